@@ -1,0 +1,826 @@
+#include "data/firebird.h"
+
+#include <dlfcn.h>
+#include <firebird/Interface.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace aplicmt::fb {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kUtf8 = 4;  // Firebird's character set id of UTF8
+
+// ---- client library ---------------------------------------------------------------------
+
+struct Client {
+    IMaster* master = nullptr;
+    IUtil* util = nullptr;
+    IProvider* provider = nullptr;
+    ISC_LONG (*sqlcode)(const ISC_STATUS*) = nullptr;
+};
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// Libraries stay loaded for the life of the process: the client does not support unloading
+// while its threads run.
+Client& clientFor(const std::string& requested) {
+    static std::mutex mutex;
+    static std::map<std::string, Client> loaded;
+    std::string name = requested;
+    // A Windows library name copied from a workstation's configuration means "the client".
+    if (name.empty() || lower(name).ends_with(".dll")) name = defaultClientLibrary();
+    std::lock_guard lock(mutex);
+    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw FbError("Não foi possível carregar a biblioteca cliente do Firebird (" + name +
+                          "): " + dlerror(),
+                      0, 0);
+    using GetMaster = IMaster* (*)();
+    auto getMaster = reinterpret_cast<GetMaster>(dlsym(handle, "fb_get_master_interface"));
+    if (!getMaster)
+        throw FbError("A biblioteca " + name + " não é uma biblioteca cliente do Firebird", 0, 0);
+    Client c;
+    c.master = getMaster();
+    c.util = c.master->getUtilInterface();
+    c.provider = c.master->getDispatcher();
+    c.sqlcode = reinterpret_cast<ISC_LONG (*)(const ISC_STATUS*)>(dlsym(handle, "isc_sqlcode"));
+    return loaded.emplace(name, c).first->second;
+}
+
+// Status holder that turns a failed call into FbError with the server's text.
+class Status {
+public:
+    explicit Status(Client& c) : client_(c), status_(c.master->getStatus()), wrapper_(status_) {}
+    ~Status() { status_->dispose(); }
+    CheckStatusWrapper* operator&() { return &wrapper_; }
+    CheckStatusWrapper* get() { return &wrapper_; }
+    void check() {
+        if (!(wrapper_.getState() & IStatus::STATE_ERRORS)) return;
+        char buf[2048];
+        client_.util->formatStatus(buf, sizeof buf, &wrapper_);
+        std::string msg = buf;
+        const intptr_t* v = wrapper_.getErrors();
+        const int64_t gds = (v && v[0] == isc_arg_gds) ? v[1] : 0;
+        const int sqlCode = (v && client_.sqlcode) ? client_.sqlcode(v) : 0;
+        wrapper_.init();
+        throw FbError(msg, gds, sqlCode);
+    }
+
+private:
+    Client& client_;
+    IStatus* status_;
+    CheckStatusWrapper wrapper_;
+};
+
+template <class T>
+void releaseIf(T*& p) {
+    if (p) p->release();
+    p = nullptr;
+}
+
+struct MetaHolder {
+    IMessageMetadata* meta = nullptr;
+    ~MetaHolder() { releaseIf(meta); }
+};
+
+// Buffer layout of a message: offsets taken from its metadata.
+struct Layout {
+    std::vector<unsigned> offset, nullOffset, type, length;
+    std::vector<int> scale, subType;
+    unsigned size = 0;
+
+    void read(Status& st, IMessageMetadata* m) {
+        const unsigned n = m->getCount(st.get());
+        st.check();
+        offset.resize(n), nullOffset.resize(n), type.resize(n), length.resize(n);
+        scale.resize(n), subType.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            offset[i] = m->getOffset(st.get(), i);
+            nullOffset[i] = m->getNullOffset(st.get(), i);
+            type[i] = m->getType(st.get(), i) & ~1u;
+            length[i] = m->getLength(st.get(), i);
+            scale[i] = m->getScale(st.get(), i);
+            subType[i] = m->getSubType(st.get(), i);
+        }
+        size = m->getMessageLength(st.get());
+        st.check();
+    }
+};
+
+// ---- script splitting -------------------------------------------------------------------
+
+std::string_view trimView(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+bool startsWithWord(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    if (upperAscii(text.substr(0, word.size())) != word) return false;
+    return text.size() == word.size() || !std::isalnum(static_cast<unsigned char>(text[word.size()]));
+}
+
+}  // namespace
+
+std::string defaultClientLibrary() { return "libfbclient.so.2"; }
+
+std::vector<std::string> splitScript(std::string_view script) {
+    std::vector<std::string> out;
+    std::string term = ";";
+    std::string current;
+    size_t i = 0;
+    auto flush = [&](bool force) {
+        std::string_view stmt = trimView(current);
+        if (!stmt.empty()) {
+            if (startsWithWord(stmt, "SET TERM") || startsWithWord(stmt, "SET")) {
+                std::string_view rest = stmt;
+                if (startsWithWord(rest, "SET TERM")) {
+                    rest = trimView(rest.substr(8));
+                    term = std::string(rest);
+                } else if (!force) {
+                    // SET SQL DIALECT, SET NAMES, SET AUTODDL...: client settings, nothing to run
+                }
+            } else {
+                out.emplace_back(stmt);
+            }
+        }
+        current.clear();
+    };
+    while (i < script.size()) {
+        const char c = script[i];
+        if (c == '-' && i + 1 < script.size() && script[i + 1] == '-') {
+            while (i < script.size() && script[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < script.size() && script[i + 1] == '*') {
+            const size_t end = script.find("*/", i + 2);
+            i = end == std::string_view::npos ? script.size() : end + 2;
+            current += ' ';
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            size_t j = i + 1;
+            while (j < script.size()) {
+                if (script[j] == c) {
+                    if (j + 1 < script.size() && script[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            current.append(script.substr(i, j + 1 - i));
+            i = j + 1;
+            continue;
+        }
+        if (script.compare(i, term.size(), term) == 0) {
+            flush(false);
+            i += term.size();
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    flush(true);
+    return out;
+}
+
+// ---- Row --------------------------------------------------------------------------------
+
+namespace {
+size_t findColumn(const std::vector<Column>& cols, std::string_view name) {
+    const std::string want = upperAscii(name);
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (upperAscii(cols[i].name) == want) return i;
+    return std::string::npos;
+}
+}  // namespace
+
+const Value& Row::operator[](std::string_view name) const {
+    const size_t i = columns_ ? findColumn(*columns_, name) : std::string::npos;
+    if (i == std::string::npos) throw FbError("Coluna não encontrada: " + std::string(name), 0, 0);
+    return values_[i];
+}
+
+bool Row::has(std::string_view name) const {
+    return columns_ && findColumn(*columns_, name) != std::string::npos;
+}
+
+// ---- Connection -------------------------------------------------------------------------
+
+struct Connection::Impl {
+    Client* client = nullptr;
+    IAttachment* att = nullptr;
+    ~Impl() { detach(); }
+    void detach() {
+        if (!att) return;
+        Status st(*client);
+        att->detach(st.get());
+        if (st.get()->getState() & IStatus::STATE_ERRORS) att->release();
+        att = nullptr;
+    }
+};
+
+namespace {
+
+IXpbBuilder* makeDpb(Client& c, Status& st, const ConnectParams& p) {
+    IXpbBuilder* dpb = c.util->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertString(st.get(), isc_dpb_user_name, p.user.c_str());
+    dpb->insertString(st.get(), isc_dpb_password, p.password.c_str());
+    if (!p.role.empty()) dpb->insertString(st.get(), isc_dpb_sql_role_name, p.role.c_str());
+    dpb->insertString(st.get(), isc_dpb_lc_ctype, p.charset.c_str());
+    dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
+    st.check();
+    return dpb;
+}
+
+}  // namespace
+
+Connection::Connection(std::unique_ptr<Impl> impl, ConnectParams params)
+    : impl_(std::move(impl)), params_(std::move(params)) {}
+
+Connection::~Connection() = default;
+
+std::unique_ptr<Connection> Connection::open(const ConnectParams& params) {
+    auto impl = std::make_unique<Impl>();
+    impl->client = &clientFor(params.clientLibrary);
+    Status st(*impl->client);
+    IXpbBuilder* dpb = makeDpb(*impl->client, st, params);
+    impl->att = impl->client->provider->attachDatabase(
+        st.get(), params.database.c_str(), dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
+    dpb->dispose();
+    st.check();
+    return std::unique_ptr<Connection>(new Connection(std::move(impl), params));
+}
+
+std::unique_ptr<Connection> Connection::create(const ConnectParams& params,
+                                               const std::string& defaultCharset, int pageSize) {
+    auto impl = std::make_unique<Impl>();
+    impl->client = &clientFor(params.clientLibrary);
+    Status st(*impl->client);
+    IXpbBuilder* dpb = makeDpb(*impl->client, st, params);
+    dpb->insertString(st.get(), isc_dpb_set_db_charset, defaultCharset.c_str());
+    dpb->insertInt(st.get(), isc_dpb_page_size, pageSize);
+    st.check();
+    impl->att = impl->client->provider->createDatabase(
+        st.get(), params.database.c_str(), dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
+    dpb->dispose();
+    st.check();
+    return std::unique_ptr<Connection>(new Connection(std::move(impl), params));
+}
+
+void Connection::close() { impl_->detach(); }
+
+bool Connection::connected() const {
+    if (!impl_->att) return false;
+    Status st(*impl_->client);
+    impl_->att->ping(st.get());
+    return !(st.get()->getState() & IStatus::STATE_ERRORS);
+}
+
+// ---- Transaction ------------------------------------------------------------------------
+
+struct Transaction::Impl {
+    Client* client = nullptr;
+    IAttachment* att = nullptr;
+    ITransaction* tra = nullptr;
+    ~Impl() {
+        if (tra) {
+            Status st(*client);
+            tra->rollback(st.get());
+            if (st.get()->getState() & IStatus::STATE_ERRORS) tra->release();
+            tra = nullptr;
+        }
+    }
+};
+
+Transaction::Transaction(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Transaction::Transaction(Transaction&&) noexcept = default;
+Transaction& Transaction::operator=(Transaction&&) noexcept = default;
+Transaction::~Transaction() = default;
+
+Transaction Connection::begin() {
+    if (!impl_->att) throw FbError("Conexão fechada", 0, 0);
+    auto t = std::make_unique<Transaction::Impl>();
+    t->client = impl_->client;
+    t->att = impl_->att;
+    Status st(*impl_->client);
+    IXpbBuilder* tpb = impl_->client->util->getXpbBuilder(st.get(), IXpbBuilder::TPB, nullptr, 0);
+    st.check();
+    tpb->insertTag(st.get(), isc_tpb_write);
+    tpb->insertTag(st.get(), isc_tpb_read_committed);
+    tpb->insertTag(st.get(), isc_tpb_rec_version);
+    tpb->insertTag(st.get(), isc_tpb_wait);
+    st.check();
+    t->tra = impl_->att->startTransaction(st.get(), tpb->getBufferLength(st.get()),
+                                         tpb->getBuffer(st.get()));
+    tpb->dispose();
+    st.check();
+    return Transaction(std::move(t));
+}
+
+void Transaction::commit() {
+    if (!impl_->tra) throw FbError("Transação encerrada", 0, 0);
+    Status st(*impl_->client);
+    impl_->tra->commit(st.get());
+    st.check();
+    impl_->tra = nullptr;
+}
+
+void Transaction::rollback() {
+    if (!impl_->tra) return;
+    Status st(*impl_->client);
+    impl_->tra->rollback(st.get());
+    st.check();
+    impl_->tra = nullptr;
+}
+
+bool Transaction::active() const { return impl_ && impl_->tra; }
+
+// ---- Statement --------------------------------------------------------------------------
+
+struct Statement::Impl {
+    Client* client = nullptr;
+    IAttachment* att = nullptr;
+    ITransaction* tra = nullptr;
+    IStatement* stmt = nullptr;
+    unsigned type = 0;
+    IMessageMetadata* inMeta = nullptr;  // as prepared
+    IMessageMetadata* outMeta = nullptr;  // coerced for reading
+    Layout out;
+    std::shared_ptr<std::vector<Column>> columns = std::make_shared<std::vector<Column>>();
+    std::string sql;
+
+    ~Impl() {
+        releaseIf(inMeta);
+        releaseIf(outMeta);
+        if (stmt) {
+            Status st(*client);
+            stmt->free(st.get());
+            if (st.get()->getState() & IStatus::STATE_ERRORS) stmt->release();
+            stmt = nullptr;
+        }
+    }
+
+    // Builds an input message for the given values and fills its buffer.
+    IMessageMetadata* bindParams(Status& st, const Params& params, std::vector<unsigned char>& buf);
+    // Decodes the current output buffer into values.
+    std::vector<Value> decodeRow(Status& st, const unsigned char* buf);
+    std::string readBlob(Status& st, ISC_QUAD id);
+};
+
+Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+Statement::~Statement() = default;
+
+Statement Transaction::prepare(std::string_view sql) {
+    if (!impl_->tra) throw FbError("Transação encerrada", 0, 0);
+    auto s = std::make_unique<Statement::Impl>();
+    s->client = impl_->client;
+    s->att = impl_->att;
+    s->tra = impl_->tra;
+    s->sql = std::string(sql);
+    Status st(*impl_->client);
+    s->stmt = impl_->att->prepare(st.get(), impl_->tra, static_cast<unsigned>(sql.size()),
+                                  s->sql.c_str(), 3,
+                                  IStatement::PREPARE_PREFETCH_METADATA);
+    st.check();
+    s->type = s->stmt->getType(st.get());
+    s->inMeta = s->stmt->getInputMetadata(st.get());
+    st.check();
+    IMessageMetadata* prepared = s->stmt->getOutputMetadata(st.get());
+    st.check();
+    const unsigned n = prepared->getCount(st.get());
+    IMetadataBuilder* b = prepared->getBuilder(st.get());
+    st.check();
+    for (unsigned i = 0; i < n; ++i) {
+        Column c;
+        c.name = prepared->getAlias(st.get(), i);
+        c.field = prepared->getField(st.get(), i);
+        c.relation = prepared->getRelation(st.get(), i);
+        c.sqlType = static_cast<int>(prepared->getType(st.get(), i) & ~1u);
+        c.scale = prepared->getScale(st.get(), i);
+        c.length = prepared->getLength(st.get(), i);
+        const unsigned cs = prepared->getCharSet(st.get(), i) & 0xFF;
+        // Read every numeric as a 64-bit integer with its scale, every float as a double,
+        // every text as UTF8 VARCHAR (CHAR keeps its padding).
+        switch (c.sqlType) {
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+                b->setType(st.get(), i, SQL_INT64 | 1);
+                b->setLength(st.get(), i, sizeof(ISC_INT64));
+                b->setScale(st.get(), i, c.scale);
+                break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                b->setType(st.get(), i, SQL_DOUBLE | 1);
+                b->setLength(st.get(), i, sizeof(double));
+                break;
+            case SQL_TEXT:
+            case SQL_VARYING: {
+                // Octets (charset 1) stay bytes; everything else arrives as UTF8.
+                const unsigned bytesPerChar = cs == 1 ? 1 : (cs == kUtf8 ? 1 : 4);
+                const unsigned len = cs == kUtf8 ? c.length : c.length * bytesPerChar;
+                b->setType(st.get(), i, SQL_VARYING | 1);
+                b->setLength(st.get(), i, std::min(len, 32765u));
+                if (cs != 1) b->setCharSet(st.get(), i, kUtf8);
+                c.length = cs == kUtf8 ? c.length / 4 : c.length;
+                break;
+            }
+            default:
+                b->setType(st.get(), i, (prepared->getType(st.get(), i) & ~1u) | 1);
+                break;
+        }
+        st.check();
+        s->columns->push_back(std::move(c));
+    }
+    s->outMeta = b->getMetadata(st.get());
+    st.check();
+    b->release();
+    prepared->release();
+    s->out.read(st, s->outMeta);
+    return Statement(std::move(s));
+}
+
+bool Statement::returnsRows() const {
+    return impl_->type == isc_info_sql_stmt_select ||
+           impl_->type == isc_info_sql_stmt_select_for_upd;
+}
+
+const std::vector<Column>& Statement::columns() const { return *impl_->columns; }
+
+size_t Statement::paramCount() const {
+    Status st(*impl_->client);
+    const unsigned n = impl_->inMeta->getCount(st.get());
+    st.check();
+    return n;
+}
+
+IMessageMetadata* Statement::Impl::bindParams(Status& st, const Params& params,
+                                              std::vector<unsigned char>& buf) {
+    const unsigned n = inMeta->getCount(st.get());
+    st.check();
+    if (n != params.size())
+        throw FbError("O comando espera " + std::to_string(n) + " parâmetros e recebeu " +
+                          std::to_string(params.size()),
+                      0, 0);
+    if (n == 0) return nullptr;
+    IMetadataBuilder* b = inMeta->getBuilder(st.get());
+    st.check();
+    for (unsigned i = 0; i < n; ++i) {
+        const Value& v = params[i];
+        const unsigned declared = inMeta->getType(st.get(), i) & ~1u;
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                    b->setType(st.get(), i, declared | 1);
+                } else if constexpr (std::is_same_v<T, int64_t>) {
+                    b->setType(st.get(), i, SQL_INT64 | 1);
+                    b->setLength(st.get(), i, 8);
+                    b->setScale(st.get(), i, 0);
+                } else if constexpr (std::is_same_v<T, Decimal>) {
+                    b->setType(st.get(), i, SQL_INT64 | 1);
+                    b->setLength(st.get(), i, 8);
+                    b->setScale(st.get(), i, -x.scale);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    b->setType(st.get(), i, SQL_DOUBLE | 1);
+                    b->setLength(st.get(), i, 8);
+                } else if constexpr (std::is_same_v<T, Date>) {
+                    b->setType(st.get(), i, SQL_TYPE_DATE | 1);
+                    b->setLength(st.get(), i, 4);
+                } else if constexpr (std::is_same_v<T, Time>) {
+                    b->setType(st.get(), i, SQL_TYPE_TIME | 1);
+                    b->setLength(st.get(), i, 4);
+                } else if constexpr (std::is_same_v<T, Timestamp>) {
+                    b->setType(st.get(), i, SQL_TIMESTAMP | 1);
+                    b->setLength(st.get(), i, 8);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    if (declared == SQL_BLOB) {
+                        b->setType(st.get(), i, SQL_BLOB | 1);
+                        b->setLength(st.get(), i, sizeof(ISC_QUAD));
+                    } else {
+                        if (x.size() > 32765) throw FbError("Texto longo demais para o parâmetro", 0, 0);
+                        b->setType(st.get(), i, SQL_VARYING | 1);
+                        b->setLength(st.get(), i, std::max<unsigned>(1, static_cast<unsigned>(x.size())));
+                        b->setCharSet(st.get(), i, kUtf8);
+                    }
+                }
+            },
+            v.storage());
+        st.check();
+    }
+    IMessageMetadata* meta = b->getMetadata(st.get());
+    st.check();
+    b->release();
+    Layout in;
+    in.read(st, meta);
+    buf.assign(in.size, 0);
+    for (unsigned i = 0; i < n; ++i) {
+        auto* nullFlag = reinterpret_cast<short*>(&buf[in.nullOffset[i]]);
+        unsigned char* p = &buf[in.offset[i]];
+        *nullFlag = params[i].isNull() ? -1 : 0;
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, int64_t>) {
+                    std::memcpy(p, &x, 8);
+                } else if constexpr (std::is_same_v<T, Decimal>) {
+                    std::memcpy(p, &x.units, 8);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    std::memcpy(p, &x, 8);
+                } else if constexpr (std::is_same_v<T, Date>) {
+                    ISC_DATE d = client->util->encodeDate(x.year, x.month, x.day);
+                    std::memcpy(p, &d, 4);
+                } else if constexpr (std::is_same_v<T, Time>) {
+                    ISC_TIME t = client->util->encodeTime(x.hour, x.minute, x.second, x.fraction);
+                    std::memcpy(p, &t, 4);
+                } else if constexpr (std::is_same_v<T, Timestamp>) {
+                    ISC_TIMESTAMP ts;
+                    ts.timestamp_date = client->util->encodeDate(x.date.year, x.date.month, x.date.day);
+                    ts.timestamp_time = client->util->encodeTime(x.time.hour, x.time.minute,
+                                                                 x.time.second, x.time.fraction);
+                    std::memcpy(p, &ts, sizeof ts);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    if (in.type[i] == SQL_BLOB) {
+                        ISC_QUAD id{};
+                        IBlob* blob = att->createBlob(st.get(), tra, &id, 0, nullptr);
+                        st.check();
+                        for (size_t off = 0; off < x.size(); off += 32767) {
+                            const unsigned len =
+                                static_cast<unsigned>(std::min<size_t>(32767, x.size() - off));
+                            blob->putSegment(st.get(), len, x.data() + off);
+                            st.check();
+                        }
+                        blob->close(st.get());
+                        st.check();
+                        std::memcpy(p, &id, sizeof id);
+                    } else {
+                        const auto len = static_cast<unsigned short>(x.size());
+                        std::memcpy(p, &len, 2);
+                        std::memcpy(p + 2, x.data(), x.size());
+                    }
+                }
+            },
+            params[i].storage());
+    }
+    return meta;
+}
+
+std::string Statement::Impl::readBlob(Status& st, ISC_QUAD id) {
+    IBlob* blob = att->openBlob(st.get(), tra, &id, 0, nullptr);
+    st.check();
+    std::string text;
+    char seg[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(st.get(), sizeof seg, seg, &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT) {
+            text.append(seg, got);
+            continue;
+        }
+        if (rc == IStatus::RESULT_NO_DATA) break;
+        st.check();
+        break;
+    }
+    blob->close(st.get());
+    st.check();
+    return text;
+}
+
+std::vector<Value> Statement::Impl::decodeRow(Status& st, const unsigned char* buf) {
+    std::vector<Value> row;
+    row.reserve(out.type.size());
+    for (size_t i = 0; i < out.type.size(); ++i) {
+        if (*reinterpret_cast<const short*>(buf + out.nullOffset[i])) {
+            row.emplace_back();
+            continue;
+        }
+        const unsigned char* p = buf + out.offset[i];
+        switch (out.type[i]) {
+            case SQL_INT64: {
+                int64_t v;
+                std::memcpy(&v, p, 8);
+                if (out.scale[i] < 0) row.emplace_back(Decimal{v, -out.scale[i]});
+                else row.emplace_back(v);
+                break;
+            }
+            case SQL_DOUBLE: {
+                double d;
+                std::memcpy(&d, p, 8);
+                row.emplace_back(d);
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, p, 2);
+                row.emplace_back(std::string(reinterpret_cast<const char*>(p + 2), len));
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE d;
+                std::memcpy(&d, p, 4);
+                unsigned y, m, dd;
+                client->util->decodeDate(d, &y, &m, &dd);
+                row.emplace_back(Date{int(y), int(m), int(dd)});
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME t;
+                std::memcpy(&t, p, 4);
+                unsigned h, mi, s, f;
+                client->util->decodeTime(t, &h, &mi, &s, &f);
+                row.emplace_back(Time{int(h), int(mi), int(s), int(f)});
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, p, sizeof ts);
+                unsigned y, m, dd, h, mi, s, f;
+                client->util->decodeDate(ts.timestamp_date, &y, &m, &dd);
+                client->util->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
+                row.emplace_back(
+                    Timestamp{Date{int(y), int(m), int(dd)}, Time{int(h), int(mi), int(s), int(f)}});
+                break;
+            }
+            case SQL_BOOLEAN:
+                row.emplace_back(int64_t{*p ? 1 : 0});
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                row.emplace_back(readBlob(st, id));
+                break;
+            }
+            default:
+                row.emplace_back();
+                break;
+        }
+    }
+    return row;
+}
+
+uint64_t Statement::execute(const Params& params) {
+    auto& s = *impl_;
+    Status st(*s.client);
+    std::vector<unsigned char> inBuf;
+    MetaHolder in{s.bindParams(st, params, inBuf)};
+    if (returnsRows()) {
+        // A select run for its effect: fetch and discard.
+        Cursor c = open(params);
+        while (c.next()) {
+        }
+        return 0;
+    }
+    std::vector<unsigned char> outBuf(s.out.size);
+    s.stmt->execute(st.get(), s.tra, in.meta, inBuf.empty() ? nullptr : inBuf.data(),
+                    s.columns->empty() ? nullptr : s.outMeta,
+                    s.columns->empty() ? nullptr : outBuf.data());
+    st.check();
+    const uint64_t affected = s.stmt->getAffectedRecords(st.get());
+    st.check();
+    return affected;
+}
+
+// ---- Cursor -----------------------------------------------------------------------------
+
+struct Cursor::Impl {
+    Statement::Impl* stmt = nullptr;
+    std::unique_ptr<Statement> ownedStatement;  // when opened by Transaction::open
+    IResultSet* rs = nullptr;
+    std::vector<unsigned char> buf;
+    ~Impl() {
+        if (rs) {
+            Status st(*stmt->client);
+            rs->close(st.get());
+            if (st.get()->getState() & IStatus::STATE_ERRORS) rs->release();
+            rs = nullptr;
+        }
+    }
+};
+
+Cursor::Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    columns_ = impl_->stmt->columns;
+}
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor::~Cursor() = default;
+
+Cursor Statement::open(const Params& params) {
+    auto& s = *impl_;
+    Status st(*s.client);
+    std::vector<unsigned char> inBuf;
+    MetaHolder in{s.bindParams(st, params, inBuf)};
+    auto c = std::make_unique<Cursor::Impl>();
+    c->stmt = impl_.get();
+    c->rs = s.stmt->openCursor(st.get(), s.tra, in.meta, inBuf.empty() ? nullptr : inBuf.data(),
+                               s.outMeta, 0);
+    st.check();
+    c->buf.assign(s.out.size, 0);
+    return Cursor(std::move(c));
+}
+
+bool Cursor::next() {
+    Status st(*impl_->stmt->client);
+    const int rc = impl_->rs->fetchNext(st.get(), impl_->buf.data());
+    st.check();
+    if (rc != IStatus::RESULT_OK) return false;
+    row_ = Row(columns_, impl_->stmt->decodeRow(st, impl_->buf.data()));
+    return true;
+}
+
+size_t Cursor::columnIndex(std::string_view name) const {
+    const size_t i = findColumn(*columns_, name);
+    if (i == std::string::npos) throw FbError("Coluna não encontrada: " + std::string(name), 0, 0);
+    return i;
+}
+
+// ---- conveniences -----------------------------------------------------------------------
+
+uint64_t Transaction::execute(std::string_view sql, const Params& params) {
+    Statement s = prepare(sql);
+    return s.execute(params);
+}
+
+Cursor Transaction::open(std::string_view sql, const Params& params) {
+    auto owned = std::make_unique<Statement>(prepare(sql));
+    Cursor c = owned->open(params);
+    c.impl_->ownedStatement = std::move(owned);
+    return c;
+}
+
+std::vector<Row> Transaction::query(std::string_view sql, const Params& params) {
+    std::vector<Row> rows;
+    Cursor c = open(sql, params);
+    while (c.next()) rows.push_back(c.row());
+    return rows;
+}
+
+uint64_t Connection::execute(std::string_view sql, const Params& params) {
+    Transaction t = begin();
+    const uint64_t n = t.execute(sql, params);
+    t.commit();
+    return n;
+}
+
+std::vector<Row> Connection::query(std::string_view sql, const Params& params) {
+    Transaction t = begin();
+    auto rows = t.query(sql, params);
+    t.commit();
+    return rows;
+}
+
+void Connection::executeScript(std::string_view script) {
+    std::optional<Transaction> data;
+    auto isDdl = [](std::string_view s) {
+        for (std::string_view w : {"CREATE", "ALTER", "DROP", "RECREATE", "DECLARE", "GRANT",
+                                   "REVOKE", "COMMENT", "SET GENERATOR", "SET STATISTICS"})
+            if (startsWithWord(s, w)) return true;
+        return false;
+    };
+    for (const std::string& stmt : splitScript(script)) {
+        if (startsWithWord(stmt, "COMMIT")) {
+            if (data) data->commit(), data.reset();
+            continue;
+        }
+        try {
+            if (isDdl(stmt)) {
+                if (data) data->commit(), data.reset();
+                execute(stmt);
+            } else {
+                if (!data) data.emplace(begin());
+                data->execute(stmt);
+            }
+        } catch (const FbError& e) {
+            std::string head = stmt.substr(0, 200);
+            throw FbError(std::string(e.what()) + "\nno comando: " + head, e.gdsCode(), e.sqlCode());
+        }
+    }
+    if (data) data->commit();
+}
+
+}  // namespace aplicmt::fb
