@@ -77,7 +77,9 @@ std::vector<MessageBox> Tratar_Erro(const std::string& message, const LockReader
                              "Operação será cancelada.\r" +
                              up));
     }
-    if (has("MUST HAVE A VALUE")) {
+    // The server's own words for a missing required value count as the dataset's.
+    if (has("MUST HAVE A VALUE") ||
+        (has("VALIDATION ERROR FOR COLUMN") && has("*** NULL ***"))) {
         matched = true;
         boxes.push_back(
             erro("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"));

@@ -1,0 +1,139 @@
+#include "data/config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "data/base_dados.h"
+#include "data/errors.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+
+using namespace aplicmt;
+using aplicmt::testing::TempDir;
+using aplicmt::testing::readFile;
+
+namespace {
+
+NorvaIni parse(const std::string& text) {
+    IniFile ini;
+    ini.parse(text);
+    return NorvaIni::fromIni(ini);
+}
+
+// Points the program folder at a temporary folder for the length of a test.
+struct Home {
+    TempDir dir;
+    Home() { setProgramFolder(dir.path()); }
+    ~Home() {
+        setProgramFolder({});
+        unsetenv("APPDATA");
+    }
+};
+
+}  // namespace
+
+TEST(IniFile, KeysWithoutCaseAndOtherLinesKeptOnWrite) {
+    TempDir dir;
+    const auto path = dir.write("x.ini",
+                                "; comentário\r\n[norva]\r\nano = 2014\r\nOutra=valor mantido\r\n"
+                                "\r\n[OUTRA]\r\nK=1\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.read("NORVA", "ANO"), "2014");
+    EXPECT_EQ(ini.read("Norva", "nada", "padrão"), "padrão");
+    ini.write("NORVA", "Ano", "2015");
+    ini.write("NORVA", "Nova", "x");
+    ini.write("TCEMT", "Pasta", "/saida");
+    ini.save();
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("; comentário"), std::string::npos);
+    EXPECT_NE(text.find("ano=2015"), std::string::npos) << text;
+    EXPECT_NE(text.find("Outra=valor mantido\r\nNova=x"), std::string::npos) << text;
+    const IniFile again(path);
+    EXPECT_EQ(again.read("outra", "k"), "1");
+    EXPECT_EQ(again.read("tcemt", "PASTA"), "/saida");
+}
+
+TEST(CaminhoDB, LocalAndServerModes) {
+    const NorvaIni local = parse("[NORVA]\nAno=2014\nCaminho_Base_Dados=/srv/NORVA_8/\n");
+    EXPECT_EQ(CaminhoDB(local, "B") + "NORVA2014.FDB", "/srv/NORVA_8/ARQ2014/NORVA2014.FDB");
+    EXPECT_EQ(CaminhoDB(local, "D"), "/srv/NORVA_8/ARQ2014/");
+    EXPECT_EQ(CaminhoDB(local, "TB"), "/srv/NORVA_8/TABDEF/");
+    EXPECT_EQ(CaminhoDB(local, "td"), "/srv/NORVA_8/TABDEF/");
+
+    const NorvaIni srv = parse(
+        "[NORVA]\nAno=2014\nServidor=srv\nSO_Servidor=linux\nCaminho_Base_Dados=/dados/NORVA_8/\n"
+        "Diretorio_Servidor=/mnt/norva_8/\n");
+    EXPECT_EQ(CaminhoDB(srv, "B") + "NORVA2014.FDB", "srv:/dados/NORVA_8/ARQ2014/NORVA2014.FDB");
+    EXPECT_EQ(CaminhoDB(srv, "D"), "/mnt/norva_8/ARQ2014/");
+    EXPECT_EQ(CaminhoDB(srv, "TB"), "srv:/dados/NORVA_8/TABDEF/");
+    // Diretorio_Servidor_TABDEF empty: derived from Diretorio_Servidor, cut after NORVA_8.
+    EXPECT_EQ(CaminhoDB(srv, "TD"), "/mnt/norva_8/TABDEF/");
+
+    const NorvaIni win = parse(
+        "[NORVA]\nAno=2014\nServidor=srv\nCaminho_Base_Dados=C:\\NORVA_8\\\n"
+        "Caminho_Base_Dados_TABDEF=D:\\COMUM\nServidorTABDEF=outro\n");
+    EXPECT_EQ(CaminhoDB(win, "B"), "srv:C:\\NORVA_8\\ARQ2014\\");
+    EXPECT_EQ(CaminhoDB(win, "TB"), "outro:D:\\COMUM\\TABDEF\\");
+    EXPECT_THROW(CaminhoDB(win, "XYZ"), ConfigError);
+}
+
+TEST(CaminhoDB, RtmFolderIsCreatedOrRefused) {
+    TempDir dir;
+    const NorvaIni local = parse("[NORVA]\nAno=2014\nCaminho_Base_Dados=" + dir.path().string() + "/\n");
+    EXPECT_TRUE(std::filesystem::is_directory(CaminhoDB(local, "RTM")));
+    dir.write("arquivo", "x");
+    const NorvaIni blocked = parse("[NORVA]\nCaminho_Base_Dados=" + (dir / "arquivo").string() + "/\n");
+    try {
+        CaminhoDB(blocked, "RTM");
+        FAIL();
+    } catch (const ConfigError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Não é possível criar o diretório: ", 0), 0u);
+    }
+}
+
+TEST(CamIniUsuario, TerminalServicesCopiesOnceAndKeepsUserEdits) {
+    Home home;
+    home.dir.write("NORVA.INI", "[NORVA]\nTERMINAL_SERVICES= S \nAno=2014\n");
+    TempDir appdata;
+    setenv("APPDATA", appdata.path().c_str(), 1);
+    const std::string userFolder = (appdata.path() / "Meridano" / "NORVA_8").string() + "/";
+    EXPECT_EQ(camIniUsuario("NORVA.INI"), userFolder);
+    EXPECT_EQ(NorvaIni::load().ano, "2014");
+    // The user's copy is edited; the program folder's file must not overwrite it.
+    IniFile user(userFolder + "NORVA.INI");
+    user.write("NORVA", "Ano", "2015");
+    user.save();
+    EXPECT_EQ(camIniUsuario("NORVA.INI"), userFolder);
+    EXPECT_EQ(NorvaIni::load().ano, "2015");
+
+    home.dir.write("NORVA.INI", "[NORVA]\nTERMINAL_SERVICES=N\nAno=2013\n");
+    EXPECT_EQ(camIniUsuario("NORVA.INI"), programFolder());
+    EXPECT_EQ(NorvaIni::load().ano, "2013");
+}
+
+TEST(Conexao, OpensTheExerciseDatabaseNamedByNorvaIni) {
+    Home home;
+    const auto arq = home.dir / "NORVA_8" / "ARQ2014";
+    std::filesystem::create_directories(arq);
+    {
+        fb::ConnectParams p;
+        p.database = (arq / "NORVA2014.FDB").string();
+        fb::Connection::create(p)->executeScript("CREATE TABLE CADCLI (MEXER INTEGER);");
+    }
+    home.dir.write("norva.ini", "[NORVA]\nAno=2014\nDLL=fbclient.dll\nCaminho_Base_Dados=" +
+                                    (home.dir / "NORVA_8").string() + "/\n");
+    EXPECT_EQ(conexaoParams().database, (arq / "NORVA2014.FDB").string());
+    EXPECT_TRUE(StatusConexao("NORVA2014.FDB", "D"));
+    EXPECT_FALSE(StatusConexao("TCE_PCASP.FDB", "TD"));
+
+    auto dm = BaseDados::fromConfig();
+    EXPECT_TRUE(dm->ExecutaSQL("INSERT INTO CADCLI (MEXER) VALUES (?)", {2014}));
+    EXPECT_FALSE(dm->ExecutaSQL("INSERT INTO NADA VALUES (1)"));
+    RecordingInteraction ui;
+    EXPECT_FALSE(dm->ExecSQL("INSERT INTO CADCLI (MEXER) VALUES (?)", {"não é número"}, ui));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Erro no processo de gravação do registro.\rTente Novamente!");
+    dm->Conexao().close();  // reopened on the next use
+    EXPECT_EQ(dm->Conexao().query("SELECT MEXER FROM CADCLI")[0][0].asInt(), 2014);
+}
