@@ -1,0 +1,100 @@
+#include "data/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace aplicmt {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+
+[[noreturn]] void fail(int err, const std::string& what, const std::filesystem::path& path) {
+    throw std::system_error(err, std::generic_category(), what + " '" + path.string() + "'");
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
+    // Same folder as the target, so the final rename never crosses file systems.
+    auto dir = target_.parent_path();
+    std::string templ = (dir / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+    fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd_ < 0) fail(errno, "não foi possível criar o arquivo temporário para", target_);
+    temp_ = templ;
+    // mkstemp makes the file private (0600); give it the usual permissions of a new file.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    buffer_.reserve(kBufferSize);
+}
+
+AtomicFile::~AtomicFile() {
+    if (!committed_) discard();
+}
+
+void AtomicFile::discard() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void AtomicFile::writeAll(const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd_, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, "erro ao gravar", temp_);
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+void AtomicFile::flushBuffer() {
+    writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void AtomicFile::write(std::string_view bytes) {
+    if (committed_ || fd_ < 0) throw std::logic_error("AtomicFile já concluído");
+    if (buffer_.size() + bytes.size() > kBufferSize) {
+        flushBuffer();
+        if (bytes.size() >= kBufferSize) {
+            writeAll(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+void AtomicFile::commit() {
+    if (committed_ || fd_ < 0) throw std::logic_error("AtomicFile já concluído");
+    flushBuffer();
+    // The data must be on disk before the name points at it, or a power cut could leave
+    // an empty file under the final name.
+    if (::fsync(fd_) != 0) fail(errno, "erro ao gravar", temp_);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno, "erro ao gravar", temp_);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno, "erro ao gravar", target_);
+    committed_ = true;
+}
+
+void writeFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(AtomicFile&)>& fill) {
+    AtomicFile file(target);
+    fill(file);
+    file.commit();
+}
+
+void writeFileAtomically(const std::filesystem::path& target, std::string_view content) {
+    writeFileAtomically(target, [&](AtomicFile& f) { f.write(content); });
+}
+
+}  // namespace aplicmt
