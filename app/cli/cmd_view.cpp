@@ -1,0 +1,151 @@
+// aplicmt view FILE [--format tsv|json]: the fields and rows of a data packet.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "app/cli/commands.h"
+#include "data/packet/reader.h"
+
+namespace aplicmt::cli {
+
+namespace {
+
+using packet::FieldClass;
+using packet::Table;
+
+// Tab-separated, one line per field ("FIELD name class width") then per row ("ROW" and a
+// cell per field); tab, line breaks and backslash escaped as \t \n \r \\, null as \N.
+std::string tsvCell(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20)
+                    out += fmt::format("\\u{:04x}", c);
+                else
+                    out += static_cast<char>(c);
+        }
+    }
+    return out + '"';
+}
+
+void printTsv(const Table& t) {
+    for (const auto& f : t.fields())
+        std::fputs(
+            fmt::format("FIELD\t{}\t{}\t{}\n", tsvCell(f.name), className(f), f.width).c_str(),
+            stdout);
+    for (auto id : t.rows()) {
+        std::string line = "ROW";
+        for (int c = 0; c < t.fieldCount(); ++c)
+            line += '\t' + (t.isNull(id, c) ? std::string("\\N") : tsvCell(t.text(id, c)));
+        line += '\n';
+        std::fputs(line.c_str(), stdout);
+    }
+}
+
+void printJson(const Table& t, const std::string& file) {
+    std::string out = "{\"file\": " + jsonString(file) + ",\n \"fields\": [";
+    for (int c = 0; c < t.fieldCount(); ++c) {
+        const auto& f = t.fields()[c];
+        out += fmt::format("{}\n  {{\"name\": {}, \"class\": {}, \"width\": {}, \"required\": {}}}",
+                           c ? "," : "", jsonString(f.name), jsonString(className(f)), f.width,
+                           f.required);
+    }
+    out += "],\n \"rows\": [";
+    std::fputs(out.c_str(), stdout);
+    bool firstRow = true;
+    for (auto id : t.rows()) {
+        std::string line = firstRow ? "\n  [" : ",\n  [";
+        firstRow = false;
+        for (int c = 0; c < t.fieldCount(); ++c) {
+            if (c) line += ", ";
+            const auto cls = t.fields()[c].fieldClass;
+            if (t.isNull(id, c))
+                line += "null";
+            else if (cls == FieldClass::Integer || cls == FieldClass::Float)
+                // Re-printed, as the packet allows forms JSON does not ("007", ".5").
+                line += std::visit(
+                    [](const auto& v) -> std::string {
+                        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>)
+                            return fmt::format("{}", v);
+                        else
+                            return "null";
+                    },
+                    t.value(id, c).storage());
+            else
+                line += jsonString(t.text(id, c));
+        }
+        line += ']';
+        std::fputs(line.c_str(), stdout);
+    }
+    std::fputs("]}\n", stdout);
+}
+
+}  // namespace
+
+int runView(const Args& args) {
+    Options opts(args);
+    auto bad = opts.unknown({"--format"}, {});
+    auto files = opts.positional({"--format"});
+    std::string format = "tsv";
+    opts.value("--format", format);
+    if (!bad.empty() || files.size() != 1 || (format != "tsv" && format != "json")) {
+        std::fprintf(stderr, "usage: aplicmt view FILE [--format tsv|json]\n");
+        return kExitUsage;
+    }
+    Table t;
+    try {
+        t = packet::readPacket(files[0]);
+    } catch (const packet::PacketError& e) {
+        std::fprintf(stderr, "aplicmt view: %s\n", e.what());
+        return 2;
+    }
+    if (format == "json")
+        printJson(t, files[0]);
+    else
+        printTsv(t);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace aplicmt::cli
