@@ -22,8 +22,11 @@ constexpr size_t kBufferSize = 1 << 16;
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
     // Same folder as the target, so the final rename never crosses file systems.
-    auto dir = target_.parent_path();
-    std::string templ = (dir / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+    std::string templ = target_.parent_path().string();
+    if (!templ.empty()) templ += '/';
+    templ += '.';
+    templ += target_.filename().string();
+    templ += ".tmp-XXXXXX";
     fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd_ < 0) fail(errno, "não foi possível criar o arquivo temporário para", target_);
     temp_ = templ;

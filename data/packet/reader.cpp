@@ -192,8 +192,7 @@ class Loader {
         if (!attrname || !*attrname) return stop("FIELD sem attrname");
         if (!type) return stop(fmt::format("campo '{}' sem fieldtype", attrname));
         f.name = attrname;
-        for (const auto& other : fields_)
-            if (other.name == f.name) return stop(fmt::format("campo '{}' repetido", f.name));
+        Table::checkField(fields_, f);
         if (width) {
             std::string_view w = width;
             auto r = std::from_chars(w.data(), w.data() + w.size(), f.width);

@@ -247,8 +247,20 @@ std::string_view Table::cellText(const std::string& row, int cols, int col) {
     return std::string_view(row).substr(4 * static_cast<size_t>(cols) + begin, end - begin);
 }
 
+void Table::checkField(std::span<const Field> before, const Field& field) {
+    // Each name becomes an attribute of every row: it must be one XML accepts, once.
+    if (!isXmlName(field.name))
+        throw std::invalid_argument("nome de campo inválido '" + field.name + "'");
+    for (const auto& f : before)
+        if (f.name == field.name)
+            throw std::invalid_argument("campo '" + field.name + "' repetido");
+}
+
 Table::Table(std::vector<Field> fields) : fields_(std::move(fields)) {
-    for (int i = 0; i < fieldCount(); ++i) byName_.emplace(foldCase(fields_[i].name), i);
+    for (int i = 0; i < fieldCount(); ++i) {
+        checkField(std::span(fields_).first(i), fields_[i]);
+        byName_.emplace(foldCase(fields_[i].name), i);
+    }
 }
 
 int Table::fieldIndex(std::string_view name) const {

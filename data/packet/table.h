@@ -147,6 +147,10 @@ class Table {
     // Whether `text` is a valid packet text for the field (what the reader accepts).
     static bool validText(const Field& field, std::string_view text);
 
+    // Throws std::invalid_argument when `field` cannot follow `before` in a packet: its name
+    // is not an XML name or repeats one.
+    static void checkField(std::span<const Field> before, const Field& field);
+
     // Row bytes in the compact layout, for the reader: one entry per field.
     static std::string encodeRow(std::span<const std::optional<std::string_view>> cells);
     // Adds a row as read from a packet, with its change-log state and, for a modified or

@@ -36,6 +36,26 @@ size_t utf8ValidSequence(std::string_view text, size_t pos) {
     return len;
 }
 
+bool isXmlName(std::string_view name) {
+    if (name.empty()) return false;
+    for (size_t i = 0; i < name.size();) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+            bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
+            if (!(start || (i > 0 && other))) return false;
+            ++i;
+            continue;
+        }
+        // Two-byte sequences C3 80..CB BF cover U+00C0..U+02FF; U+00D7 and U+00F7 are signs.
+        if (utf8ValidSequence(name, i) != 2 || c < 0xC3 || c > 0xCB) return false;
+        unsigned char d = static_cast<unsigned char>(name[i + 1]);
+        if (c == 0xC3 && (d == 0x97 || d == 0xB7)) return false;
+        i += 2;
+    }
+    return true;
+}
+
 std::string foldCase(std::string_view text) {
     std::string out(text);
     for (size_t i = 0; i < out.size(); ++i) {

@@ -118,6 +118,10 @@ TEST(PacketReader, BadFilesGiveAClearErrorNamingFileLineAndCause) {
          "<DATAPACKET><METADATA><FIELDS><FIELD fieldtype=\"i4\"/></FIELDS></METADATA>"
          "</DATAPACKET>",
          1, "FIELD sem attrname"},
+        {"field name no row could carry",
+         "<DATAPACKET><METADATA><FIELDS>\n<FIELD attrname=\"A B\" fieldtype=\"i4\"/></FIELDS>"
+         "</METADATA></DATAPACKET>",
+         2, "nome de campo inválido 'A B'"},
         {"repeated field",
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/>"
          "<FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>",

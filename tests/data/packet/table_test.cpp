@@ -51,6 +51,8 @@ TEST(Table, StoresValuesInTheirFieldsTextFormAndKeepsNullApartFromEmpty) {
     EXPECT_THROW(t.set(r, 1, int64_t{1} << 40), ConversionError);
     EXPECT_THROW(t.set(r, 2, "31/02/2014"), ConversionError);
     EXPECT_THROW(t.field("NADA"), ConfigError);
+    EXPECT_THROW(Table({Field::text("COD UG", 3)}), std::invalid_argument);
+    EXPECT_THROW(Table({Field::text("A", 3), Field::integer("A")}), std::invalid_argument);
     EXPECT_EQ(t.fieldIndex("NADA"), -1);
 }
 
