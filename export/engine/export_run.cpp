@@ -1,0 +1,666 @@
+#include "export/engine/export_run.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <utility>
+
+#include "data/config.h"
+#include "data/errors.h"
+#include "data/funcoes.h"
+#include "data/packet/file_lookup.h"
+#include "data/packet/reader.h"
+#include "data/packet/writer.h"
+
+namespace aplicmt::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "text", ";" -> parts, empty ones kept.
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(sep, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        out.push_back(c);
+        if (c == '\'') out.push_back('\'');
+    }
+    out.push_back('\'');
+    return out;
+}
+
+std::string trimmed(std::string_view s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::optional<int64_t> parseInteger(std::string_view text) {
+    std::string t = trimmed(text);
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+// The client-side filter EMPRESA = '<Entidade>': numbers compare as numbers, text as text.
+bool sameEntity(const Value& v, int64_t entidade, std::string_view entidadeText) {
+    const auto& s = v.storage();
+    if (auto* i = std::get_if<int64_t>(&s)) return *i == entidade;
+    if (auto* d = std::get_if<Decimal>(&s)) return *d == Decimal::fromInt(entidade);
+    if (auto* t = std::get_if<std::string>(&s)) return RTrim(*t) == entidadeText;
+    return !v.isNull() && v.asString() == entidadeText;
+}
+
+// The size column of the file list: kilobytes with three decimals, decimal comma.
+std::string sizeText(double kb) {
+    std::string s = fmt::format("{:.3f}", kb);
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s + " Kb";
+}
+
+bool isIdentifier(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return false;
+    return true;
+}
+
+std::string sqlName(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+}  // namespace
+
+Timestamp agora() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
+    return {Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
+            Time{tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms.count()) * 10}};
+}
+
+// ---- QueryResult -------------------------------------------------------------------------
+
+void QueryResult::assign(std::vector<fb::Column> columns, std::vector<Value> cells,
+                         size_t rowCount) {
+    columns_ = std::move(columns);
+    cells_ = std::move(cells);
+    rows_ = rowCount;
+    pos_ = 0;
+    byName_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) byName_.emplace(Upper(columns_[i].name), i);
+}
+
+void QueryResult::clear() {
+    assign({}, {}, 0);
+}
+
+bool QueryResult::hasField(std::string_view name) const {
+    return byName_.count(Upper(name)) != 0;
+}
+
+const Value& QueryResult::FieldByName(std::string_view name) const {
+    auto it = byName_.find(Upper(name));
+    if (it == byName_.end())
+        throw ConfigError("Campo '" + std::string(name) + "' não encontrado na consulta");
+    if (Eof()) throw ConfigError("Consulta sem registro atual (campo '" + std::string(name) + "')");
+    return cells_[pos_ * columns_.size() + it->second];
+}
+
+// ---- layouts -----------------------------------------------------------------------------
+
+packet::Table layoutDataset(const Layout& layout) {
+    std::vector<packet::Field> fields;
+    fields.reserve(layout.columns.size());
+    for (const Column& c : layout.columns) {
+        switch (c.type) {
+            case ColumnClass::Text:
+                fields.push_back(packet::Field::text(c.name, c.width, c.required));
+                break;
+            case ColumnClass::Integer:
+                fields.push_back(packet::Field::integer(c.name, c.required));
+                break;
+            case ColumnClass::Float:
+                fields.push_back(packet::Field::real(c.name, c.required));
+                break;
+            case ColumnClass::Date:
+                fields.push_back(packet::Field::date(c.name, c.required));
+                break;
+        }
+    }
+    return packet::Table(std::move(fields));
+}
+
+packet::Table layoutDataset(std::string_view file) {
+    const Layout* layout = findLayout(file);
+    if (!layout) throw ConfigError("Layout do arquivo " + std::string(file) + " não cadastrado");
+    return layoutDataset(*layout);
+}
+
+// ---- ExportRun ---------------------------------------------------------------------------
+
+ExportRun::ExportRun(BaseDados& db, Interaction& ui, RunObserver* observer)
+    : PastaPrograma(programFolder()),
+      db_(db),
+      ui_(ui),
+      observer_(observer ? observer : &defaultObserver_) {}
+
+void ExportRun::notifyCounters() {
+    observer_->countersChanged(CdsLog.errorCountLabel(), CdsLog.ignoredLabel());
+}
+
+void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params) {
+    observer_->sqlText(
+        fmt::format("\n--############ {}{} ############\n\n{}", Upper(ArqXML), LicitacaoTIPO, sql));
+    CdsGeral.clear();
+
+    std::optional<int64_t> entidade;
+    if (filtro) {
+        if (Entidade.empty()) Entidade = "0";
+        entidade = parseInteger(Entidade);
+        if (!entidade) throw ConfigError("Entidade inválida: \"" + Entidade + "\"");
+        if (*entidade == 0) entidade.reset();
+    }
+    const std::string entidadeText = entidade ? std::to_string(*entidade) : std::string();
+
+    fb::Transaction tx = db_.Conexao().begin();
+    fb::Cursor cursor = tx.open(sql, params);
+    std::vector<fb::Column> columns = cursor.columns();
+    size_t empresa = 0;
+    if (entidade) {
+        empresa = columns.size();
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (Upper(columns[i].name) == "EMPRESA") empresa = i;
+        if (empresa == columns.size())
+            throw ConfigError("A consulta de " + ArqXML + " não tem a coluna EMPRESA");
+    }
+    std::vector<Value> cells;
+    size_t rows = 0;
+    while (cursor.next()) {
+        const fb::Row& row = cursor.row();
+        if (entidade && !sameEntity(row[empresa], *entidade, entidadeText)) continue;
+        cells.insert(cells.end(), row.values().begin(), row.values().end());
+        ++rows;
+    }
+    tx.commit();
+    CdsGeral.assign(std::move(columns), std::move(cells), rows);
+
+    observer_->rowsProgress(0, rows + 1);
+    observer_->stepText("Gravando o Arquivo => " + ArqXML);
+}
+
+void ExportRun::Incrementar() {
+    CdsGeral.Next();
+    size_t done =
+        CdsGeral.Eof() ? CdsGeral.RecordCount() : static_cast<size_t>(CdsGeral.RecNo() - 1);
+    observer_->rowsProgress(done, CdsGeral.RecordCount() + 1);
+}
+
+void ExportRun::Log(std::string_view descricao, std::string_view resolver, int registro) {
+    const LogEntry* entry =
+        CdsLog.add(Advertencia, TipoPasta, ArqXML, descricao, resolver, registro, agora());
+    if (entry) observer_->logEntryAdded(*entry);
+    notifyCounters();
+    Advertencia = false;
+}
+
+fs::path ExportRun::outputFolder() const {
+    fs::path folder(Caminho);
+    for (std::string_view part : split(Pasta, '\\'))
+        if (!part.empty()) folder /= std::string(part);
+    return folder;
+}
+
+fs::path ExportRun::outputFile(std::string_view file) const {
+    if (!packet::isBareName(file) || file.find('\\') != std::string_view::npos)
+        throw ConfigError("Nome de arquivo inválido: \"" + std::string(file) + "\"");
+    return outputFolder() / std::string(file);
+}
+
+// Deletes ArqXML from the output folder, whatever the case of its name (the users' folders
+// never told the cases apart).
+void ExportRun::deleteOutput() {
+    fs::path exact = outputFile(ArqXML);
+    std::error_code ec;
+    if (!fs::is_directory(exact.parent_path(), ec)) return;
+    while (auto found = packet::findFileNoCase(exact.parent_path(), ArqXML)) {
+        fs::remove(*found);  // throws, naming the file, when it cannot be deleted
+    }
+    forgetOutput(ArqXML);
+}
+
+bool ExportRun::VerificaSeFazXML() {
+    bool selected = !Parar.load() && CheckXML.isSelected(ArqXML);
+    if (!selected) ProcedureVazia();
+    return selected;
+}
+
+void ExportRun::ProcedureVazia() {
+    VarChavePrimaria.clear();
+    observer_->rowsProgress(1, 1);
+    ++filesDone_;
+    observer_->filesProgress(filesDone_);
+}
+
+bool ExportRun::CRIAR_ARQ() {
+    Advertencia = false;
+    CdsLog.ComErros = false;
+    CdsLog.QtdErros = 0;
+    CdsLog.TipoERRO.clear();
+    observer_->rowsProgress(0, 0);
+
+    if (!VerificaSeFazXML()) return false;
+    if (ArqXML.empty()) {
+        // Without a name there is nothing to delete or write: the file is skipped.
+        ui_.show({"TCE/MT (2014)", BoxIcon::Information,
+                  "Arquivo XML não definido. Contato o Suporte!"});
+        return false;
+    }
+    if (ArqXML != kJustificativaFile) deleteOutput();
+
+    FileListEntry entry;
+    entry.arquivo = ArqXML;
+    entry.tipoArquivo = TipoPasta;
+    files_.push_back(entry);
+    observer_->fileStarted(files_.back());
+    observer_->stepText("Preparando o Arquivo => " + ArqXML);
+    return true;
+}
+
+void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
+    if (ArqXML != kJustificativaFile) deleteOutput();
+    Cds.mergeChangeLog();
+    if (CheckFazComErros) CdsLog.ComErros = false;
+    ValidaChavePrimaria(Cds);
+    VarChavePrimaria.clear();
+
+    const fs::path target = outputFile(ArqXML);
+    bool written = false;
+    if (!CdsLog.ComErros && (Size >= 1 || CkReg)) {
+        fs::create_directories(target.parent_path());
+        packet::savePacket(Cds, target);
+        forgetOutput(ArqXML);
+        written = true;
+    }
+
+    if (files_.empty() || files_.back().arquivo != ArqXML) {
+        FileListEntry entry;
+        entry.arquivo = ArqXML;
+        entry.tipoArquivo = TipoPasta;
+        files_.push_back(entry);
+    }
+    FileListEntry& entry = files_.back();
+    entry.registros = Size;
+    entry.data = agora().date.toString();
+    std::error_code ec;
+    if (written && fs::exists(target, ec))
+        entry.tamanho = sizeText(static_cast<double>(fs::file_size(target)) / 1024.0);
+    else
+        entry.tamanho = sizeText(Cds.empty() ? 0.0 : 1.0);
+    entry.written = written;
+    if (CdsLog.QtdErros > 0) {
+        entry.status = fmt::format("{} REGISTROS COM ERROS!", CdsLog.QtdErros);
+        entry.image = FileImage::CriadoComErros;
+    } else {
+        if (CdsLog.TipoERRO == kStatusAdvertencia) {
+            entry.status = "COM ADVERTÊNCIA!";
+            entry.image = FileImage::ComAdvertencias;
+        } else {
+            entry.status.clear();
+            entry.image = FileImage::GeradoComSucesso;
+        }
+        if (Size == 0) entry.image = FileImage::SemRegistros;
+    }
+
+    CdsLog.QtdErros = 0;
+    ++filesDone_;
+    observer_->rowsProgress(1, 1);
+    observer_->fileFinished(entry);
+    observer_->filesProgress(filesDone_);
+    observer_->stepText("Finalizado o Arquivo => " + ArqXML);
+}
+
+// ---- packets read during the run ---------------------------------------------------------
+
+const packet::Table& ExportRun::cachedPacket(const fs::path& path) {
+    auto& slot = packets_[path.string()];
+    if (!slot) slot = std::make_unique<packet::Table>(packet::readPacket(path));
+    return *slot;
+}
+
+const packet::Index& ExportRun::cachedIndex(const fs::path& path, const packet::Table& table,
+                                            const std::vector<std::string>& columns) {
+    std::string key = path.string();
+    for (const auto& c : columns) key += '\n' + Upper(c);
+    auto& slot = indexes_[key];
+    if (!slot) {
+        std::vector<int> cols;
+        cols.reserve(columns.size());
+        for (const auto& c : columns) cols.push_back(table.field(c));
+        slot = std::make_unique<packet::Index>(table, std::move(cols));
+    }
+    return *slot;
+}
+
+void ExportRun::forgetOutput(std::string_view file) {
+    const fs::path folder = outputFolder();
+    for (auto it = packets_.begin(); it != packets_.end();) {
+        fs::path p(it->first);
+        if (p.parent_path() == folder && sameName(p.filename().string(), file)) {
+            const std::string prefix = it->first + '\n';
+            for (auto ix = indexes_.begin(); ix != indexes_.end();)
+                ix = ix->first.starts_with(prefix) ? indexes_.erase(ix) : std::next(ix);
+            it = packets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ExportRun::clearCaches() {
+    indexes_.clear();
+    packets_.clear();
+}
+
+const packet::Table& ExportRun::ArqAplic(std::string_view Arquivo) {
+    const std::string name = std::string(Arquivo) + ".xml";
+    auto path = packet::findFileNoCase(PathAplic, name);
+    if (!path)
+        throw ConfigError("Tabela do Aplic \"" + name + "\" não encontrada em \"" + PathAplic +
+                          "\"");
+    return cachedPacket(*path);
+}
+
+const packet::Index& ExportRun::ArqAplicIndex(std::string_view Arquivo,
+                                              const std::vector<std::string>& colunas) {
+    const packet::Table& table = ArqAplic(Arquivo);
+    auto path = packet::findFileNoCase(PathAplic, std::string(Arquivo) + ".xml");
+    return cachedIndex(*path, table, colunas);
+}
+
+const packet::Table& ExportRun::AbreXML(std::string_view Arquivo) {
+    const std::string name = std::string(Arquivo) + ".xml";
+    auto path = packet::findFileNoCase(outputFolder(), name);
+    if (!path)
+        throw ConfigError("Arquivo \"" + (outputFolder() / name).string() + "\" não encontrado");
+    return cachedPacket(*path);
+}
+
+void ExportRun::salvaLog() const {
+    CdsLog.save(PastaPrograma / std::string(kLogFileName));
+}
+
+// ---- key checks --------------------------------------------------------------------------
+
+bool ExportRun::ValidaChavePrimaria(packet::Table& Cds) {
+    if (VarChavePrimaria.empty()) return true;
+    std::vector<std::string_view> names = split(VarChavePrimaria, ';');
+    if (names.size() > 8) names.resize(8);
+    std::vector<int> cols;
+    for (auto n : names) cols.push_back(Cds.field(n));
+
+    packet::Index index(Cds, cols);
+    const auto& rows = Cds.rows();
+    for (size_t pos = 0; pos < rows.size(); ++pos) {
+        const packet::RowId id = rows[pos];
+        // A key with an empty field never matched its own filter: no duplicate.
+        bool hasNull = false;
+        for (int c : cols) hasNull = hasNull || Cds.isNull(id, c);
+        if (hasNull || index.sameKey(id).size() < 2) continue;
+
+        std::string filtro;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (i) filtro += " and ";
+            filtro += std::string(names[i]) + " = " + quoted(Cds.text(id, cols[i]));
+        }
+        Advertencia = false;
+        Log("Registro Duplicado. Resultado => \"" + filtro + "\")",
+            "Contate o Suporte para Orientações.", static_cast<int>(pos + 1));
+    }
+    VarChavePrimaria.clear();
+    return true;
+}
+
+void ExportRun::ValidaChaveEstrangeira(std::string_view TabelaXML, std::string_view ChaveTab,
+                                       std::string_view Valores) {
+    const std::string hint =
+        "Esta é uma ocorrencia de verificação da existencia do registro em outras tabelas. Se "
+        "houver problemas de envio referente a este registro, verificar tais registros nos "
+        "arquivos sendo enviado ou ja enviado.";
+    auto warnMissing = [&](std::string_view procurado) {
+        Advertencia = true;
+        Log("Advertência de Integridade Referencial - Lançamento feito no XML \"" + ArqXML +
+                "\" não encontrado no XML Pai \"" + std::string(TabelaXML) + "\". Campos: \"" +
+                std::string(ChaveTab) + "\" - Resultado Procurado: \"" + std::string(procurado) +
+                "\"",
+            hint, CdsGeral.RecNo());
+    };
+
+    auto path = packet::findFileNoCase(outputFolder(), std::string(TabelaXML) + ".XML");
+    if (path) {
+        const packet::Table& parent = cachedPacket(*path);
+        std::vector<std::string_view> values = split(Valores, '|');
+        std::string procurado(Valores);
+        std::replace(procurado.begin(), procurado.end(), '|', ';');
+        if (values.size() >= 1 && values.size() <= 10) {
+            std::vector<std::string> fields;
+            for (auto f : split(ChaveTab, ';')) fields.emplace_back(f);
+            if (fields.size() != values.size())
+                throw ConfigError(fmt::format("Verificação de {}: {} campos ({}) e {} valores ({})",
+                                              path->string(), fields.size(), ChaveTab,
+                                              values.size(), Valores));
+            if (cachedIndex(*path, parent, fields).find(values).empty()) warnMissing(procurado);
+        }
+    } else if (CheckBoxXML) {
+        warnMissing("");
+    } else {
+        Advertencia = true;
+        Log("Arquivo XML \"" + std::string(TabelaXML) +
+                "\" não encontrado e é necessário para validar a integridade dos dados deste XML "
+                "Filho \"" +
+                ArqXML + "\"",
+            "Execute a rotina por completo para gerar os xmls necessários para validação.",
+            CdsGeral.RecNo());
+    }
+    Advertencia = false;
+}
+
+int ExportRun::VerificaDuplicidade(std::string_view tabela, std::string_view chaves) {
+    const std::string table = Upper(tabela);
+    if (!isIdentifier(table)) throw ConfigError("Tabela inválida: \"" + table + "\"");
+    fb::Connection& conn = db_.Conexao();
+
+    std::vector<std::string> columns;
+    for (const auto& r : conn.query("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                    "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION",
+                                    {Value(table)}))
+        columns.push_back(r[0].asString());
+    std::vector<size_t> pk;
+    for (const auto& r :
+         conn.query("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                    "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                    "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                    "ORDER BY S.RDB$FIELD_POSITION",
+                    {Value(table)})) {
+        auto it = std::find(columns.begin(), columns.end(), r[0].asString());
+        if (it != columns.end()) pk.push_back(static_cast<size_t>(it - columns.begin()));
+    }
+    if (columns.empty()) throw ConfigError("Tabela " + table + " não encontrada");
+    if (pk.empty()) throw ConfigError("Tabela " + table + " sem chave primária");
+
+    std::vector<std::string_view> keyNames = split(chaves, ';');
+    if (keyNames.size() > 3) keyNames.resize(3);
+    std::vector<size_t> keys;
+    for (auto k : keyNames) {
+        auto it = std::find(columns.begin(), columns.end(), Upper(k));
+        if (it == columns.end())
+            throw ConfigError("Campo " + std::string(k) + " não existe em " + table);
+        keys.push_back(static_cast<size_t>(it - columns.begin()));
+    }
+
+    std::string select = "SELECT ";
+    for (size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + sqlName(columns[i]);
+    select += " FROM " + sqlName(table) + " ORDER BY ";
+    for (size_t i = 0; i < pk.size(); ++i) select += (i ? ", " : "") + sqlName(columns[pk[i]]);
+    std::vector<fb::Row> rows = conn.query(select);
+
+    // Rows grouped by the three key fields, groups in order of first appearance.
+    std::unordered_map<std::string, size_t> groupOf;
+    std::vector<std::vector<size_t>> groups;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::string key;
+        for (size_t k : keys) {
+            const Value& v = rows[r][k];
+            key += v.isNull() ? std::string("\x01") : v.asString();
+            key.push_back('\0');
+        }
+        auto [it, added] = groupOf.emplace(std::move(key), groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(r);
+    }
+
+    auto sameButKey = [&](const fb::Row& a, const fb::Row& b) {
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (std::find(pk.begin(), pk.end(), c) == pk.end() && !(a[c] == b[c])) return false;
+        return true;
+    };
+
+    std::string del = "DELETE FROM " + sqlName(table) + " WHERE ";
+    for (size_t i = 0; i < pk.size(); ++i)
+        del += (i ? " AND " : "") + sqlName(columns[pk[i]]) + " = ?";
+
+    int deleted = 0;
+    std::vector<const std::vector<size_t>*> conflicts;
+    try {
+        fb::Transaction tx = conn.begin();
+        fb::Statement stmt = tx.prepare(del);
+        for (const auto& group : groups) {
+            if (group.size() < 2) continue;
+            const fb::Row& kept = rows[group.front()];
+            size_t remaining = group.size();
+            for (size_t i = 1; i < group.size(); ++i) {
+                const fb::Row& other = rows[group[i]];
+                if (!sameButKey(kept, other)) continue;
+                fb::Params params;
+                for (size_t c : pk) params.push_back(other[c]);
+                stmt.execute(params);
+                ++deleted;
+                --remaining;
+            }
+            if (remaining > 1) conflicts.push_back(&group);
+        }
+        tx.commit();
+    } catch (const fb::FbError&) {
+        // The deletion is left undone; the run goes on with the documents as they are.
+        deleted = 0;
+        conflicts.clear();
+    }
+
+    // Documents that share the key but differ would lose data if deleted: they are reported.
+    const std::string arquivo = std::exchange(ArqXML, std::string(kDocumentoDiversoFile));
+    for (const auto* group : conflicts) {
+        const fb::Row& first = rows[group->front()];
+        std::string ident;
+        for (size_t i = 0; i < keys.size(); ++i)
+            ident += (i ? ", " : "") + columns[keys[i]] + ": " + first[keys[i]].asString();
+        Advertencia = false;
+        Log("Documentos Diversos repetidos com dados diferentes (" + ident +
+                "). Mantenha apenas um documento com esta numeração.",
+            "Menu Aplic > Lançamento Manual > 15 - Documentos > Documentos Diversos", 0);
+    }
+    ArqXML = arquivo;
+    return deleted;
+}
+
+std::string ExportRun::VerificaLEI(std::string_view tipo, std::string_view VarLei, bool MostraErro,
+                                   std::string_view VarTipo, std::string_view VarEmp,
+                                   std::string_view VarAno) {
+    static const std::map<std::string_view, std::string_view> kHints = {
+        {"ORCAMENTO", "Orçamento > Parâmetros > Orçamentário"},
+        {"PPA",
+         "PPA > Lei do PPA > Campo Lei e Data da Lei ou verifique se todas as leis foram "
+         "importadas e existem no menu Alterações."},
+        {"LDO", "LDO > Lei da LDO > Campo Lei e Data da Lei"},
+        {"LEI", "LANÇTO MANUAL > 01.00 - Lei > Cadastre a Lei por completo"},
+        {"CONSELHO",
+         "LANÇTO MANUAL > 05.00 - Conselho Municipal > 05.01 Cadastro > Campo Lei e Ano"},
+        {"BENEFICIO", "LANÇTO MANUAL > 06.00 - Previdencia > 06.01 Beneficio > Campo Lei e Ano"},
+        {"CONTRIBUICAO",
+         "LANÇTO MANUAL > 06.00 - Previdencia > 06.02 Contribuição > Campo Lei e Ano"},
+        {"REMUNERACAO",
+         "LANÇTO MANUAL > 11.00 - Responsáveis > 11.02 Remuneração > Campo Lei e Ano"},
+        {"SCI", "LANÇTO MANUAL > 10.00 - Controle Interno > 10.01 SCI > Campo Lei e Ano"},
+        {"DIVIDAPUBLICA",
+         "LANÇTO MANUAL > 12.00 - Divida Publica > 12.01 Inscrição > Campo Lei e Ano"},
+        {"PATRIMONIO", "PATRIMINIO > Cadastro > Aba Origem > Numero e data do Docto"},
+    };
+
+    const std::string numero = StrZero(5, VarLei);
+    if (numero == "00000" || StrZero(4, VarAno) == "0000") {
+        auto hint = kHints.find(tipo);
+        if (MostraErro && hint != kHints.end()) {
+            Advertencia = false;
+            Log("Lei/Ano não pode ser vazio", hint->second, CdsGeral.RecNo());
+        }
+        return {};
+    }
+
+    std::string ano(VarAno);
+    if (charCount(ano) < 4) {
+        if (ano < "30" || ano > "99")
+            ano = "20" + ano;
+        else
+            ano = "19" + ano;
+    }
+
+    std::string sql = "SELECT FIRST 1 1 FROM TCEMT_LEI WHERE LEI_NUMERO = ?";
+    fb::Params params{Value(numero)};
+    if (!VarTipo.empty()) {
+        sql += " AND SUBSTRING(LPAD(NATUREZA, 2) FROM 1 FOR 2) IN (?)";
+        params.emplace_back(std::string(VarTipo));
+    }
+    // Entity "0" means every entity.
+    if (!VarEmp.empty() && VarEmp != "0") {
+        sql += " AND EMPRESA = ?";
+        params.emplace_back(std::string(VarEmp));
+    }
+    if (db_.Conexao().query(sql, params).empty() && MostraErro) {
+        std::string desc = "Lei não esta cadastrada na tabela de Leis (Lei: " + quoted(VarLei);
+        if (!VarTipo.empty()) desc += " - Natureza: " + quoted(VarTipo);
+        desc += ")";
+        Advertencia = true;
+        Log(desc,
+            "Configurações > Lançamento Manual > Lei (Verifique tambem a natureza da lei. "
+            "Exemplo: 05 = LOA, 06 = LDO, 07 = PPA)",
+            CdsGeral.RecNo());
+    }
+    return numero + "/" + ano;
+}
+
+std::string ExportRun::AchaCNPJFornecedor(std::string_view cnpj) {
+    auto rows = db_.Conexao().query(
+        "SELECT FIRST 1 NOME FROM DESFOR WHERE INSMF = ? ORDER BY CODIF", {Value(cnpj)});
+    return rows.empty() ? std::string() : rows.front()[0].asString();
+}
+
+}  // namespace aplicmt::engine

@@ -1,0 +1,216 @@
+// One export run: the state every exporter reads and the services every exporter calls
+// (query, progress, log, file creation and closing, court tables, key checks). It knows no
+// widget: a front end watches it through RunObserver and answers it through Interaction.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "data/base_dados.h"
+#include "data/firebird.h"
+#include "data/interaction.h"
+#include "data/packet/table.h"
+#include "export/engine/catalogue.h"
+#include "export/engine/layout.h"
+#include "export/engine/log.h"
+
+namespace aplicmt::engine {
+
+inline constexpr std::string_view kJustificativaFile = "JUSTIFICATIVA_NAO_ENVIO_DOC.XML";
+inline constexpr std::string_view kDocumentoDiversoFile = "DOCUMENTO_DIVERSO.XML";
+
+// State image of a row of the file list.
+enum class FileImage : int {
+    CriadoComErros = 0,
+    GeradoComSucesso = 1,
+    SemRegistros = 2,
+    SendoPreenchido = 3,
+    ComAdvertencias = 4,
+};
+
+// A row of the file list LstArqs.
+struct FileListEntry {
+    std::string arquivo;      // "Arquivo"
+    std::string tipoArquivo;  // "Tipo de Arquivo"
+    int registros = 0;        // "Registros"
+    std::string data;         // "Data", dd/mm/yyyy
+    std::string tamanho;      // "Tamanho", e.g. "1,234 Kb"
+    std::string status;       // "Status"
+    FileImage image = FileImage::SendoPreenchido;
+    bool written = false;  // the file is on disk
+};
+
+// What a front end sees of a run. Calls come from the thread that runs the export.
+class RunObserver {
+  public:
+    virtual ~RunObserver() = default;
+    virtual void fileStarted(const FileListEntry& /*entry*/) {}
+    virtual void rowsProgress(size_t /*done*/, size_t /*total*/) {}
+    virtual void fileFinished(const FileListEntry& /*entry*/) {}
+    // Files of the run accounted for so far (produced, skipped or without data).
+    virtual void filesProgress(size_t /*done*/) {}
+    virtual void logEntryAdded(const LogEntry& /*entry*/) {}
+    // LabContaErros and LabErroIgnorado.
+    virtual void countersChanged(std::string_view /*errors*/, std::string_view /*ignored*/) {}
+    // The lines the SQL tab receives.
+    virtual void sqlText(std::string_view /*text*/) {}
+    // LabParcial.
+    virtual void stepText(std::string_view /*text*/) {}
+};
+
+// CdsGeral: the result of an exporter's query, walked from the first row to the last.
+class QueryResult {
+  public:
+    void assign(std::vector<fb::Column> columns, std::vector<Value> cells, size_t rowCount);
+    void clear();
+
+    size_t RecordCount() const { return rows_; }
+    bool Eof() const { return pos_ >= rows_; }
+    void First() { pos_ = 0; }
+    void Next() {
+        if (pos_ < rows_) ++pos_;
+    }
+    // 1-based position of the current row; 0 when there is none.
+    int RecNo() const { return rows_ == 0 ? 0 : static_cast<int>(pos_ + 1); }
+
+    // A column of the current row by alias, without regard to case; a missing column
+    // throws ConfigError naming it.
+    const Value& FieldByName(std::string_view name) const;
+    std::string AsString(std::string_view name) const { return FieldByName(name).asString(); }
+    bool hasField(std::string_view name) const;
+    const std::vector<fb::Column>& columns() const { return columns_; }
+
+  private:
+    std::vector<fb::Column> columns_;
+    std::unordered_map<std::string, size_t> byName_;
+    std::vector<Value> cells_;  // row-major
+    size_t rows_ = 0;
+    size_t pos_ = 0;
+};
+
+// The layout dataset of a file, empty, with the columns of its registered layout.
+packet::Table layoutDataset(const Layout& layout);
+packet::Table layoutDataset(std::string_view file);
+
+class ExportRun {
+  public:
+    ExportRun(BaseDados& db, Interaction& ui, RunObserver* observer = nullptr);
+    ExportRun(const ExportRun&) = delete;
+    ExportRun& operator=(const ExportRun&) = delete;
+
+    // ---- run state read by the exporters
+    std::string ArqXML;     // "EMPENHO.XML"; "TODOS" / "FONTE DE RECURSO" for the run checks
+    std::string TipoPasta;  // "ORCAMENTO", "CARGA INICIAL", "MENSAL", "TEMPESTIVO"
+    std::string Pasta;      // sub-folder with its trailing "\", e.g. "MENSAL (05 - MAIO)\"
+    std::string Caminho;    // output root
+    std::string Ano;
+    std::string Mes;
+    std::string Dia;
+    std::string DTemp;         // dd.mm.yyyy
+    std::string Entidade;      // "0" or empty: every entity
+    std::string PathAplic;     // court tables of the exercise
+    bool Advertencia = false;  // the next Log is a warning
+    std::string VarChavePrimaria;
+
+    // Working values shared by an exporter and the routines it calls.
+    std::string FILTRO, VarArqPDF, VarLeiNumero, VarCPFCNPJ, VarContNumero, VarContNumAdit,
+        VarConvNumero, VarComdNumTermo;
+    std::string LicitacaoTIPO, CodRecDeduz, TipoContaCorrente;
+    int QtdDocGerado = 0;
+
+    // ---- options of the export form
+    bool CkReg = false;             // "Gerar Arquivos sem Registros"
+    bool CheckFazComErros = false;  // "Fazer XMLs mesmo com Erros? (Desenv.)"
+    bool CheckBoxXML = true;        // "Marcar/Desmarcar Todos."
+    SelectionList CheckXML;         // the files chosen for the run
+
+    // Cancel: read at each file; the files after it are skipped.
+    std::atomic<bool> Parar{false};
+
+    ErrorLog CdsLog;
+    QueryResult CdsGeral;
+    // The folder that holds LOG_ERROS.XML; programFolder() unless set.
+    std::filesystem::path PastaPrograma;
+
+    BaseDados& db() { return db_; }
+    Interaction& ui() { return ui_; }
+    RunObserver& observer() { return *observer_; }
+
+    // ---- services of the exporters
+    // Runs the exporter's query into CdsGeral; with `filtro` only the rows whose EMPRESA is
+    // Entidade are kept (every row when Entidade is "0" or empty).
+    void SQL(std::string_view sql, bool filtro, const fb::Params& params = {});
+    // Next row of CdsGeral, progress advanced.
+    void Incrementar();
+    // Reports a problem of the current file: a warning when Advertencia is set, else an
+    // error; Advertencia is cleared.
+    void Log(std::string_view descricao, std::string_view resolver, int registro);
+
+    // Begins the file ArqXML; false when it is not made in this run.
+    bool CRIAR_ARQ();
+    bool VerificaSeFazXML();
+    void ProcedureVazia();
+    // Checks the primary key, writes the file unless it has errors, records the list row.
+    void Fecha_arq(int Size, packet::Table& Cds);
+
+    // The court table PathAplic + Arquivo + ".xml" (name case aside), read once per run.
+    const packet::Table& ArqAplic(std::string_view Arquivo);
+    // A hashed index on columns of a court table, built once per run.
+    const packet::Index& ArqAplicIndex(std::string_view Arquivo,
+                                       const std::vector<std::string>& colunas);
+    // The file Caminho + Pasta + Arquivo + ".xml" written in this run (or an earlier one).
+    const packet::Table& AbreXML(std::string_view Arquivo);
+
+    bool ValidaChavePrimaria(packet::Table& Cds);
+    void ValidaChaveEstrangeira(std::string_view TabelaXML, std::string_view ChaveTab,
+                                std::string_view Valores);
+    // Removes the stored rows of `tabela` that repeat another row with the same three key
+    // fields in every column but the table's primary key; rows that share the three key
+    // fields but differ otherwise are kept and reported as errors of DOCUMENTO_DIVERSO.XML.
+    // Returns the number of rows deleted.
+    int VerificaDuplicidade(std::string_view tabela, std::string_view chaves);
+    std::string VerificaLEI(std::string_view tipo, std::string_view VarLei, bool MostraErro,
+                            std::string_view VarTipo, std::string_view VarEmp,
+                            std::string_view VarAno);
+    std::string AchaCNPJFornecedor(std::string_view cnpj);
+
+    // ---- file list and output
+    const std::vector<FileListEntry>& LstArqs() const { return files_; }
+    void clearFileList() { files_.clear(); }
+    size_t filesDone() const { return filesDone_; }
+    // Caminho + Pasta as a folder.
+    std::filesystem::path outputFolder() const;
+    // Saves the log as LOG_ERROS.XML in PastaPrograma.
+    void salvaLog() const;
+    // Forgets the court tables and written files read so far.
+    void clearCaches();
+
+  private:
+    const packet::Table& cachedPacket(const std::filesystem::path& path);
+    const packet::Index& cachedIndex(const std::filesystem::path& path, const packet::Table& t,
+                                     const std::vector<std::string>& columns);
+    void forgetOutput(std::string_view file);
+    std::filesystem::path outputFile(std::string_view file) const;
+    void deleteOutput();
+    void notifyCounters();
+
+    BaseDados& db_;
+    Interaction& ui_;
+    RunObserver defaultObserver_;
+    RunObserver* observer_;
+    std::vector<FileListEntry> files_;
+    size_t filesDone_ = 0;
+    std::map<std::string, std::unique_ptr<packet::Table>> packets_;  // by resolved path
+    std::map<std::string, std::unique_ptr<packet::Index>> indexes_;  // path + columns
+};
+
+// The current local date and time, to the millisecond.
+Timestamp agora();
+
+}  // namespace aplicmt::engine
