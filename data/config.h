@@ -51,7 +51,7 @@ std::string CaminhoDB(std::string_view code);
 struct AppSettings {
     std::string dbUser = "QTDNORVA8";
     std::string dbPassword = "wtxk";
-    std::string accessCode;  // restricted panel; the default is set where it is used
+    std::string accessCode = "pomelaxuq3957";  // the restricted panel of the main window
 
     static AppSettings load();
 };

@@ -1,0 +1,106 @@
+#include "app/desktop/group_bar.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace aplicmt::desktop {
+
+namespace {
+
+const char* kHeaderStyle =
+    "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d6fa8, "
+    "stop:1 #24507f); color: white; font-weight: bold; border: 1px solid #1b3d63; "
+    "padding: 5px; text-align: left; }";
+const char* kButtonStyle =
+    "QToolButton { border: none; padding: 4px; text-align: left; color: #10325a; }"
+    "QToolButton:hover { background: #dce8f5; border: 1px solid #9bb8d8; }";
+
+}  // namespace
+
+GroupBar::GroupBar(QWidget* parent) : QScrollArea(parent) {
+    auto* inner = new QWidget;
+    inner->setObjectName("grupos");
+    inner->setStyleSheet("#grupos { background: #eef3f9; }");
+    column_ = new QVBoxLayout(inner);
+    column_->setContentsMargins(4, 4, 4, 4);
+    column_->setSpacing(3);
+    column_->addStretch(1);
+    setWidget(inner);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(250);
+}
+
+int GroupBar::addGroup(const QString& title) {
+    Group g;
+    g.header = new QToolButton;
+    g.header->setText(title);
+    g.header->setCheckable(true);
+    g.header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    g.header->setArrowType(Qt::RightArrow);
+    g.header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    g.header->setStyleSheet(kHeaderStyle);
+    g.body = new QWidget;
+    g.layout = new QVBoxLayout(g.body);
+    g.layout->setContentsMargins(8, 2, 2, 6);
+    g.layout->setSpacing(1);
+    const int at = column_->count() - 1;  // before the stretch
+    column_->insertWidget(at, g.header);
+    column_->insertWidget(at + 1, g.body);
+    const int index = static_cast<int>(groups_.size());
+    groups_.push_back(g);
+    connect(g.header, &QToolButton::toggled, this, [this, index](bool on) {
+        setExpanded(index, on);
+        if (on) emit groupOpened(index);
+    });
+    setExpanded(index, false);
+    return index;
+}
+
+QToolButton* GroupBar::addButton(int group, const QString& caption, QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton;
+    b->setText(caption);
+    b->setIcon(style()->standardIcon(icon));
+    b->setIconSize(QSize(22, 22));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setStyleSheet(kButtonStyle);
+    b->setAutoRaise(true);
+    groups_.at(group).layout->addWidget(b);
+    return b;
+}
+
+void GroupBar::addFooter(QWidget* widget) {
+    column_->addWidget(widget);
+}
+
+void GroupBar::collapseAll() {
+    for (size_t i = 0; i < groups_.size(); ++i) setExpanded(static_cast<int>(i), false);
+}
+
+void GroupBar::setExpanded(int group, bool expanded) {
+    Group& g = groups_.at(group);
+    g.body->setVisible(expanded && !g.header->isHidden());
+    g.header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    if (g.header->isChecked() != expanded) {
+        const bool blocked = g.header->blockSignals(true);
+        g.header->setChecked(expanded);
+        g.header->blockSignals(blocked);
+    }
+}
+
+bool GroupBar::isExpanded(int group) const {
+    return groups_.at(group).header->isChecked();
+}
+
+void GroupBar::setGroupVisible(int group, bool visible) {
+    Group& g = groups_.at(group);
+    g.header->setVisible(visible);
+    g.body->setVisible(visible && g.header->isChecked());
+}
+
+bool GroupBar::isGroupVisible(int group) const {
+    return !groups_.at(group).header->isHidden();
+}
+
+}  // namespace aplicmt::desktop

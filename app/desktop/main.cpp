@@ -1,0 +1,40 @@
+// aplicmt-desktop [--home DIR]: the program the users know. DIR is the program folder
+// (NORVA.INI, PARAM_TCEMT.XML, LOG_ERROS.XML); by default the executable's folder.
+#include <QApplication>
+#include <QStringList>
+#include <exception>
+
+#include "app/desktop/frm_principal.h"
+#include "data/base_dados.h"
+#include "data/config.h"
+#include "data/ui/qt_interaction.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(aplicmt::ui::kTituloAplicacao));
+    aplicmt::ui::aplicaFormatoBrasileiro();
+
+    const QStringList args = QApplication::arguments();
+    const qsizetype home = args.indexOf(QStringLiteral("--home"));
+    if (home >= 0) {
+        if (home + 1 >= args.size()) {
+            fprintf(stderr, "uso: aplicmt-desktop [--home PASTA]\n");
+            return 2;
+        }
+        aplicmt::setProgramFolder(args[home + 1].toStdString());
+    }
+
+    aplicmt::ui::QtInteraction ui;
+    std::unique_ptr<aplicmt::BaseDados> dm;
+    try {
+        dm = aplicmt::BaseDados::fromConfig();
+    } catch (const std::exception&) {
+        // NORVA.INI names no usable database: the same end as a failed connection.
+        dm = std::make_unique<aplicmt::BaseDados>(aplicmt::fb::ConnectParams{},
+                                                  aplicmt::fb::ConnectParams{});
+    }
+    aplicmt::desktop::TFrmPrincipalMT8 janela(*dm, ui);
+    janela.showMaximized();
+    if (!janela.FormShow()) return 1;
+    return app.exec();
+}

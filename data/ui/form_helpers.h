@@ -1,0 +1,29 @@
+// Switching a data form between browse mode (Desabilita) and edit mode (Abilita).
+//
+// Every widget may carry a tag (a whole number set when the form is built): tag 2 marks the
+// buttons that act only while editing and the grids edited in place, tag 99 the edits left
+// alone, 55 and 77 grids with their own colours. Edits, memos and combos bound to a record
+// are marked data-aware: they keep their text when the mode changes.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace aplicmt::ui {
+
+void setTag(QWidget* w, int tag);
+int tagOf(const QWidget* w);
+void setDataAware(QWidget* w, bool on = true);
+bool isDataAware(const QWidget* w);
+
+// The colours of the modes.
+inline const QColor kCorDesabilitado{232, 232, 232};
+inline const QColor kCorGrade{239, 239, 230};
+
+// Browse mode: edits disabled and greyed (plain ones cleared), combos without selection,
+// record buttons usable, tag-2 buttons and grids not.
+void Desabilita(QWidget* form);
+// Edit mode: the reverse.
+void Abilita(QWidget* form);
+
+}  // namespace aplicmt::ui
