@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
-double bestOf(const std::function<void()>& f) {
+double bestOf(const std::function<void()>& f, int runs = kRuns) {
     double best = 1e300;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         f();
         std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
@@ -106,14 +106,19 @@ int main(int argc, char** argv) {
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path();
     const fs::path packetPath = dir / "BENCH_EMPENHO.XML", plainPath = dir / "BENCH_PLAIN.XML";
 
-    double tWrite, tPlain;
+    double tWrite, tPlain, tText;
     size_t fileSize;
     {
         Table t = makeTable(rows);
         const std::string bytes = packetText(t);
         fileSize = bytes.size();
-        tPlain = bestOf([&] { plainWrite(plainPath, bytes); });
-        tWrite = bestOf([&] { savePacket(t, packetPath); });
+        // Interleaved, so that both see the same state of a shared disk.
+        tPlain = tWrite = 1e300;
+        for (int i = 0; i < kRuns; ++i) {
+            tPlain = std::min(tPlain, bestOf([&] { plainWrite(plainPath, bytes); }, 1));
+            tWrite = std::min(tWrite, bestOf([&] { savePacket(t, packetPath); }, 1));
+        }
+        tText = bestOf([&] { (void)packetText(t).size(); });
         if (fs::file_size(packetPath) != fileSize) throw std::runtime_error("size differs");
     }
     fs::remove(plainPath);
@@ -131,14 +136,12 @@ int main(int argc, char** argv) {
     fs::remove(packetPath);
 
     fmt::print("rows {}, 10 columns, file {:.1f} MB (best of {})\n", rows, fileSize / 1e6, kRuns);
-    fmt::print(
-        "write: packet writer {:.3f} s, plain buffered write {:.3f} s, ratio {:.2f} (target <= "
-        "1.5)\n",
-        tWrite, tPlain, tWrite / tPlain);
-    fmt::print(
-        "read:  packet reader {:.3f} s, expat empty handlers {:.3f} s, ratio {:.2f} (target <= "
-        "2)\n",
-        tRead, tExpat, tRead / tExpat);
+    fmt::print("write: packet writer {:.3f} s, plain buffered write {:.3f} s, ratio {:.2f}", tWrite,
+               tPlain, tWrite / tPlain);
+    fmt::print(" (target <= 1.5); packet text in memory alone {:.3f} s\n", tText);
+    fmt::print("read:  packet reader {:.3f} s, expat empty handlers {:.3f} s, ratio {:.2f}", tRead,
+               tExpat, tRead / tExpat);
+    fmt::print(" (target <= 2)\n");
     fmt::print("memory: loaded table {:.1f} MB, {:.2f} x file size (target <= 2)\n", held / 1e6,
                static_cast<double>(held) / fileSize);
     return loaded.rowCount() == rows ? 0 : 1;

@@ -158,6 +158,8 @@ class Table {
     RowId appendEncoded(std::string row, RowState state, std::string original = {});
 
   private:
+    friend class PacketWriter;  // streams the encoded rows without a copy per cell
+
     static bool cellIsNull(const std::string& row, int col);
     static std::string_view cellText(const std::string& row, int cols, int col);
     void assign(RowId id, int col, const std::optional<std::string_view>& text);

@@ -106,37 +106,39 @@ PacketWriter::PacketWriter(Sink sink, std::span<const Field> fields) : sink_(std
     buf_ += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
 }
 
-void PacketWriter::flushIfFull() {
+void PacketWriter::row(std::span<const std::optional<std::string_view>> cells) {
+    if (cells.size() != attrPrefixes_.size())
+        throw std::invalid_argument("número de campos diferente do pacote");
+    buf_ += "<ROW";
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i]) cell(i, *cells[i]);
+    endRow();
+}
+
+void PacketWriter::cell(size_t col, std::string_view text) {
+    buf_ += attrPrefixes_[col];
+    appendEscaped(buf_, text);
+    buf_ += '"';
+}
+
+void PacketWriter::endRow() {
+    buf_ += "/>";
     if (buf_.size() >= kFlushAt) {
         sink_(buf_);
         buf_.clear();
     }
 }
 
-void PacketWriter::row(std::span<const std::optional<std::string_view>> cells) {
-    if (cells.size() != attrPrefixes_.size())
-        throw std::invalid_argument("número de campos diferente do pacote");
-    buf_ += "<ROW";
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (!cells[i]) continue;
-        buf_ += attrPrefixes_[i];
-        appendEscaped(buf_, *cells[i]);
-        buf_ += '"';
-    }
-    buf_ += "/>";
-    flushIfFull();
-}
-
 void PacketWriter::row(const Table& table, RowId id) {
+    const int cols = table.fieldCount();
+    if (static_cast<size_t>(cols) != attrPrefixes_.size())
+        throw std::invalid_argument("número de campos diferente do pacote");
+    const std::string& encoded = table.rows_.at(id);
+    if (encoded.empty() && cols > 0) throw std::out_of_range("registro inexistente");
     buf_ += "<ROW";
-    for (int i = 0; i < table.fieldCount(); ++i) {
-        if (table.isNull(id, i)) continue;
-        buf_ += attrPrefixes_[i];
-        appendEscaped(buf_, table.text(id, i));
-        buf_ += '"';
-    }
-    buf_ += "/>";
-    flushIfFull();
+    for (int i = 0; i < cols; ++i)
+        if (!Table::cellIsNull(encoded, i)) cell(i, Table::cellText(encoded, cols, i));
+    endRow();
 }
 
 void PacketWriter::finish() {

@@ -29,7 +29,8 @@ class PacketWriter {
     void finish();
 
   private:
-    void flushIfFull();
+    void cell(size_t col, std::string_view text);
+    void endRow();
 
     Sink sink_;
     std::vector<std::string> attrPrefixes_;  // ' name="' per field
