@@ -1,6 +1,8 @@
 #include "data/packet/writer.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "data/atomic_file.h"
 #include "data/packet/utf8.h"
@@ -46,11 +48,29 @@ std::string_view entity(char c) {
     }
 }
 
+// Eight bytes at once: true when none needs attention (no escape, control or non-ASCII byte).
+inline bool plainWord(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    auto hasZero = [](uint64_t v) { return (v - ones) & ~v & high; };
+    auto has = [&](char c) { return hasZero(w ^ (ones * static_cast<unsigned char>(c))); };
+    const uint64_t below20 = (w - ones * 0x20) & ~w & high;
+    return !((w & high) | below20 | has('&') | has('<') | has('>') | has('"') | has('\'') |
+             has('\\'));
+}
+
 }  // namespace
 
 void appendEscaped(std::string& out, std::string_view text) {
     size_t i = 0, run = 0;
     while (i < text.size()) {
+        if (text.size() - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (plainWord(word)) {
+                i += 8;
+                continue;
+            }
+        }
         uint8_t cls = kClasses[static_cast<unsigned char>(text[i])];
         if (cls == kCopy) {
             ++i;

@@ -79,6 +79,16 @@ TEST(PacketWriter, EscapesAsTheFormatSays) {
         appendEscaped(out, c.in);
         EXPECT_EQ(out, c.out) << c.in;
     }
+    // Long texts are scanned in blocks: a special character is found at any position.
+    for (const auto& c : cases) {
+        for (size_t pos = 0; pos <= 24; ++pos) {
+            std::string in = std::string(pos, 'x') + c.in + std::string(24 - pos, 'y');
+            std::string out;
+            appendEscaped(out, in);
+            EXPECT_EQ(out, std::string(pos, 'x') + c.out + std::string(24 - pos, 'y'))
+                << c.in << " at " << pos;
+        }
+    }
 }
 
 TEST(PacketWriter, StreamsLargeTablesInPieces) {
