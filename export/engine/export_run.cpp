@@ -15,6 +15,7 @@
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
 #include "data/packet/writer.h"
+#include "export/engine/unnamed_file.h"
 
 namespace aplicmt::engine {
 
@@ -107,6 +108,7 @@ void QueryResult::assign(std::vector<fb::Column> columns, std::vector<Value> cel
     cells_ = std::move(cells);
     rows_ = rowCount;
     pos_ = 0;
+    lastField_ = SIZE_MAX;
     byName_.clear();
     for (size_t i = 0; i < columns_.size(); ++i) byName_.emplace(Upper(columns_[i].name), i);
 }
@@ -123,8 +125,18 @@ const Value& QueryResult::FieldByName(std::string_view name) const {
     auto it = byName_.find(Upper(name));
     if (it == byName_.end())
         throw ConfigError("Campo '" + std::string(name) + "' não encontrado na consulta");
+    lastField_ = it->second;
     if (Eof()) throw ConfigError("Consulta sem registro atual (campo '" + std::string(name) + "')");
     return cells_[pos_ * columns_.size() + it->second];
+}
+
+std::string QueryResult::lastFieldName() const {
+    return lastField_ < columns_.size() ? columns_[lastField_].name : std::string();
+}
+
+std::string QueryResult::lastFieldValue() const {
+    if (lastField_ >= columns_.size() || Eof()) return {};
+    return cells_[pos_ * columns_.size() + lastField_].asString();
 }
 
 // ---- layouts -----------------------------------------------------------------------------
@@ -298,7 +310,7 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
     bool written = false;
     if (!CdsLog.ComErros && (Size >= 1 || CkReg)) {
         fs::create_directories(target.parent_path());
-        packet::savePacket(Cds, target);
+        savePacketUnnamed(Cds, target);
         forgetOutput(ArqXML);
         written = true;
     }
@@ -338,6 +350,10 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
     observer_->fileFinished(entry);
     observer_->filesProgress(filesDone_);
     observer_->stepText("Finalizado o Arquivo => " + ArqXML);
+}
+
+void ExportRun::markCurrentFailed() {
+    if (!files_.empty()) files_.back().image = FileImage::CriadoComErros;
 }
 
 // ---- packets read during the run ---------------------------------------------------------

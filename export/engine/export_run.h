@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -50,6 +51,8 @@ struct FileListEntry {
 class RunObserver {
   public:
     virtual ~RunObserver() = default;
+    // A run begins: the steps of its order plus one (ProgTotal).
+    virtual void runStarted(size_t /*totalSteps*/) {}
     virtual void fileStarted(const FileListEntry& /*entry*/) {}
     virtual void rowsProgress(size_t /*done*/, size_t /*total*/) {}
     virtual void fileFinished(const FileListEntry& /*entry*/) {}
@@ -84,6 +87,10 @@ class QueryResult {
     const Value& FieldByName(std::string_view name) const;
     std::string AsString(std::string_view name) const { return FieldByName(name).asString(); }
     bool hasField(std::string_view name) const;
+    // The column last read with FieldByName, and its value on the current row: what a
+    // conversion that failed was reading. Empty when none.
+    std::string lastFieldName() const;
+    std::string lastFieldValue() const;
     const std::vector<fb::Column>& columns() const { return columns_; }
 
   private:
@@ -92,6 +99,7 @@ class QueryResult {
     std::vector<Value> cells_;  // row-major
     size_t rows_ = 0;
     size_t pos_ = 0;
+    mutable size_t lastField_ = SIZE_MAX;
 };
 
 // The layout dataset of a file, empty, with the columns of its registered layout.
@@ -184,6 +192,10 @@ class ExportRun {
     const std::vector<FileListEntry>& LstArqs() const { return files_; }
     void clearFileList() { files_.clear(); }
     size_t filesDone() const { return filesDone_; }
+    // ProgTotal back to none complete, at the start of a run.
+    void resetProgress() { filesDone_ = 0; }
+    // The current list row gets the image of a file made with errors (a run that failed).
+    void markCurrentFailed();
     // Caminho + Pasta as a folder.
     std::filesystem::path outputFolder() const;
     // Saves the log as LOG_ERROS.XML in PastaPrograma.
