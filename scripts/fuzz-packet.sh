@@ -21,5 +21,5 @@ corpus="$BUILD/fuzz-corpus"
 mkdir -p "$corpus" "$BUILD/fuzz-artifacts"
 cp tests/fuzz/seeds/* "$corpus/"
 
-"$BUILD/tests/fuzz/packet_reader_fuzz" -runs="$RUNS" -max_len=4096 -timeout=10 \
+"$BUILD/tests/fuzz/packet_reader_fuzz" -seed="${FUZZ_SEED:-1}" -runs="$RUNS" -max_len=4096 -timeout=10 \
   -artifact_prefix="$BUILD/fuzz-artifacts/" "$corpus"
