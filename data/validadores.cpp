@@ -56,6 +56,24 @@ bool ValidaCNPJ(std::string_view text) {
     return hasValidCheckDigits(text, 14, 9);
 }
 
+namespace {
+
+std::string withCheckDigits(std::string_view base, int maxWeight) {
+    std::string digits = OnlyDigit(base);
+    for (int k = 0; k < 2; ++k) digits += static_cast<char>('0' + checkDigit(digits, maxWeight));
+    return digits;
+}
+
+}  // namespace
+
+std::string withCpfCheckDigits(std::string_view base) {
+    return withCheckDigits(base, 11);
+}
+
+std::string withCnpjCheckDigits(std::string_view base) {
+    return withCheckDigits(base, 9);
+}
+
 int currentYear() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};

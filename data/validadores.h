@@ -11,6 +11,11 @@ namespace aplicmt {
 bool ValidaCPF(std::string_view text);
 bool ValidaCNPJ(std::string_view text);
 
+// The number completed with its two check digits: 9 digits give a CPF, 12 a CNPJ (only the
+// digits of `base` count). Used to make valid numbers for test and demo data.
+std::string withCpfCheckDigits(std::string_view base);
+std::string withCnpjCheckDigits(std::string_view base);
+
 // The result of the NF-e key check: when not valid, the message the user is shown.
 struct NFeKeyCheck {
     bool valid = false;

@@ -7,11 +7,13 @@ namespace aplicmt::cli {
 // Each sub-command is defined in its own source file.
 int runVersion(const Args& args);
 int runView(const Args& args);
+int runDemo(const Args& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"version", "aplicmt version", runVersion},
         {"view", "aplicmt view FILE [--format tsv|json]", runView},
+        {"demo", "aplicmt demo --home DIR [--scale N] [--seed N] [--blocking-faults]", runDemo},
     };
     return table;
 }
