@@ -11,7 +11,7 @@
 #include "data/funcoes.h"
 #include "data/ini_file.h"
 #include "data/packet/file_lookup.h"
-#include "data/ui/ver_se_tem_prog_aplic.h"
+#include "data/packet/reader.h"
 #include "export/engine/faz_ajustes.h"
 
 namespace aplicmt::engine {
@@ -28,8 +28,15 @@ MessageBox atencao(std::string text) {
     return {"Atenção", BoxIcon::Warning, std::move(text)};
 }
 
+// Blanks removed from both ends (CHAR columns and unions pad with them).
+std::string apara(std::string_view s) {
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
 std::optional<int> toInt(std::string_view text) {
-    const std::string t = AllTrim(text);
+    const std::string t = apara(text);
     int v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
@@ -38,12 +45,12 @@ std::optional<int> toInt(std::string_view text) {
 
 // Text of a column with the blanks of CHAR columns and unions removed.
 std::string texto(const fb::Row& row, std::string_view column) {
-    return AllTrim(row[column].asString());
+    return apara(row[column].asString());
 }
 
 // The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
 std::optional<Date> dataTempestivo(std::string_view text) {
-    const std::string t = AllTrim(text);
+    const std::string t = apara(text);
     if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
     for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
         if (t[i] < '0' || t[i] > '9') return std::nullopt;
@@ -207,6 +214,49 @@ std::vector<std::string> itensEntidade(BaseDados& dm) {
     return itens;
 }
 
+// ---- the court's tables -----------------------------------------------------------------
+
+namespace {
+
+std::optional<fs::path> subPasta(const fs::path& pasta, const std::string& nome) {
+    std::error_code ec;
+    if (fs::is_directory(pasta / nome, ec)) return pasta / nome;
+    for (fs::directory_iterator it(pasta, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && sameName(it->path().filename().string(), nome))
+            return it->path();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string VerSeTemProgAplic(const std::string& anoAtu, Interaction& ui) {
+    const MessageBox invalido = atencao(
+        "Local de Instalação do Aplic Inválido!!!\rEntre em Configurações > Gerais e "
+        "informe!!!\r\rObs.: Verifique tambem se tem a pasta \"" +
+        anoAtu + "\" dentro da Pasta do APLIC.");
+    const auto param = packet::findFileNoCase(programFolder(), "PARAM_TCEMT.XML");
+    std::string local;
+    if (param) {
+        const packet::Table t = packet::readPacket(*param);  // a bad packet names itself
+        const int col = t.fieldIndex("LOCAL_APLIC");
+        if (col >= 0 && !t.empty()) local = apara(t.text(t.row(0), col));
+    }
+    // The year is a folder name of its own, never a path.
+    if (!local.empty() && packet::isBareName(anoAtu)) {
+        for (const char* tce : {"XML TCE", "XML_TCE"}) {
+            const auto xmlTce = subPasta(local, tce);
+            if (!xmlTce) continue;
+            if (const auto ano = subPasta(*xmlTce, anoAtu)) {
+                std::string path = ano->string();
+                if (path.back() != '/') path += '/';
+                return path;
+            }
+        }
+    }
+    ui.show(invalido);
+    return {};
+}
+
 // ---- TCEMTPARAM.INI ----------------------------------------------------------------------
 
 fs::path tcemtParamPath() {
@@ -367,13 +417,13 @@ RunResult RunDriver::executa(ExportForm& form) {
     {
         auto cli = conn.query("SELECT MEXER FROM CADCLI");
         const std::string ano = cli.empty() ? std::string() : cli.front()[0].asString();
-        run.PathAplic = ui::VerSeTemProgAplic(ano, *lembra_);
+        run.PathAplic = VerSeTemProgAplic(ano, *lembra_);
         if (run.PathAplic.empty()) return stop(StopReason::SemPastaAplic, std::nullopt);
     }
 
     // 7. The entity: the first four characters of its item, as a number.
     const std::optional<int> entidade =
-        AllTrim(form.cbent).empty() ? std::nullopt : toInt(substrChars(form.cbent, 0, 4));
+        apara(form.cbent).empty() ? std::nullopt : toInt(substrChars(form.cbent, 0, 4));
     if (!entidade) return stop(StopReason::SemEntidade, atencao("Selecione a Entidade!"));
 
     // 8. The output folder.
@@ -397,7 +447,7 @@ RunResult RunDriver::executa(ExportForm& form) {
     // 11-12. The client record.
     {
         auto cli = conn.query("SELECT * FROM CADCLI");
-        if (cli.empty() || AllTrim(cli.front()["TCEMT_NIVELDETALHA"].asString()).empty())
+        if (cli.empty() || apara(cli.front()["TCEMT_NIVELDETALHA"].asString()).empty())
             return stop(StopReason::SemNivelDetalhamento,
                         atencao("Nivel de Detalhamento não informado!\rEntre no menu "
                                 "\"Configurações > Gerais\" e informe!!!"));
@@ -439,7 +489,7 @@ RunResult RunDriver::executa(ExportForm& form) {
     {
         auto cli = conn.query("SELECT CADCLI.TCEMT_CONTA AS TIPO FROM CADCLI");
         run.TipoContaCorrente =
-            !cli.empty() && AllTrim(cli.front()["TIPO"].asString()) == "C" ? "CONTAC" : "CONTA";
+            !cli.empty() && apara(cli.front()["TIPO"].asString()) == "C" ? "CONTAC" : "CONTA";
     }
     bloqueia = verificaOrgaos(errosAntes) || bloqueia;
 
