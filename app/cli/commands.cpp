@@ -7,12 +7,20 @@ namespace aplicmt::cli {
 // Each sub-command is defined in its own source file.
 int runVersion(const Args& args);
 int runView(const Args& args);
+int runExport(const Args& args);
+int runLog(const Args& args);
 int runDemo(const Args& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"version", "aplicmt version", runVersion},
         {"view", "aplicmt view FILE [--format tsv|json]", runView},
+        {"export",
+         "aplicmt export --home DIR --type orcamento|carga-inicial|mensal|tempestivo [--month MM] "
+         "[--date dd/mm/yyyy] [--entity N] --out DIR [--only F1,F2,...] [--with-empty] "
+         "[--with-errors] [--answer yes|no] [--log-format text|json]",
+         runExport},
+        {"log", "aplicmt log --home DIR [--log-format text|json]", runLog},
         {"demo", "aplicmt demo --home DIR [--scale N] [--seed N] [--blocking-faults]", runDemo},
     };
     return table;
