@@ -21,19 +21,25 @@ constexpr size_t kBufferSize = 1 << 16;
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
-    // Same folder as the target, so the final rename never crosses file systems.
-    std::string templ = target_.parent_path().string();
-    if (!templ.empty()) templ += '/';
-    templ += '.';
-    templ += target_.filename().string();
-    templ += ".tmp-XXXXXX";
-    fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
-    if (fd_ < 0) fail(errno, "não foi possível criar o arquivo temporário para", target_);
-    temp_ = templ;
-    // mkstemp makes the file private (0600); give it the usual permissions of a new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    // First choice: an unnamed file in the target's folder. It has no name until commit, so
+    // even a process killed half-way (SIGKILL, power cut) leaves nothing behind.
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            fail(errno, "não foi possível criar o arquivo", target_);
+        // File systems without unnamed files: a hidden temporary name beside the target,
+        // removed on any failure we live through.
+        std::string templ = (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+        fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
+        if (fd_ < 0) fail(errno, "não foi possível criar o arquivo temporário para", target_);
+        temp_ = templ;
+        // mkstemp makes the file private (0600); give it the usual permissions of a new file.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+    }
     buffer_.reserve(kBufferSize);
 }
 
@@ -81,12 +87,32 @@ void AtomicFile::commit() {
     flushBuffer();
     // The data must be on disk before the name points at it, or a power cut could leave
     // an empty file under the final name.
-    if (::fsync(fd_) != 0) fail(errno, "erro ao gravar", temp_);
+    if (::fsync(fd_) != 0) fail(errno, "erro ao gravar", target_);
+    if (temp_.empty()) linkUnnamed();
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) fail(errno, "erro ao gravar", temp_);
+    if (::close(fd) != 0) fail(errno, "erro ao gravar", target_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno, "erro ao gravar", target_);
+    temp_.clear();
     committed_ = true;
+}
+
+void AtomicFile::linkUnnamed() {
+    // A name is given only now, beside the target, and renamed over it at once: the target
+    // is either the old file or the whole new one.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path name =
+            folder / ("." + target_.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                      "-" + std::to_string(attempt));
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = name;
+            return;
+        }
+        if (errno != EEXIST || attempt > 100) fail(errno, "erro ao gravar", target_);
+    }
 }
 
 void writeFileAtomically(const std::filesystem::path& target,

@@ -25,12 +25,14 @@ class AtomicFile {
     void commit();
 
     const std::filesystem::path& target() const { return target_; }
+    // The temporary name, when the file system gave the file one (empty for an unnamed file).
     const std::filesystem::path& tempPath() const { return temp_; }
 
   private:
     void flushBuffer();
     void writeAll(const char* data, size_t size);
     void discard() noexcept;
+    void linkUnnamed();
 
     std::filesystem::path target_;
     std::filesystem::path temp_;

@@ -15,7 +15,6 @@
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
 #include "data/packet/writer.h"
-#include "export/engine/unnamed_file.h"
 
 namespace aplicmt::engine {
 
@@ -310,7 +309,7 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
     bool written = false;
     if (!CdsLog.ComErros && (Size >= 1 || CkReg)) {
         fs::create_directories(target.parent_path());
-        savePacketUnnamed(Cds, target);
+        packet::savePacket(Cds, target);
         forgetOutput(ArqXML);
         written = true;
     }

@@ -19,7 +19,6 @@
 #include "data/ini_file.h"
 #include "data/packet/reader.h"
 #include "data/packet/writer.h"
-#include "export/engine/unnamed_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
@@ -536,7 +535,7 @@ TEST_F(DriverTest, ASecondPressDuringARunIsIgnored) {
 }
 
 // A run killed while it writes a large file leaves neither the file nor a temporary one.
-TEST(UnnamedOutput, KilledWhileWritingLeavesNothing) {
+TEST(OutputFiles, KilledWhileWritingLeavesNothing) {
     testing::TempDir dir;
     const fs::path pasta = dir.path() / "MENSAL (05 - MAIO)";
     fs::create_directories(pasta);
@@ -548,7 +547,7 @@ TEST(UnnamedOutput, KilledWhileWritingLeavesNothing) {
     ASSERT_GE(filho, 0);
     if (filho == 0) {
         try {
-            savePacketUnnamed(grande, pasta / "EMPENHO.XML");
+            packet::savePacket(grande, pasta / "EMPENHO.XML");
         } catch (...) {
         }
         ::_exit(0);
@@ -573,7 +572,7 @@ TEST(UnnamedOutput, KilledWhileWritingLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(pasta));
 
     // Left alone it writes the whole file.
-    savePacketUnnamed(grande, pasta / "EMPENHO.XML");
+    packet::savePacket(grande, pasta / "EMPENHO.XML");
     EXPECT_EQ(packet::readPacket(pasta / "EMPENHO.XML").rowCount(), 400000u);
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
 }

@@ -27,8 +27,9 @@ TEST(AtomicFile, ReplacesTheFileOnlyWhenEverythingWasWritten) {
     writeFileAtomically(path, [&](AtomicFile& f) {
         f.write("novo ");
         f.write(big);
-        EXPECT_TRUE(fs::exists(f.tempPath()));
-        EXPECT_EQ(f.tempPath().parent_path(), path.parent_path());
+        // The bytes written so far have no name in the folder: a process killed now leaves
+        // nothing behind.
+        EXPECT_EQ(entries(dir.path()), 1u);
         EXPECT_EQ(aplicmt::testing::readFile(path),
                   "conteúdo anterior");  // untouched until the end
     });
