@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "app/cli/text_out.h"
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/funcoes.h"
@@ -19,7 +20,6 @@
 namespace aplicmt::cli {
 
 // From cmd_log.cpp.
-std::string jsonText(std::string_view text);
 std::string logText(const std::vector<engine::LogEntry>& log, bool json);
 bool logFormat(const Options& opts, bool& json);
 

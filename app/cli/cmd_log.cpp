@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "app/cli/text_out.h"
 #include "data/config.h"
 #include "data/packet/file_lookup.h"
 #include "export/engine/log.h"
@@ -14,35 +15,6 @@ namespace aplicmt::cli {
 
 using engine::LogEntry;
 
-// A JSON string literal.
-std::string jsonText(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20)
-                    out += fmt::format("\\u{:04x}", c);
-                else
-                    out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
 
 // The entries as a JSON array, or as text: one block per entry, the program's "\r" as
 // line breaks.

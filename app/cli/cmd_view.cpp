@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/cli/commands.h"
+#include "app/cli/text_out.h"
 #include "data/packet/reader.h"
 
 namespace aplicmt::cli {
@@ -18,58 +19,6 @@ using packet::Table;
 
 // Tab-separated, one line per field ("FIELD name class width") then per row ("ROW" and a
 // cell per field); tab, line breaks and backslash escaped as \t \n \r \\, null as \N.
-std::string tsvCell(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20)
-                    out += fmt::format("\\u{:04x}", c);
-                else
-                    out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
-
 void printTsv(const Table& t) {
     for (const auto& f : t.fields())
         std::fputs(
@@ -85,11 +34,11 @@ void printTsv(const Table& t) {
 }
 
 void printJson(const Table& t, const std::string& file) {
-    std::string out = "{\"file\": " + jsonString(file) + ",\n \"fields\": [";
+    std::string out = "{\"file\": " + jsonText(file) + ",\n \"fields\": [";
     for (int c = 0; c < t.fieldCount(); ++c) {
         const auto& f = t.fields()[c];
         out += fmt::format("{}\n  {{\"name\": {}, \"class\": {}, \"width\": {}, \"required\": {}}}",
-                           c ? "," : "", jsonString(f.name), jsonString(className(f)), f.width,
+                           c ? "," : "", jsonText(f.name), jsonText(className(f)), f.width,
                            f.required);
     }
     out += "],\n \"rows\": [";
@@ -114,7 +63,7 @@ void printJson(const Table& t, const std::string& file) {
                     },
                     t.value(id, c).storage());
             else
-                line += jsonString(t.text(id, c));
+                line += jsonText(t.text(id, c));
         }
         line += ']';
         std::fputs(line.c_str(), stdout);
