@@ -1,0 +1,23 @@
+// The simple registers of the manual-entry list, each described as data for the engine, with
+// the few hooks of their own.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "registers/registro.h"
+
+namespace aplicmt::registers {
+
+// Every simple register, in the order of the manual-entry list.
+const std::vector<Descricao>& cadastrosSimples();
+// The register opened by a list item ("05.01"); nullptr when it has none here.
+const Descricao* cadastroDoItem(std::string_view codigo);
+
+// The law register's Importar: the laws the accounting database already knows, appended when
+// their number is not yet in the register and saved in one transaction.
+void importaLeis(Registro& r);
+
+// The investment number rule: "12/2014" -> "00012/2014"; nullopt when invalid.
+std::optional<std::string> numeroInvestimento(std::string_view texto);
+
+}  // namespace aplicmt::registers

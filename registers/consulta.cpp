@@ -1,0 +1,112 @@
+#include "registers/consulta.h"
+
+#include "data/funcoes.h"
+
+namespace aplicmt::registers {
+
+namespace {
+
+// Firebird's SQL type codes, as the client API gives them.
+constexpr int kSqlVarying = 448, kSqlText = 452, kSqlDouble = 480, kSqlFloat = 482, kSqlLong = 496,
+              kSqlShort = 500, kSqlTimestamp = 510, kSqlDate = 570, kSqlInt64 = 580;
+
+Coluna colunaDe(const fb::Column& c) {
+    Coluna col{c.name, TipoColuna::Outro, 0};
+    const bool escala = c.scale < 0;
+    switch (c.sqlType) {
+        case kSqlVarying:
+        case kSqlText:
+            col.tipo = TipoColuna::Texto;
+            col.tamanho = static_cast<int>(c.length);
+            break;
+        case kSqlShort:
+        case kSqlLong:
+        case kSqlInt64:
+            col.tipo = escala ? TipoColuna::Decimal : TipoColuna::Inteiro;
+            break;
+        case kSqlDate:
+        case kSqlTimestamp:
+            col.tipo = TipoColuna::Data;
+            break;
+        case kSqlDouble:
+        case kSqlFloat:
+            col.tipo = TipoColuna::Real;
+            break;
+        default:
+            break;
+    }
+    return col;
+}
+
+packet::Field campoDe(const Coluna& c) {
+    switch (c.tipo) {
+        case TipoColuna::Texto:
+            return packet::Field::text(c.nome, c.tamanho);
+        case TipoColuna::Inteiro:
+            return packet::Field::integer(c.nome);
+        case TipoColuna::Data:
+            return packet::Field::date(c.nome);
+        case TipoColuna::Real:
+            return packet::Field::real(c.nome);
+        default: {
+            // Kept as text with no width: decimals in their exact text form.
+            packet::Field f = packet::Field::text(c.nome, 0);
+            f.fieldClass = packet::FieldClass::Other;
+            f.type = "fixed";
+            return f;
+        }
+    }
+}
+
+Value celula(const Coluna& c, const Value& v) {
+    if (v.isNull()) return v;
+    if (c.tipo == TipoColuna::Data) return Value(v.asDate());  // timestamps keep their day
+    return v;
+}
+
+}  // namespace
+
+Consulta executaConsulta(fb::Transaction& tr, std::string_view sql, const fb::Params& params) {
+    fb::Cursor cur = tr.open(sql, params);
+    Consulta c;
+    std::vector<packet::Field> campos;
+    for (const auto& col : cur.columns()) {
+        c.colunas.push_back(colunaDe(col));
+        campos.push_back(campoDe(c.colunas.back()));
+    }
+    c.tabela = packet::Table(std::move(campos));
+    std::vector<Value> linha(c.colunas.size());
+    while (cur.next()) {
+        for (size_t i = 0; i < linha.size(); ++i) linha[i] = celula(c.colunas[i], cur.row()[i]);
+        c.tabela.append(std::span<const Value>(linha));
+    }
+    c.tabela.mergeChangeLog();
+    return c;
+}
+
+Consulta executaConsulta(fb::Connection& conn, std::string_view sql, const fb::Params& params) {
+    fb::Transaction tr = conn.begin();
+    Consulta c = executaConsulta(tr, sql, params);
+    tr.commit();
+    return c;
+}
+
+Value valorParaBanco(const Coluna& coluna, const Value& v) {
+    if (v.isNull()) return v;
+    switch (coluna.tipo) {
+        case TipoColuna::Texto:
+            return Value(v.asString());
+        case TipoColuna::Inteiro:
+            return Value(v.asInt());
+        case TipoColuna::Data:
+            return Value(v.asDate());
+        case TipoColuna::Decimal:
+            return AllTrim(v.asString()).empty() ? Value() : Value(v.asDecimal());
+        case TipoColuna::Real:
+            return Value(v.asDouble());
+        default:
+            return v;
+    }
+}
+
+}  // namespace aplicmt::registers

@@ -1,0 +1,243 @@
+// The register engine: one state machine (browse / edit, Incluir, Alterar, Excluir, Confirmar
+// and the closing button) over one table, driven by a description of the register. The forms
+// only show what it holds and hand it what the user types.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/firebird.h"
+#include "data/interaction.h"
+#include "data/trata_erros.h"
+#include "registers/consulta.h"
+
+namespace aplicmt::registers {
+
+class Registro;
+
+enum class TipoCampo {
+    Texto,
+    Numero,
+    Data,      // dd/mm/yyyy with the mask "99/99/9999"
+    Decimal,   // an amount, decimal comma
+    Lista,     // fixed items; the item text is stored
+    Marcacao,  // check box: "S" checked, "N" not
+    CodigoTI,  // a court code typed, its description beside it, the court-table chooser
+    ComboTI,   // a drop-down of a court table: shows the description, stores the code
+    Memo,
+};
+
+// The look-up a field opens when its typed value is not found, or from its button.
+enum class TipoPesquisa { Nenhuma, Entidade, Lei, Conselho, Fornecedor, Interna };
+
+// What the dialogs of the front end must do for the engine.
+enum class TipoEscolha { Pesquisa, Entidade, Conselho, Interna };
+class Escolhas {
+  public:
+    virtual ~Escolhas() = default;
+    // Shows `linhas` in a look-up dialog; the chosen row, or nullopt when cancelled.
+    virtual std::optional<packet::RowId> escolhe(TipoEscolha tipo, const std::string& titulo,
+                                                 const packet::Table& linhas) = 0;
+};
+
+// What leaving a field did.
+struct Saida {
+    bool manterFoco = false;  // the field keeps the focus (its message has been shown)
+};
+
+struct Campo {
+    std::string coluna;
+    std::string rotulo;
+    TipoCampo tipo = TipoCampo::Texto;
+    std::vector<std::string> itens;  // Lista
+    std::string mascara;             // input mask of the editor ("00/0000", "000.000.000-00")
+    bool somenteLeitura = false;     // code fields: never enabled by the switch to edit mode
+    TipoPesquisa pesquisa = TipoPesquisa::Nenhuma;
+    // The court table of CodigoTI / ComboTI (file, code and description columns, chooser).
+    std::string arquivoTI, codigoTI, descricaoTI, tituloTI;
+    int tamanhoMax = 0;  // characters the editor accepts; 0: the column's width
+    // Bespoke check when the focus leaves the field, after the look-up of `pesquisa`.
+    std::function<Saida(Registro&)> aoSair;
+};
+
+struct Verificacao {
+    std::string campo;     // the field that gets the focus when the check fails
+    std::string mensagem;  // empty: the hook showed its own message
+    // True when the check fails; empty: the field is empty.
+    std::function<bool(Registro&)> falha;
+    // The check is made only when this holds; empty: always.
+    std::function<bool(Registro&)> quando;
+    BoxIcon icone = BoxIcon::Warning;
+};
+
+// The messages of a register: they differ in wording, title and icon from form to form.
+// A box with an empty text is not shown.
+struct Mensagens {
+    MessageBox alterarVazio{"Informação", BoxIcon::Information,
+                            "Não existem registros para alterar!!!"};
+    MessageBox excluirVazio{"Informação", BoxIcon::Information,
+                            "Não existem registros para excluir!!!"};
+    MessageBox perguntaExcluir{"Atenção", BoxIcon::Question,
+                               "Deseja realmente Excluir o Registro?"};
+    MessageBox excluido{"Informação", BoxIcon::Information, "Registro Excluído com Sucesso!!!"};
+    MessageBox erroExcluir{"Erro", BoxIcon::Error, "Erro ao Excluir o Regitro!!!"};
+    MessageBox gravado{"Informação", BoxIcon::Information, "Registro Gravado com Sucesso!!!"};
+    MessageBox erroGravar{"Erro", BoxIcon::Error, "Erro ao Gravar o Regitro!!!"};
+    std::string tituloVerificacao = "Atenção";
+};
+
+struct Descricao {
+    std::string codigo;     // item of the manual-entry list ("01.00")
+    std::string classe;     // the form's established name ("TFrmLeiManual")
+    std::string cabecalho;  // header shown on the form
+    std::string tabela;
+    std::string sql;  // reading, with its order
+    // Columns that address a stored row; empty: all columns of the row as read.
+    std::vector<std::string> chave;
+    std::vector<std::string> naoGrava;  // columns the form never writes
+    std::vector<Campo> campos;
+    std::vector<std::string> grade;  // grid columns; empty: all
+    std::vector<Verificacao> verificacoes;
+    Mensagens mensagens;
+    bool temAlterar = true;
+    bool fecharSempreHabilitado = false;
+    std::string legendaFechar = "Fecha&r", legendaCancelar = "Cancela&r",
+                legendaConfirmar = "Confirmar";
+    bool semDadosSemPasta = false;  // opens without data when there is no court-table folder
+    bool navegacaoTeclado = true;   // Enter / arrows move between editors
+    std::string focoAlterar;        // first field on Alterar; empty: the first editable one
+    std::vector<std::string> bloqueadosAoAlterar;
+    std::function<void(Registro&)> aoIncluir;      // defaults of a new row
+    std::function<void(Registro&)> antesDeGravar;  // after the checks, before the row is sent
+    // A bespoke button of the form (the law import): caption and action.
+    std::string legendaExtra;
+    std::function<void(Registro&)> acaoExtra;
+};
+
+enum class Modo { Navegacao, Edicao };
+
+// What the form shows enabled, by role.
+struct Estado {
+    bool incluir = false, alterar = false, excluir = false, confirmar = false, fechar = true;
+    bool grade = true, editores = false;
+    std::string legendaFechar;
+};
+
+// One pending change, sent on confirm: an insertion, an update or a deletion with the row's
+// values before and after.
+struct Alteracao {
+    enum Tipo { Inclusao, Edicao, Exclusao } tipo;
+    std::vector<Value> antes, depois;
+};
+
+class Registro {
+  public:
+    Registro(const Descricao& d, fb::Connection& conn, Interaction& ui, Escolhas& escolhas,
+             std::string pathAplic = {});
+
+    const Descricao& descricao() const { return d_; }
+    fb::Connection& conexao() { return conn_; }
+    Interaction& ui() { return ui_; }
+    Escolhas& escolhas() { return escolhas_; }
+    const std::string& pathAplic() const { return pathAplic_; }
+    void setLockReader(LockReader r) { lockReader_ = std::move(r); }
+
+    // --- lifecycle
+    void abrir();  // browse mode, re-read
+    Modo modo() const { return modo_; }
+    Estado estado() const;
+    bool editavel(const Campo& c) const;  // enabled in the current mode
+    bool inserindo() const { return inserindo_; }
+
+    // --- the working copy
+    const Consulta& dados() const { return dados_; }
+    size_t linhas() const { return dados_.tabela.rowCount(); }
+    int atual() const { return atual_; }  // -1: none
+    void posiciona(int linha);            // browse mode only
+    void reler();
+
+    // --- the record in the editors (the current row; in edit mode, the row being edited)
+    Value valor(const std::string& coluna) const;
+    std::string texto(const std::string& coluna) const;
+    void define(const std::string& coluna, Value v);
+    bool vazio(const std::string& coluna) const;
+    const Campo* campo(const std::string& coluna) const;
+    const Coluna* coluna(const std::string& nome) const;
+    // The items of a list; a list over a court table reads it (code as two digits, a hyphen
+    // and the first 27 characters of the description).
+    std::vector<std::string> itens(const Campo& c);
+    // Texts beside fields (court descriptions, council, supplier names).
+    std::string rotulo(const std::string& coluna) const;
+    void defineRotulo(const std::string& coluna, std::string texto) {
+        rotulos_[coluna] = std::move(texto);
+    }
+
+    // --- actions; `foco()` tells the field to focus afterwards
+    bool incluir();
+    bool alterar();
+    bool excluir();
+    bool confirmar();
+    // Closing button: true when the form is to close (browse mode).
+    bool fechar();
+    Saida sair(const std::string& coluna);
+    bool pesquisar(const std::string& coluna);  // the look-up button beside a field
+    const std::string& foco() const { return foco_; }
+    void pedeFoco(std::string coluna) { foco_ = std::move(coluna); }
+
+    // --- services for the registers' hooks
+    std::vector<fb::Row> consulta(std::string_view sql, const fb::Params& params = {});
+    // A court table of the folder, read once per form.
+    const packet::Table& tabelaInterna(const std::string& arquivo);
+    bool temTabelaInterna(const std::string& arquivo) const;
+    // Opens a look-up over a query; the chosen row's values by column, or nullopt.
+    std::optional<std::map<std::string, Value>> escolhe(TipoEscolha tipo, const std::string& titulo,
+                                                        std::string_view sql,
+                                                        const fb::Params& params = {});
+    // Sends the changes in one transaction; true when all went in and were committed. A row
+    // that the database refuses, or an update or deletion that does not address exactly one
+    // stored row, rolls everything back; database errors are shown through Tratar_Erro.
+    bool envia(const std::vector<Alteracao>& alteracoes);
+    // The working copy's row as values, in column order.
+    std::vector<Value> linha(int pos) const;
+    void mostra(const MessageBox& box);
+
+  private:
+    int indice(const std::string& coluna) const;
+    void preencheRotulos();
+    bool verifica();
+    void paraNavegacao();
+
+    const Descricao& d_;
+    fb::Connection& conn_;
+    Interaction& ui_;
+    Escolhas& escolhas_;
+    std::string pathAplic_;
+    LockReader lockReader_ = lerBloqueioBanco;
+    Consulta dados_;
+    Modo modo_ = Modo::Navegacao;
+    bool inserindo_ = false;
+    int atual_ = -1;
+    std::vector<Value> edicao_;  // the row being edited
+    std::map<std::string, std::string> rotulos_;
+    std::map<std::string, packet::Table> tabelas_;
+    std::string foco_;
+};
+
+// Emptiness as the forms test it: blanks only; for masked fields (dates, CPF) only blanks and
+// the mask's separators.
+bool textoVazio(std::string_view texto, bool mascarado);
+
+// The law check of registers that carry LEI_NUMERO and ANOLEI.
+Verificacao verificaLei();
+// Required field check.
+Verificacao obrigatorio(std::string campo, std::string mensagem);
+
+// The generic search's filter: for an integer column the cell equals the text, for any other
+// column the cell contains it. An empty text lets every row through.
+std::function<bool(const packet::RowView&)> filtroPesquisa(const packet::Table& t, int coluna,
+                                                           std::string texto);
+
+}  // namespace aplicmt::registers
