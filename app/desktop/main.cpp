@@ -1,6 +1,7 @@
 // aplicmt-desktop [--home DIR]: the program the users know. DIR is the program folder
 // (NORVA.INI, PARAM_TCEMT.XML, LOG_ERROS.XML); by default the executable's folder.
 #include <QApplication>
+#include <QScreen>
 #include <QStringList>
 #include <exception>
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
                                                   aplicmt::fb::ConnectParams{});
     }
     aplicmt::desktop::TFrmPrincipalMT8 janela(*dm, ui);
+    // Maximised; the work area is also set for desktops whose window manager cannot maximise.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        janela.setGeometry(screen->availableGeometry());
     janela.showMaximized();
     if (!janela.FormShow()) return 1;
     return app.exec();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/config.h"
+#include "data/funcoes.h"
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
 
@@ -21,10 +22,16 @@ MessageBox localInvalido(const std::string& anoAtu) {
             false};
 }
 
+// The sub-folder `name` of `folder`, whatever its case; an exact match wins.
 std::optional<fs::path> subFolder(const fs::path& folder, const std::string& name) {
-    auto found = packet::findFileNoCase(folder, name);
-    if (found && fs::is_directory(*found)) return found;
-    return std::nullopt;
+    std::error_code ec;
+    if (fs::is_directory(folder / name, ec)) return folder / name;
+    std::optional<fs::path> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (Upper(it->path().filename().string()) != Upper(name) || !it->is_directory(ec)) continue;
+        if (!found || it->path().filename() < found->filename()) found = it->path();
+    }
+    return found;
 }
 
 }  // namespace

@@ -1,0 +1,316 @@
+#include "app/desktop/frm_principal.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/desktop/group_bar.h"
+#include "data/funcoes.h"
+#include "data/packet/writer.h"
+#include "tests/app/qt_app.h"
+#include "tests/support/test_database.h"
+
+using namespace aplicmt;
+using namespace aplicmt::desktop;
+using aplicmt::testing::Col;
+using aplicmt::testing::TestDatabase;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTabdef =
+    "A Tabela de Definições (TABDEF) está desatualizada!!!\rEntre no Módulo Principal > Menu "
+    "Atualização e efetue a atualização do mesmo!!!";
+
+// A main window over a fresh database of the exercise `ano` at structure `script`.
+struct MainWindow : ::testing::Test {
+    aplicmt::testing::Home home;
+    TestDatabase db;
+    RecordingInteraction ui{false};
+    std::unique_ptr<BaseDados> dm;
+    std::unique_ptr<TFrmPrincipalMT8> w;
+
+    MainWindow() { aplicmt::testing::qtApp(); }
+
+    void prepare(int ano = 2014, std::optional<int> script = 7401) {
+        if (script) db.insert("VERSAO", {{"NROSCRIPT", *script}});
+        db.insert("CADCLI", {{"EMPRESA", 1}, {"CLNT1", "Prefeitura de Teste"}, {"MEXER", ano}});
+    }
+    bool open(fb::ConnectParams params = {}) {
+        if (params.database.empty()) params = db.params();
+        dm = std::make_unique<BaseDados>(params, fb::ConnectParams{});
+        w = std::make_unique<TFrmPrincipalMT8>(*dm, ui);
+        return w->FormShow();
+    }
+    std::vector<std::string> shownTexts() const {
+        std::vector<std::string> t;
+        for (const auto& b : ui.shown) t.push_back(b.text);
+        return t;
+    }
+    void writeParam(const std::string& localAplic) {
+        packet::Table t({packet::Field::text("LOCAL_APLIC", 255)});
+        t.append({Value(localAplic)});
+        packet::savePacket(t, home.dir / "PARAM_TCEMT.XML");
+    }
+    void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+}  // namespace
+
+TEST_F(MainWindow, StartUpShowsTheExerciseClientAndVersion) {
+    prepare();
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(w->AnoAtu(), "2014");
+    EXPECT_EQ(w->anoLabel(0), "- 2014 ");
+    EXPECT_EQ(w->anoLabel(1), "- 2014 ");
+    EXPECT_EQ(w->pane("Exerc"), "Ex: 2014");
+    EXPECT_EQ(w->pane("NomeCliente"), "Prefeitura de Teste");
+    EXPECT_EQ(w->pane("Vrs").toStdString(), "Vrs: " + GetBuildInfo());
+    const QString caption = w->windowTitle();
+    EXPECT_TRUE(caption.startsWith("NORVA 8.0 - MÓDULO TCE/MT - Atualizado dia "))
+        << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QString::fromStdString(" - Versão: " + GetBuildInfo())));
+    // "dd/mm/yyyy hh:mm:ss" of the program file.
+    const QString stamp = caption.mid(43, 19);
+    EXPECT_TRUE(QDateTime::fromString(stamp, "dd/MM/yyyy HH:mm:ss").isValid())
+        << stamp.toStdString();
+    for (int g : {Grupo::Geracao, Grupo::Configuracoes, Grupo::Anexos})
+        EXPECT_FALSE(w->grupos()->isExpanded(g));
+    EXPECT_FALSE(w->grupos()->isGroupVisible(Grupo::Aplic2015));
+}
+
+TEST_F(MainWindow, StructureCheckEndsTheProgramBelowScript7401) {
+    struct Case {
+        std::optional<int> script;
+        bool opens;
+    };
+    for (const Case& c : {Case{7400, false}, Case{7401, true}, Case{std::nullopt, false}}) {
+        TestDatabase fresh;
+        if (c.script) fresh.insert("VERSAO", {{"NROSCRIPT", *c.script}});
+        fresh.insert("CADCLI", {{"MEXER", 2014}});
+        ui.shown.clear();
+        EXPECT_EQ(open(fresh.params()), c.opens) << c.script.value_or(-1);
+        if (c.opens) {
+            EXPECT_TRUE(ui.shown.empty());
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, kTabdef);
+            EXPECT_TRUE(ui.shown[0].terminates);
+        }
+        w.reset();
+        dm.reset();
+    }
+}
+
+TEST_F(MainWindow, MissingDatabaseEndsTheProgramWithTheConnectionMessage) {
+    fb::ConnectParams missing;
+    missing.database = (home.dir / "NORVA_8" / "ARQ2014" / "NORVA2014.FDB").string();
+    EXPECT_FALSE(open(missing));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0], (MessageBox{"Erro", BoxIcon::Error,
+                                       "Erro ao Conectar com a Base de Dados!\rO Módulo será "
+                                       "Finalizado!!",
+                                       true}));
+}
+
+TEST_F(MainWindow, OneChildWindowAtATimeAndSairClosesOnlyIt) {
+    prepare();
+    ASSERT_TRUE(open());
+    w->registraFilho(Botao::GeraXML, [] {
+        auto* f = new QWidget;
+        f->setObjectName("exportacao");
+        return f;
+    });
+    w->registraFilho(Botao::LanctoManual, [] {
+        auto* f = new QWidget;
+        f->setObjectName("lancamentos");
+        return f;
+    });
+    w->show();
+    w->clica(Botao::GeraXML);
+    QPointer<QWidget> primeiro = w->filhoAtual();
+    ASSERT_TRUE(primeiro);
+    EXPECT_EQ(primeiro->objectName(), "exportacao");
+    w->clica(Botao::LanctoManual);
+    flushDeletes();
+    EXPECT_TRUE(primeiro.isNull()) << "the previous child window is freed";
+    ASSERT_TRUE(w->filhoAtual());
+    EXPECT_EQ(w->filhoAtual()->objectName(), "lancamentos");
+    auto* mdi = w->findChild<QMdiArea*>();
+    ASSERT_EQ(mdi->subWindowList().size(), 1);
+    EXPECT_TRUE(mdi->subWindowList()[0]->isMaximized());
+
+    // "Sair" with a child open closes only the child, without asking.
+    EXPECT_FALSE(w->Sair());
+    flushDeletes();
+    EXPECT_EQ(w->filhoAtual(), nullptr);
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_TRUE(w->isVisible());
+
+    // Then it asks; No keeps the program.
+    EXPECT_FALSE(w->Sair());
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].caption, "Atenção");
+    EXPECT_EQ(ui.asked[0].text, "Deseja Finalizar o Módulo TCE/MT?");
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindow, SairYesEndsTheProgram) {
+    prepare();
+    ASSERT_TRUE(open());
+    w->show();
+    RecordingInteraction yes(true);
+    TFrmPrincipalMT8 janela(*dm, yes);
+    ASSERT_TRUE(janela.FormShow());
+    janela.show();
+    EXPECT_TRUE(janela.Sair());
+    EXPECT_FALSE(janela.isVisible());
+}
+
+TEST_F(MainWindow, FunctionsOfLaterModulesSaySoAndOpenNothing) {
+    prepare();
+    ASSERT_TRUE(open());
+    for (Botao b : {Botao::GeraXML, Botao::Entidades, Botao::LanctoManual, Botao::ConfigGerais,
+                    Botao::Dotacoes, Botao::Anexos, Botao::LRFCidadao}) {
+        ui.shown.clear();
+        w->clica(b);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, kProximaVersao);
+        EXPECT_EQ(w->filhoAtual(), nullptr);
+    }
+    ui.shown.clear();
+    w->clica(Botao::UltimasAlteracoes);
+    w->clica(Botao::VisualizarErros);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Não disponivel nesta versão. Aguarde!",
+                                                      "Não há registros para Imprimir!!!"}));
+}
+
+TEST_F(MainWindow, SavedLogIsHandedToThePrinterOnlyWithRecords) {
+    prepare();
+    ASSERT_TRUE(open());
+    size_t printed = 0;
+    w->imprimeLog = [&](const packet::Table& log) { printed = log.rowCount(); };
+    packet::Table log({packet::Field::text("STATUS", 20), packet::Field::text("DESCRICAO", 200)});
+    packet::savePacket(log, home.dir / "LOG_ERROS.XML");
+    w->clica(Botao::VisualizarErros);
+    EXPECT_EQ(printed, 0u);
+    log.append({Value("ERRO"), Value("Falta o CPF")});
+    packet::savePacket(log, home.dir / "LOG_ERROS.XML");
+    w->clica(Botao::VisualizarErros);
+    EXPECT_EQ(printed, 1u);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Não há registros para Imprimir!!!"});
+}
+
+TEST_F(MainWindow, LrfCidadaoUpTo2012StartsTheSeparateProgram) {
+    prepare(2012);
+    ASSERT_TRUE(open());
+    w->clica(Botao::LRFCidadao);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].caption, "Atenção");
+    EXPECT_EQ(ui.shown[0].icon, BoxIcon::Warning);
+    EXPECT_EQ(ui.shown[0].text, "Arquivo \"LRF_CIDADAO_MT.EXE\" não encontrado na pasta \"" +
+                                    programFolder() + "\" !!!");
+}
+
+TEST_F(MainWindow, RestrictedPanelOpensOnlyWithTheAccessCode) {
+    prepare();
+    ASSERT_TRUE(open());
+    w->show();
+    w->clica(Botao::Aplic2015);
+    ASSERT_TRUE(w->painelRestrito()->isVisible());
+    // Opening one of the first three groups hides it.
+    w->grupos()->header(Grupo::Configuracoes)->click();
+    EXPECT_FALSE(w->painelRestrito()->isVisible());
+    w->clica(Botao::Aplic2015);
+
+    QTest::keyClicks(w->edtSenha(), "pomelaxuq395");
+    w->AbrirClick();
+    QTest::keyClicks(w->edtSenha(), "7");
+    w->AbrirClick();  // right code, program missing
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, "Senha Incorreta. Tente Novamente!");
+    EXPECT_EQ(ui.shown[1].text,
+              "Arquivo \"QUENTA2015.EXE\" não encontrado na pasta \"" + programFolder() + "\" !!!");
+    EXPECT_TRUE(w->painelRestrito()->isVisible());
+
+    // With the program present it is started, the edit emptied and the panel hidden.
+    const fs::path marker = home.dir / "iniciado";
+    const fs::path exe =
+        home.dir.write("QUENTA2015.EXE", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    fs::permissions(exe, fs::perms::owner_all);
+    w->AbrirClick();
+    EXPECT_EQ(ui.shown.size(), 2u);
+    EXPECT_TRUE(w->edtSenha()->text().isEmpty());
+    EXPECT_FALSE(w->painelRestrito()->isVisible());
+    for (int i = 0; i < 200 && !fs::exists(marker); ++i) QTest::qWait(10);
+    EXPECT_TRUE(fs::exists(marker));
+
+    // The code is a setting: another code in APLICMT.INI replaces the default.
+    home.dir.write("APLICMT.INI", "[Acesso]\nCodigo=outro\n");
+    w->clica(Botao::Aplic2015);
+    QTest::keyClicks(w->edtSenha(), "pomelaxuq3957");
+    w->AbrirClick();
+    EXPECT_EQ(ui.shown.back().text, "Senha Incorreta. Tente Novamente!");
+}
+
+TEST(AccessCode, ComparedWholly) {
+    EXPECT_TRUE(mesmoCodigo("pomelaxuq3957", "pomelaxuq3957"));
+    EXPECT_TRUE(mesmoCodigo("", ""));
+    for (const char* other : {"", "pomelaxuq395", "pomelaxuq39570", "Pomelaxuq3957", "x"})
+        EXPECT_FALSE(mesmoCodigo(other, "pomelaxuq3957")) << other;
+}
+
+TEST_F(MainWindow, CourtTablesFolderIsCheckedBeforeRevenueAndOrganTypes) {
+    prepare();
+    ASSERT_TRUE(open());
+    const std::string invalido =
+        "Local de Instalação do Aplic Inválido!!!\rEntre em Configurações > Gerais e "
+        "informe!!!\r\rObs.: Verifique tambem se tem a pasta \"2014\" dentro da Pasta do APLIC.";
+    EXPECT_EQ(w->VerSeTemProgAplic(), "");  // no PARAM_TCEMT.XML
+    const fs::path aplic = home.dir / "APLIC";
+    fs::create_directories(aplic / "XML TCE" / "2013");
+    writeParam(aplic.string() + "/");
+    w->clica(Botao::Receitas);  // neither exercise folder
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{invalido, invalido}));
+    EXPECT_EQ(ui.shown[0].caption, "Atenção");
+
+    fs::create_directories(aplic / "xml_tce" / "2014");
+    EXPECT_EQ(w->VerSeTemProgAplic(), (aplic / "xml_tce" / "2014").string() + "/");
+    ui.shown.clear();
+    w->clica(Botao::TipoOrgao);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text,
+              "Tabela Interna \"TIPO_ORGAO\" pertencente ao Aplic não Econtrada!!!");
+}
+
+TEST_F(MainWindow, StartUpRepairLinksWriteOffsToTheirInscriptions) {
+    prepare();
+    db.script(
+        "INSERT INTO TCEMT_INSCDIVTRIB (CODIGO, DATAINSCRICAO, ANOREF, CODRE, TIPO, EMPRESA) "
+        "VALUES (10, '2013-05-02', '2012', '1112', 'I', 1);\n"
+        "INSERT INTO TCEMT_BXDIVTRIB (CODIGO, DTINSC, ANOREF, CODRE, TIPO, EMPRESA) "
+        "VALUES (1, '2013-05-02', '2012', '1112', 'I', 1);\n"
+        "INSERT INTO TCEMT_BXDIVTRIB (CODIGO, DTINSC, ANOREF, CODRE, TIPO, EMPRESA) "
+        "VALUES (2, '2013-05-03', '2012', '1112', 'I', 1);\n");
+    ASSERT_TRUE(open());
+    auto rows = db.conn().query("SELECT CODIGO, CODINSC FROM TCEMT_BXDIVTRIB ORDER BY CODIGO");
+    ASSERT_EQ(rows.size(), 1u) << "the write-off without inscription is gone";
+    EXPECT_EQ(rows[0]["CODINSC"].asInt(), 10);
+    auto cols = db.conn().query(
+        "SELECT TRIM(RDB$FIELD_NAME) AS F FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME IN "
+        "('TCEMT_BXDIVTRIB', 'TCEMT_BXDIVNTRIB') AND TRIM(RDB$FIELD_NAME) IN ('DTINSC', 'ANOREF', "
+        "'CODRE', 'TIPO', 'EMPRESA')");
+    EXPECT_TRUE(cols.empty());
+    // A second start finds nothing to do.
+    w.reset();
+    EXPECT_TRUE(open());
+    EXPECT_TRUE(ui.shown.empty());
+}
