@@ -1,0 +1,117 @@
+#include "registers/ui/frm_pesquisa.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "data/ui/packet_model.h"
+#include "registers/ui/pintura_grade.h"
+
+namespace aplicmt::registers::ui {
+
+namespace {
+
+// Filters the rows with a C++ predicate over the table: a quote typed is only a character.
+class FiltroLinhas : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    std::function<bool(const packet::RowView&)> predicado;
+    void aplica() { invalidateFilter(); }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override {
+        if (!predicado) return true;
+        auto* m = static_cast<aplicmt::ui::PacketTableModel*>(sourceModel());
+        return predicado(m->table().view(m->rowId(row)));
+    }
+};
+
+}  // namespace
+
+FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const packet::Table& linhas,
+                         QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QString::fromStdString(titulo));
+    auto* lay = new QVBoxLayout(this);
+    modelo_ = new aplicmt::ui::PacketTableModel(this);
+    modelo_->setTable(linhas);
+    proxy_ = new FiltroLinhas(this);
+    proxy_->setSourceModel(modelo_);
+    if (tipo == TipoEscolha::Pesquisa) {
+        lay->addWidget(new QLabel(QString::fromUtf8(
+            "Digite abaixo para Filtrar... (Para pesquisar outras colunas basta clicar na coluna "
+            "desejada e digitar)")));
+        filtro_ = new QLineEdit;
+        filtro_->setObjectName("EdtFiltro");
+        lay->addWidget(filtro_);
+        connect(filtro_, &QLineEdit::textChanged, this, [this] { filtra(); });
+    }
+    grade_ = new QTableView;
+    grade_->setObjectName("Grade");
+    grade_->setModel(proxy_);
+    grade_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade_->setItemDelegate(new PinturaGrade(grade_));
+    lay->addWidget(grade_);
+    if (filtro_) {
+        pesquisando_ = new QLabel;
+        lay->addWidget(pesquisando_);
+        defineColunaFiltro(0);
+        connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& i) {
+                    if (i.isValid()) defineColunaFiltro(i.column());
+                });
+    }
+    auto* botoes = new QHBoxLayout;
+    auto* ok = new QPushButton("Confirmar");
+    auto* cancela = new QPushButton("Cancelar");
+    botoes->addStretch();
+    botoes->addWidget(ok);
+    botoes->addWidget(cancela);
+    lay->addLayout(botoes);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grade_, &QTableView::doubleClicked, this, &QDialog::accept);
+    if (proxy_->rowCount()) grade_->setCurrentIndex(proxy_->index(0, 0));
+    resize(720, 420);
+}
+
+void FrmPesquisa::defineColunaFiltro(int coluna) {
+    coluna_ = coluna;
+    if (pesquisando_)
+        pesquisando_->setText("Pesquisando por " +
+                              QString::fromStdString(modelo_->table().fieldCount()
+                                                         ? modelo_->table().fields()[coluna].name
+                                                         : std::string()));
+    filtra();
+}
+
+void FrmPesquisa::filtra() {
+    if (!filtro_) return;
+    auto* f = static_cast<FiltroLinhas*>(proxy_);
+    f->predicado = filtroPesquisa(modelo_->table(), coluna_, filtro_->text().toStdString());
+    f->aplica();
+}
+
+int FrmPesquisa::linhasVisiveis() const {
+    return proxy_->rowCount();
+}
+
+std::optional<packet::RowId> FrmPesquisa::escolhida() const {
+    const QModelIndex i = grade_->currentIndex();
+    if (!i.isValid()) return std::nullopt;
+    return modelo_->rowId(proxy_->mapToSource(i).row());
+}
+
+std::optional<packet::RowId> QtEscolhas::escolhe(TipoEscolha tipo, const std::string& titulo,
+                                                 const packet::Table& linhas) {
+    FrmPesquisa f(tipo, titulo, linhas, parent_);
+    if (f.exec() != QDialog::Accepted) return std::nullopt;
+    return f.escolhida();
+}
+
+}  // namespace aplicmt::registers::ui

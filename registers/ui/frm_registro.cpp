@@ -1,0 +1,349 @@
+#include "registers/ui/frm_registro.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/errors.h"
+#include "data/ui/form_helpers.h"
+#include "data/ui/packet_model.h"
+#include "registers/ui/pintura_grade.h"
+
+namespace aplicmt::registers::ui {
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The editors' masks use a blank as the empty position, so an untouched date reads
+// "  /  /    " and counts as empty.
+QString mascaraQt(const Campo& c) {
+    if (c.tipo == TipoCampo::Data) return "99/99/9999; ";
+    if (c.mascara.empty()) return {};
+    return qs(c.mascara) + "; ";
+}
+
+void pinta(QWidget* w, bool habilitado) {
+    w->setEnabled(habilitado);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, habilitado ? w->style()->standardPalette().color(QPalette::Base)
+                                          : aplicmt::ui::kCorDesabilitado);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+FrmRegistro::FrmRegistro(const Descricao& d, fb::Connection& conn, Interaction& ui,
+                         Escolhas& escolhas, std::string pathAplic, QWidget* parent)
+    : QDialog(parent),
+      registro_(std::make_unique<Registro>(d, conn, ui, escolhas, std::move(pathAplic))),
+      ui_(ui) {
+    setWindowTitle(qs(d.cabecalho));
+    setObjectName(qs(d.classe));
+    monta();
+    acao([this] { registro_->abrir(); });
+}
+
+FrmRegistro::~FrmRegistro() = default;
+
+QWidget* FrmRegistro::editor(const std::string& coluna) const {
+    const auto it = editores_.find(coluna);
+    return it == editores_.end() ? nullptr : it->second;
+}
+
+QLabel* FrmRegistro::rotulo(const std::string& coluna) const {
+    const auto it = rotulos_.find(coluna);
+    return it == rotulos_.end() ? nullptr : it->second;
+}
+
+void FrmRegistro::monta() {
+    const Descricao& d = registro_->descricao();
+    auto* lay = new QVBoxLayout(this);
+    auto* cab = new QLabel(qs(d.cabecalho));
+    QFont f = cab->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    cab->setFont(f);
+    lay->addWidget(cab);
+
+    auto* form = new QFormLayout;
+    for (const Campo& c : d.campos) {
+        QWidget* w = nullptr;
+        const std::string col = c.coluna;
+        switch (c.tipo) {
+            case TipoCampo::Lista:
+            case TipoCampo::ComboTI: {
+                auto* cb = new QComboBox;
+                connect(cb, &QComboBox::currentIndexChanged, this, [this, col] { editado(col); });
+                w = cb;
+                break;
+            }
+            case TipoCampo::Marcacao: {
+                auto* ch = new QCheckBox;
+                connect(ch, &QCheckBox::toggled, this, [this, col] { editado(col); });
+                w = ch;
+                break;
+            }
+            case TipoCampo::Memo: {
+                auto* m = new QPlainTextEdit;
+                m->setMaximumHeight(70);
+                m->setTabChangesFocus(true);
+                connect(m, &QPlainTextEdit::textChanged, this, [this, col] { editado(col); });
+                w = m;
+                break;
+            }
+            default: {
+                auto* e = new QLineEdit;
+                if (const QString m = mascaraQt(c); !m.isEmpty()) e->setInputMask(m);
+                if (c.tamanhoMax) e->setMaxLength(c.tamanhoMax);
+                connect(e, &QLineEdit::textEdited, this, [this, col] { editado(col); });
+                w = e;
+                break;
+            }
+        }
+        w->setObjectName(qs("Edt" + col));
+        w->installEventFilter(this);
+        editores_[col] = w;
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(w, 1);
+        if (c.pesquisa != TipoPesquisa::Nenhuma) {
+            auto* b = new QToolButton;
+            b->setText("...");
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QToolButton::clicked, this,
+                    [this, col] { acao([this, col] { registro_->pesquisar(col); }); });
+            botoesPesquisa_[col] = b;
+            linha->addWidget(b);
+        }
+        if (c.tipo == TipoCampo::CodigoTI || c.pesquisa == TipoPesquisa::Conselho ||
+            c.pesquisa == TipoPesquisa::Fornecedor) {
+            auto* l = new QLabel;
+            l->setObjectName(qs("Lab" + col));
+            rotulos_[col] = l;
+            linha->addWidget(l, 2);
+        }
+        form->addRow(qs(c.rotulo), linha);
+    }
+    lay->addLayout(form);
+
+    auto* botoes = new QHBoxLayout;
+    auto botao = [&](const char* nome, const std::string& texto) {
+        auto* b = new QPushButton(qs(texto));
+        b->setObjectName(nome);
+        botoes->addWidget(b);
+        return b;
+    };
+    incluir_ = botao("BtnIncluir", "&Incluir");
+    if (d.temAlterar) alterar_ = botao("BtnAlterar", "&Alterar");
+    excluir_ = botao("BtnExcluir", "&Excluir");
+    confirmar_ = botao("BtnConfirmar", d.legendaConfirmar);
+    if (d.acaoExtra) extra_ = botao("BtnExtra", d.legendaExtra);
+    botoes->addStretch();
+    fechar_ = botao("BtnFechar", d.legendaFechar);
+    lay->addLayout(botoes);
+
+    grade_ = new QTableView;
+    grade_->setObjectName("Grade");
+    modelo_ = new aplicmt::ui::PacketTableModel(this);
+    grade_->setModel(modelo_);
+    grade_->setItemDelegate(new PinturaGrade(grade_));
+    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lay->addWidget(grade_, 1);
+
+    connect(incluir_, &QPushButton::clicked, this,
+            [this] { acao([this] { registro_->incluir(); }); });
+    if (alterar_)
+        connect(alterar_, &QPushButton::clicked, this,
+                [this] { acao([this] { registro_->alterar(); }); });
+    connect(excluir_, &QPushButton::clicked, this,
+            [this] { acao([this] { registro_->excluir(); }); });
+    connect(confirmar_, &QPushButton::clicked, this,
+            [this] { acao([this] { registro_->confirmar(); }); });
+    if (extra_)
+        connect(extra_, &QPushButton::clicked, this,
+                [this] { acao([this] { registro_->descricao().acaoExtra(*registro_); }); });
+    connect(fechar_, &QPushButton::clicked, this, [this] {
+        bool fecha = false;
+        acao([&] { fecha = registro_->fechar(); });
+        if (fecha) accept();
+    });
+    connect(grade_, &QTableView::doubleClicked, this, [this] {
+        if (registro_->descricao().temAlterar) acao([this] { registro_->alterar(); });
+    });
+    resize(820, 600);
+}
+
+void FrmRegistro::acao(const std::function<void()>& f) {
+    registro_->pedeFoco({});
+    try {
+        f();
+    } catch (const std::exception& e) {
+        // Platform errors (a court table that cannot be read, a conversion) reach the user as
+        // they are.
+        ui_.show({"Erro", BoxIcon::Error, e.what()});
+    }
+    carregaGrade();
+    atualiza();
+    carregaValores();
+    focaPedido();
+}
+
+void FrmRegistro::focaPedido() {
+    if (QWidget* w = editor(registro_->foco()); w && w->isEnabled()) w->setFocus();
+}
+
+void FrmRegistro::carregaGrade() {
+    const QModelIndex atual = grade_->currentIndex();
+    carregando_ = true;
+    modelo_->setTable(registro_->dados().tabela);
+    const auto& grade = registro_->descricao().grade;
+    const auto& t = registro_->dados().tabela;
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        bool mostra = grade.empty();
+        for (const auto& g : grade) mostra = mostra || g == t.fields()[i].name;
+        grade_->setColumnHidden(i, !mostra);
+    }
+    if (registro_->atual() >= 0)
+        grade_->setCurrentIndex(modelo_->index(registro_->atual(), std::max(0, atual.column())));
+    if (!grade_->selectionModel()->property("ligado").toBool()) {
+        grade_->selectionModel()->setProperty("ligado", true);
+        connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& i) {
+                    if (carregando_ || !i.isValid()) return;
+                    registro_->posiciona(i.row());
+                    carregaValores();
+                });
+    }
+    carregando_ = false;
+}
+
+void FrmRegistro::atualiza() {
+    const Estado e = registro_->estado();
+    incluir_->setEnabled(e.incluir);
+    if (alterar_) alterar_->setEnabled(e.alterar);
+    excluir_->setEnabled(e.excluir);
+    confirmar_->setEnabled(e.confirmar);
+    if (extra_) extra_->setEnabled(e.incluir);
+    fechar_->setEnabled(e.fechar);
+    fechar_->setText(qs(e.legendaFechar));
+    grade_->setEnabled(e.grade);
+    QPalette p = grade_->palette();
+    p.setColor(QPalette::Base,
+               e.grade ? aplicmt::ui::kCorGrade : palette().color(QPalette::Button));
+    grade_->setPalette(p);
+    for (const Campo& c : registro_->descricao().campos) {
+        const bool hab = registro_->editavel(c);
+        pinta(editores_.at(c.coluna), hab);
+        if (auto it = botoesPesquisa_.find(c.coluna); it != botoesPesquisa_.end())
+            it->second->setEnabled(hab);
+    }
+}
+
+void FrmRegistro::carregaValores() {
+    carregando_ = true;
+    for (const Campo& c : registro_->descricao().campos) {
+        QWidget* w = editores_.at(c.coluna);
+        const std::string v = registro_->texto(c.coluna);
+        if (auto* cb = qobject_cast<QComboBox*>(w)) {
+            cb->clear();
+            if (c.tipo == TipoCampo::ComboTI) {
+                if (registro_->temTabelaInterna(c.arquivoTI)) {
+                    const packet::Table& t = registro_->tabelaInterna(c.arquivoTI);
+                    for (packet::RowId id : t.rows())
+                        cb->addItem(qs(std::string(t.text(id, t.field(c.descricaoTI)))),
+                                    qs(std::string(t.text(id, t.field(c.codigoTI)))));
+                }
+                cb->setCurrentIndex(cb->findData(qs(v)));
+            } else {
+                for (const auto& i : registro_->itens(c)) cb->addItem(qs(i));
+                cb->setCurrentIndex(v.empty() ? -1 : cb->findText(qs(v)));
+            }
+        } else if (auto* ch = qobject_cast<QCheckBox*>(w)) {
+            ch->setChecked(v == "S");
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            m->setPlainText(qs(v));
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(qs(v));
+        }
+        if (QLabel* l = rotulo(c.coluna)) l->setText(qs(registro_->rotulo(c.coluna)));
+    }
+    carregando_ = false;
+}
+
+void FrmRegistro::editado(const std::string& coluna) {
+    if (carregando_ || registro_->modo() != Modo::Edicao) return;
+    const Campo* c = registro_->campo(coluna);
+    QWidget* w = editores_.at(coluna);
+    Value v;
+    if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        if (cb->currentIndex() >= 0)
+            v = Value(
+                (c->tipo == TipoCampo::ComboTI ? cb->currentData().toString() : cb->currentText())
+                    .toStdString());
+    } else if (auto* ch = qobject_cast<QCheckBox*>(w)) {
+        v = Value(ch->isChecked() ? "S" : "N");
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        v = Value(m->toPlainText().toStdString());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        const std::string t = e->displayText().toStdString();
+        if (c->tipo == TipoCampo::Data) {
+            if (textoVazio(t, true))
+                v = Value();
+            else if (auto dt = Date::parse(t))
+                v = Value(*dt);
+            else
+                v = Value(t);  // refused with the conversion's message when saved
+        } else if (!textoVazio(t, !c->mascara.empty()) || !c->mascara.empty()) {
+            v = Value(t);
+        }
+    }
+    registro_->define(coluna, std::move(v));
+}
+
+bool FrmRegistro::eventFilter(QObject* o, QEvent* e) {
+    auto* w = qobject_cast<QWidget*>(o);
+    std::string coluna;
+    for (const auto& [c, ed] : editores_)
+        if (ed == w) coluna = c;
+    if (coluna.empty()) return QDialog::eventFilter(o, e);
+    if (e->type() == QEvent::KeyPress && registro_->descricao().navegacaoTeclado) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (k == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::FocusOut && !saindo_ && registro_->modo() == Modo::Edicao) {
+        // The look-up a check opens takes the focus away again: one check at a time.
+        saindo_ = true;
+        Saida s;
+        acao([&] { s = registro_->sair(coluna); });
+        saindo_ = false;
+        if (s.manterFoco) w->setFocus();
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void FrmRegistro::reject() {
+    if (registro_->modo() == Modo::Navegacao) QDialog::reject();
+}
+
+}  // namespace aplicmt::registers::ui

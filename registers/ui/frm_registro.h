@@ -1,0 +1,66 @@
+// The generic register form: built from a register's description, it shows the engine's
+// working copy in a grid and the current row in editors, and gives each widget an explicit
+// role (record button, confirm button, closing button, editor, code field, grid) that the
+// engine's state enables or disables.
+#pragma once
+#include <QDialog>
+#include <map>
+#include <memory>
+
+#include "registers/registro.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace aplicmt::ui {
+class PacketTableModel;
+}
+
+namespace aplicmt::registers::ui {
+
+class FrmRegistro : public QDialog {
+    Q_OBJECT
+  public:
+    FrmRegistro(const Descricao& d, fb::Connection& conn, Interaction& ui, Escolhas& escolhas,
+                std::string pathAplic, QWidget* parent = nullptr);
+    ~FrmRegistro() override;
+
+    Registro& registro() { return *registro_; }
+    QWidget* editor(const std::string& coluna) const;
+    QLabel* rotulo(const std::string& coluna) const;
+    QPushButton* btnIncluir() const { return incluir_; }
+    QPushButton* btnAlterar() const { return alterar_; }
+    QPushButton* btnExcluir() const { return excluir_; }
+    QPushButton* btnConfirmar() const { return confirmar_; }
+    QPushButton* btnFechar() const { return fechar_; }
+    QTableView* grade() const { return grade_; }
+
+    void reject() override;  // Esc: only the closing button closes
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void monta();
+    void atualiza();        // buttons, editors and grid as the engine's state says
+    void carregaValores();  // the engine's record into the editors
+    void carregaGrade();
+    void editado(const std::string& coluna);
+    void acao(const std::function<void()>& f);
+    void focaPedido();
+
+    std::unique_ptr<Registro> registro_;
+    Interaction& ui_;
+    std::map<std::string, QWidget*> editores_;
+    std::map<std::string, QLabel*> rotulos_;
+    std::map<std::string, QWidget*> botoesPesquisa_;
+    aplicmt::ui::PacketTableModel* modelo_ = nullptr;
+    QTableView* grade_ = nullptr;
+    QPushButton *incluir_ = nullptr, *alterar_ = nullptr, *excluir_ = nullptr,
+                *confirmar_ = nullptr, *fechar_ = nullptr, *extra_ = nullptr;
+    bool carregando_ = false;
+    bool saindo_ = false;
+};
+
+}  // namespace aplicmt::registers::ui
