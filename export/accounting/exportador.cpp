@@ -1,0 +1,61 @@
+#include "export/accounting/exportador.h"
+
+#include <charconv>
+
+#include "data/errors.h"
+
+namespace aplicmt::accounting {
+
+namespace {
+
+int numero(std::string_view nome, std::string_view texto) {
+    int v = 0;
+    auto [p, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), v);
+    if (texto.empty() || ec != std::errc() || p != texto.data() + texto.size())
+        throw ConfigError(std::string(nome) + " inválido: \"" + std::string(texto) + "\"");
+    return v;
+}
+
+}  // namespace
+
+ArquivoXML::ArquivoXML(ExportRun& run, const Layout& layout)
+    : run_(run), cds_(engine::layoutDataset(layout)) {
+    run_.ArqXML = std::string(layout.file->file);
+    run_.VarChavePrimaria.clear();
+    criado_ = run_.CRIAR_ARQ();
+}
+
+void ArquivoXML::add(std::initializer_list<Campo> campos) {
+    const packet::RowId row = cds_.append();
+    for (const Campo& c : campos) cds_.set(row, c.coluna, Value(c.texto));
+}
+
+void ArquivoXML::fecha() {
+    run_.Fecha_arq(static_cast<int>(cds_.rowCount()), cds_);
+}
+
+std::string noMes(std::string_view coluna) {
+    const std::string c(coluna);
+    return "EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c +
+           ") = (SELECT CADCLI.MEXER FROM CADCLI)";
+}
+
+Value mesReferencia(const ExportRun& run) {
+    return Value(numero("Mês de referência", run.Mes));
+}
+
+Value inicioDoAno(const ExportRun& run) {
+    return Value(Date{numero("Ano", run.Ano), 1, 1});
+}
+
+Value dataTempestivo(const ExportRun& run) {
+    auto d = Date::parse(run.DTemp);
+    if (!d) throw ConfigError("Data tempestiva inválida: \"" + run.DTemp + "\"");
+    return Value(*d);
+}
+
+std::string mesAno(const ExportRun& run) {
+    return run.Mes + "/" + run.Ano;
+}
+
+}  // namespace aplicmt::accounting

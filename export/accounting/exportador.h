@@ -1,0 +1,77 @@
+// What an exporter needs besides the run's services: the file it is making (begun, filled
+// record by record, closed) and the period values its queries bind.
+//
+// An exporter reads like the description of its file:
+//     void ORGAO(ExportRun& run) {
+//         ArquivoXML arq(run, kOrgao);
+//         if (!arq) return;
+//         run.SQL(...);
+//         for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
+//             ...checks, each a run.Log(description, hint, q.RecNo())...
+//             arq.add({{"ORG_Codigo", ...}, {"ORG_Nome", ...}});
+//         }
+//         arq.fecha();
+//     }
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "data/packet/table.h"
+#include "data/value.h"
+#include "export/engine/export_run.h"
+#include "export/engine/layout.h"
+
+namespace aplicmt::accounting {
+
+using engine::Column;
+using engine::ExportRun;
+using engine::Layout;
+using engine::QueryResult;
+
+// The APLIC file an exporter makes. The constructor begins it (ArqXML set,
+// VarChavePrimaria cleared, CRIAR_ARQ) with the layout dataset empty; `fecha` hands the
+// dataset to Fecha_arq with its record count.
+class ArquivoXML {
+  public:
+    ArquivoXML(ExportRun& run, const Layout& layout);
+    ArquivoXML(const ArquivoXML&) = delete;
+    ArquivoXML& operator=(const ArquivoXML&) = delete;
+
+    // False when the file is not made in this run: the exporter returns at once.
+    explicit operator bool() const { return criado_; }
+
+    struct Campo {
+        std::string_view coluna;  // as in the layout, case aside
+        std::string texto;
+    };
+    // Appends one record. Every column is filled through a text: a text column keeps at
+    // most its width (Ret "S" with the column's width), an integer column takes the number
+    // and stays null on an empty text, a column not named stays null.
+    void add(std::initializer_list<Campo> campos);
+    void fecha();
+
+    packet::Table& dataset() { return cds_; }
+
+  private:
+    ExportRun& run_;
+    packet::Table cds_;
+    bool criado_ = false;
+};
+
+// ---- period values: always bound as parameters, never spliced into the text
+
+// The clause "<coluna> in the month of reference of the exercise year"; it takes one
+// parameter, mesReferencia(run). `coluna` is a column of the query, never data.
+std::string noMes(std::string_view coluna);
+// Mes as a number ("05" -> 5).
+Value mesReferencia(const ExportRun& run);
+// 01.01.<Ano>: what existed at the start of the year is dated on or before it.
+Value inicioDoAno(const ExportRun& run);
+// DTemp, the TEMPESTIVO reference date.
+Value dataTempestivo(const ExportRun& run);
+// The period key MESANO of the program's own tables: "00/2014", "99/2014", "05/2014".
+std::string mesAno(const ExportRun& run);
+
+}  // namespace aplicmt::accounting
