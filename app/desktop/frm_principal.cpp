@@ -28,6 +28,7 @@
 #include "data/ui/form_back.h"
 #include "data/ui/qt_interaction.h"
 #include "data/ui/ver_se_tem_prog_aplic.h"
+#include "registers/ui/frm_lista_manual.h"
 #include "viewer/ui/frm_visualiza.h"
 
 namespace aplicmt::desktop {
@@ -97,6 +98,11 @@ TFrmPrincipalMT8::TFrmPrincipalMT8(BaseDados& dm, Interaction& ui, QWidget* pare
     // The viewer is built in; the other functions come with their modules.
     registraDialogo(Botao::VisualizarXML, [this](QWidget* owner) -> QDialog* {
         return new viewer::TFrmVisualiza(ui_, owner);
+    });
+    registraFilho(Botao::LanctoManual, [this]() -> QWidget* {
+        return new registers::ui::FrmListaManual(
+            [this]() -> fb::Connection& { return dm_.Conexao(); }, ui_,
+            [this] { return VerSeTemProgAplic(); });
     });
 }
 
