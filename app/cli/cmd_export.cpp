@@ -15,6 +15,7 @@
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/funcoes.h"
+#include "export/accounting/accounting.h"
 #include "export/engine/run_driver.h"
 
 namespace aplicmt::cli {
@@ -252,6 +253,7 @@ int runExport(const Args& args) {
 
     CliInteraction ui(answer == "yes");
     Progress progress(::isatty(STDERR_FILENO) == 1);
+    accounting::registerAccounting();
     RunDriver driver(*dm, ui, &progress);
     driver.entidadeIndex = indice;
 
