@@ -65,7 +65,9 @@ packet::Field parseField(const std::string& text, const std::string& file, size_
 
 std::vector<CourtTableSpec> courtManifest(int year) {
     const std::string file = folderOf(year) + "/tables.tsv";
-    const auto all = lines(demoFile(file));
+    // The lines are views: the text must outlive them.
+    const std::string text = demoFile(file);
+    const auto all = lines(text);
     std::vector<CourtTableSpec> out;
     for (size_t i = 1; i < all.size(); ++i) {
         if (all[i].empty()) continue;
