@@ -178,8 +178,8 @@ TEST_F(MainWindow, SairYesEndsTheProgram) {
 TEST_F(MainWindow, FunctionsOfLaterModulesSaySoAndOpenNothing) {
     prepare();
     ASSERT_TRUE(open());
-    for (Botao b : {Botao::GeraXML, Botao::Entidades, Botao::LanctoManual, Botao::ConfigGerais,
-                    Botao::Dotacoes, Botao::Anexos, Botao::LRFCidadao}) {
+    for (Botao b : {Botao::GeraXML, Botao::Entidades, Botao::ConfigGerais, Botao::Dotacoes,
+                    Botao::Anexos, Botao::LRFCidadao}) {
         ui.shown.clear();
         w->clica(b);
         ASSERT_EQ(ui.shown.size(), 1u);

@@ -1,6 +1,7 @@
 #include "viewer/ui/frm_visualiza.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -32,6 +34,9 @@ QString qs(const std::string& s) {
 TFrmVisualiza::TFrmVisualiza(Interaction& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     setWindowTitle(QStringLiteral("TCE - MT"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    // Maximised; the work area is also set for desktops whose window manager cannot maximise.
+    if (const QScreen* s = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     auto* title = new QLabel(QStringLiteral("Visualiza os Arquivos XML Gerados"));
@@ -60,6 +65,7 @@ TFrmVisualiza::TFrmVisualiza(Interaction& ui, QWidget* parent) : QDialog(parent)
     grid_->setStyleSheet(
         "QTableView { selection-background-color: rgb(247, 222, 156); selection-color: black; }");
     grid_->horizontalHeader()->setSectionsClickable(true);
+    grid_->setWordWrap(false);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* nota = new QLabel(QStringLiteral(
@@ -133,7 +139,8 @@ std::string TFrmVisualiza::pasta() const {
 
 void TFrmVisualiza::ListaDiretorio() {
     lista_->clear();
-    const auto names = viewer::ListaDiretorio(pasta());
+    pastaListada_ = pasta();
+    const auto names = viewer::ListaDiretorio(pastaListada_);
     for (const auto& name : names) lista_->addItem(qs(name));
     panels_[0]->setText(qs(textoArquivos(names.size())));
 }
@@ -157,12 +164,14 @@ void TFrmVisualiza::edtLocalExit() {
     const std::string folder = pasta();
     std::error_code ec;
     if (!folder.empty() && fs::is_directory(folder, ec)) {
-        ListaDiretorio();
+        // Leaving the edit by clicking the list must not rebuild the list under the click.
+        if (folder != pastaListada_) ListaDiretorio();
         return;
     }
     if (folder.empty()) return;
     salvar_->setEnabled(false);
     lista_->clear();
+    pastaListada_.clear();
     panels_[0]->setText(qs(textoArquivos(0)));
     cds_.clear();
     ui_.show({"Atenção", BoxIcon::Warning, "Pasta não Encontrada. Verifique!", false});
@@ -180,6 +189,7 @@ void TFrmVisualiza::abreArquivo(QListWidgetItem* item) {
         panels_[1]->clear();
         return;
     }
+    grid_->resizeColumnsToContents();
     salvar_->setEnabled(true);
     panels_[1]->setText(qs(textoRegistros(cds_.table().rowCount())));
     if (cds_.rowCount() > 0) grid_->setCurrentIndex(cds_.index(0, 0));

@@ -45,6 +45,7 @@ class TFrmVisualiza : public QDialog {
 
     Interaction& ui_;
     ui::PacketTableModel cds_;
+    std::string pastaListada_;
     QLineEdit* edtLocal_;
     QToolButton* btnPasta_;
     QListWidget* lista_;
