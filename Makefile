@@ -24,6 +24,13 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@echo "Benchmarks are in $(BUILD)-bench/bench; see bench/README.md"
 
+# A working folder with a synthetic municipality in ./demo-home, rebuilt on every run.
+demo: build
+	$(BUILD)/app/aplicmt demo --home demo-home
+	@# --- export run: a MENSAL export of May 2014 for the city hall goes here once the
+	@# --- export engine lands (file list and log summary).
+	@echo "Demo home: $(CURDIR)/demo-home (NORVA.INI, PARAM_TCEMT.XML, NORVA_8/, APLIC/, XML/)"
+
 format:
 	find app data demo export registers lrf reports viewer tests bench -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
 

@@ -962,17 +962,16 @@ class Generator {
                         journal(r.empresa, d, revenueAccount(r.deducao), acc.balcoTce, -dv,
                                 "Dedução para a formação do FUNDEB", "02.02");
                     }
-                    if (rng_.chance(2) ||
-                        (m == 5 && r.empresa == 1 && !semReferencia && !r.caixa)) {
-                        // A cancellation; the first one of May names no posting it cancels.
-                        const bool comReferencia = semReferencia || m != 5 || r.empresa != 1;
-                        semReferencia = true;
+                    // A cancellation; the first one of May of the city hall names no posting.
+                    const bool semRef = !semReferencia && m == 5 && r.empresa == 1 && !r.caixa;
+                    if (rng_.chance(2) || semRef) {
+                        semReferencia = semReferencia || semRef;
                         const Decimal av = percentOf(v, rng_.between(5, 50));
                         const Date da = addDays(d, rng_.between(0, 3 - (d.day > 25)));
                         rec({Value(nlanc++), Value(fRec), Value(acc.conta), Value(da),
                              Value(Timestamp{da, Time{}}), Value(-av),
                              Value("Estorno de arrecadação lançada em duplicidade"),
-                             comReferencia ? Value(n) : Value(), Value()});
+                             semRef ? Value() : Value(n), Value()});
                         (*ordcai_)({Value(acc.conta), Value(da), Value(av), Value(Decimal{0, 2}),
                                     Value("Estorno de arrecadação")});
                         journal(r.empresa, da, acc.balcoTce, revenueAccount(r.codre), -av,
