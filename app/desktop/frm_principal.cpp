@@ -27,7 +27,7 @@
 #include "data/packet/reader.h"
 #include "data/ui/form_back.h"
 #include "data/ui/qt_interaction.h"
-#include "data/ui/ver_se_tem_prog_aplic.h"
+#include "data/packet/aplic_folder.h"
 #include "registers/ui/frm_lista_manual.h"
 #include "viewer/ui/frm_visualiza.h"
 
@@ -462,7 +462,7 @@ bool TFrmPrincipalMT8::Sair() {
 }
 
 std::string TFrmPrincipalMT8::VerSeTemProgAplic() {
-    return ui::VerSeTemProgAplic(anoAtu_, ui_);
+    return aplicmt::VerSeTemProgAplic(anoAtu_, ui_);
 }
 
 void TFrmPrincipalMT8::AbrirClick() {

@@ -1,4 +1,4 @@
-#include "data/ui/ver_se_tem_prog_aplic.h"
+#include "data/packet/aplic_folder.h"
 
 #include <filesystem>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
 
-namespace aplicmt::ui {
+namespace aplicmt {
 
 namespace fs = std::filesystem;
 
@@ -66,4 +66,4 @@ std::string VerSeTemProgAplic(const std::string& anoAtu, Interaction& ui) {
     return {};
 }
 
-}  // namespace aplicmt::ui
+}  // namespace aplicmt

@@ -6,10 +6,10 @@
 
 #include "data/interaction.h"
 
-namespace aplicmt::ui {
+namespace aplicmt {
 
 // The court-table folder `PathAplic` (ending with a separator), or empty after telling the
 // user why it is missing. Folder names are matched without case, as on the workstations.
 std::string VerSeTemProgAplic(const std::string& anoAtu, Interaction& ui);
 
-}  // namespace aplicmt::ui
+}  // namespace aplicmt

@@ -10,6 +10,7 @@
 #include "data/errors.h"
 #include "data/funcoes.h"
 #include "data/ini_file.h"
+#include "data/packet/aplic_folder.h"
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
 #include "export/engine/faz_ajustes.h"
@@ -214,49 +215,6 @@ std::vector<std::string> itensEntidade(BaseDados& dm) {
     return itens;
 }
 
-// ---- the court's tables -----------------------------------------------------------------
-
-namespace {
-
-std::optional<fs::path> subPasta(const fs::path& pasta, const std::string& nome) {
-    std::error_code ec;
-    if (fs::is_directory(pasta / nome, ec)) return pasta / nome;
-    for (fs::directory_iterator it(pasta, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec) && sameName(it->path().filename().string(), nome))
-            return it->path();
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::string VerSeTemProgAplic(const std::string& anoAtu, Interaction& ui) {
-    const MessageBox invalido = atencao(
-        "Local de Instalação do Aplic Inválido!!!\rEntre em Configurações > Gerais e "
-        "informe!!!\r\rObs.: Verifique tambem se tem a pasta \"" +
-        anoAtu + "\" dentro da Pasta do APLIC.");
-    const auto param = packet::findFileNoCase(programFolder(), "PARAM_TCEMT.XML");
-    std::string local;
-    if (param) {
-        const packet::Table t = packet::readPacket(*param);  // a bad packet names itself
-        const int col = t.fieldIndex("LOCAL_APLIC");
-        if (col >= 0 && !t.empty()) local = apara(t.text(t.row(0), col));
-    }
-    // The year is a folder name of its own, never a path.
-    if (!local.empty() && packet::isBareName(anoAtu)) {
-        for (const char* tce : {"XML TCE", "XML_TCE"}) {
-            const auto xmlTce = subPasta(local, tce);
-            if (!xmlTce) continue;
-            if (const auto ano = subPasta(*xmlTce, anoAtu)) {
-                std::string path = ano->string();
-                if (path.back() != '/') path += '/';
-                return path;
-            }
-        }
-    }
-    ui.show(invalido);
-    return {};
-}
-
 // ---- TCEMTPARAM.INI ----------------------------------------------------------------------
 
 fs::path tcemtParamPath() {
@@ -411,6 +369,7 @@ RunResult RunDriver::executa(ExportForm& form) {
     run.CkReg = form.CkReg;
     run.CheckFazComErros = form.CheckFazComErros;
     run.CheckBoxXML = form.CheckBoxXML;
+    run.CheckData31 = form.CheckData31;
     run.CheckXML = form.CheckXML;
 
     // 6. The court tables of the exercise.

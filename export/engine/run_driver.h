@@ -58,11 +58,6 @@ int LeINI(ExportForm& form, const std::filesystem::path& ini);
 // GravaINI: every key but CHECKDATA_31, which is never written; other keys are kept.
 void GravaINI(const ExportForm& form, int entidadeIndex, const std::filesystem::path& ini);
 
-// VerSeTemProgAplic: the court-table folder of the exercise, LOCAL_APLIC of PARAM_TCEMT.XML
-// (program folder) + "XML TCE" (or "XML_TCE") + the year, with its trailing separator; empty
-// after telling the user why there is none. Folder names are matched without case.
-std::string VerSeTemProgAplic(const std::string& anoAtu, Interaction& ui);
-
 // Why a run stopped before its exporters.
 enum class StopReason {
     None,
