@@ -136,6 +136,12 @@ class ExportRun {
     bool CkReg = false;             // "Gerar Arquivos sem Registros"
     bool CheckFazComErros = false;  // "Fazer XMLs mesmo com Erros? (Desenv.)"
     bool CheckBoxXML = true;        // "Marcar/Desmarcar Todos."
+    // "Gerar Datas do Lançto. do Diario p/ o Final do Periodo": the ledger files date every
+    // entry of the month on its last day.
+    bool CheckData31 = true;
+    // The developer flag of the workstation: the ledger movement lists the accounts it
+    // skipped in CONTA_DUPLICADA.TXT.
+    bool Desenvolvedor = false;
     SelectionList CheckXML;         // the files chosen for the run
 
     // Cancel: read at each file; the files after it are skipped.
