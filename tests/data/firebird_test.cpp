@@ -130,3 +130,17 @@ TEST(Firebird, MissingDatabaseAndLibraryFailCleanly) {
         EXPECT_NE(std::string(e.what()).find("libnao-existe.so"), std::string::npos);
     }
 }
+
+TEST(Firebird, SeveralAggregatesInOneRow) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    db.conn().execute("INSERT INTO T (ID, VALOR) VALUES (?, ?)", {1, Decimal{1050, 2}});
+    db.conn().execute("INSERT INTO T (ID, VALOR) VALUES (?, ?)", {2, Decimal{-25, 2}});
+    const auto rows = db.conn().query(
+        "SELECT COUNT(*), SUM(VALOR), MAX(ID), CAST(SUM(VALOR) AS NUMERIC(18,2)) AS S2 FROM T");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].asString(), "3");
+    EXPECT_EQ(rows[0][1].asString(), "10,25");
+    EXPECT_EQ(rows[0][2].asString(), "99");
+    EXPECT_EQ(rows[0]["S2"].asString(), "10,25");
+}
