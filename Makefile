@@ -24,12 +24,19 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@echo "Benchmarks are in $(BUILD)-bench/bench; see bench/README.md"
 
-# A working folder with a synthetic municipality in ./demo-home, rebuilt on every run.
-demo: build
+# A working folder with a synthetic municipality in ./demo-home, rebuilt on every run, then
+# the main job on it: the MENSAL export of May 2014 for the city hall. Exit code 1 means
+# files were withheld for errors, which the demo's deliberate data faults may cause.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target aplicmt
 	$(BUILD)/app/aplicmt demo --home demo-home
-	@# --- export run: a MENSAL export of May 2014 for the city hall goes here once the
-	@# --- export engine lands (file list and log summary).
-	@echo "Demo home: $(CURDIR)/demo-home (NORVA.INI, PARAM_TCEMT.XML, NORVA_8/, APLIC/, XML/)"
+	$(BUILD)/app/aplicmt export --home demo-home --type mensal --month 05 --out demo-home/XML \
+	  || [ $$? -eq 1 ]
+	@echo
+	@echo "Log of the run ($(BUILD)/app/aplicmt log --home demo-home):"
+	@$(BUILD)/app/aplicmt log --home demo-home | head -n 40
+	@echo
+	@echo "Demo home: $(CURDIR)/demo-home; files in demo-home/XML/MENSAL (05 - MAIO)/"
 
 format:
 	find app data demo export registers lrf reports viewer tests bench -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
