@@ -1,0 +1,74 @@
+// The bank, cash and ledger files: the bank accounts opened and closed, their movement, the
+// cash movement, the bank reconciliation, transfers between the entity's accounts and between
+// entities, the month's ledger entries and the movement of every account of the court's chart.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "data/value.h"
+#include "export/engine/export_run.h"
+
+namespace aplicmt::accounting {
+
+void CONTA_BANCARIA(engine::ExportRun& run);
+void CONTA_BANCARIA_INATIVA(engine::ExportRun& run);
+void MOVIMENTO_BANCO(engine::ExportRun& run);
+void MOVIMENTO_CAIXA(engine::ExportRun& run);
+void CONCILIACAO_BANCARIA(engine::ExportRun& run);
+void TRANSFERENCIA_BANCARIA(engine::ExportRun& run);
+void TRANSFERENCIA_FINANCEIRA_RLZD(engine::ExportRun& run);
+void TRANSFERENCIA_FINANCEIRA_PRVST(engine::ExportRun& run);
+void LANCAMENTO_CONTABIL_DIARIO_TCE(engine::ExportRun& run);
+// The two writers of MOVIMENTO_CONTA_CONTABIL_TCEMT.XML, chosen by ComboMOV: the levels of
+// the court's chart (the default), or the levels cut from the entry's own account.
+void MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(engine::ExportRun& run);
+void MOVIMENTO_CONTA_CONTABIL_TCEMT(engine::ExportRun& run);
+
+// The court's one-character type of a bank account, from the text "<class>-<chart prefix>"
+// the bank queries select: a class other than 0 is the type itself ("2-3112" gives "2");
+// class 0 goes by the prefix: 3114 "1", 3121 "4", anything else "3".
+std::string AchaTipoContaContabil(std::string_view classeEPrefixo);
+// The select-list expression of that text for a DESCON alias of the query ("A", "ORIG").
+std::string tipoContaSQL(std::string_view alias);
+
+// The balance of a ledger account before the month, for an entity (UG), over the accounts
+// that begin with `prefixo`, on the normal side of `codigo` in the court's chart. Outside
+// MENSAL it is "0". January takes the opening entries (kinds below 4); movement type "3"
+// every entry of the year that is not a closing one (kinds below 34); any other type the
+// entries of the earlier months. One query per call: the text of the balance ("1234,56").
+std::string FazSQLSaldoMovimento(engine::ExportRun& run, std::string_view empresa,
+                                 std::string_view prefixo, std::string_view tmc,
+                                 std::string_view codigo);
+
+// The same balances for every row of a file: the ledger is read once per period rule, in
+// one grouped query (entity and account), and each balance is a difference of running sums.
+class SaldoMovimento {
+  public:
+    explicit SaldoMovimento(engine::ExportRun& run) : run_(run) {}
+    Decimal saldo(std::string_view empresa, std::string_view prefixo, std::string_view tmc,
+                  std::string_view codigo);
+
+  private:
+    struct Acumulado {
+        std::string balco;
+        Decimal debito, credito;  // running sums up to this account, inclusive
+        int64_t nDebito = 0, nCredito = 0;
+    };
+    using PorEntidade = std::unordered_map<std::string, std::vector<Acumulado>>;
+    const PorEntidade& somas(int periodo);
+
+    engine::ExportRun& run_;
+    std::map<int, PorEntidade> somas_;
+    std::unordered_map<std::string, std::string> lados_;  // CONPLA_TCE: BALCO -> D_C
+    bool ladosLidos_ = false;
+};
+
+// Adds the exporters above to the program's registry; once, however often it is called.
+void registerBancoContabil();
+
+}  // namespace aplicmt::accounting

@@ -1,0 +1,559 @@
+#include "export/accounting/banco_contabil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "data/funcoes.h"
+#include "export/engine/layout.h"
+#include "export/engine/registry.h"
+#include "tests/accounting/exporter_fixture.h"
+
+namespace aplicmt::accounting {
+namespace {
+
+using engine::GenerationType;
+using Lines = std::vector<std::string>;
+
+Value data(int y, int m, int d) {
+    return Value(Date{y, m, d});
+}
+Value valor(int64_t centavos) {
+    return Value(Decimal{centavos, 2});
+}
+
+// The rows of a file whose first column is `conta`.
+Lines daConta(const Lines& linhas, const std::string& conta) {
+    Lines out;
+    for (const auto& l : linhas)
+        if (l.starts_with(conta + "|")) out.push_back(l);
+    return out;
+}
+
+class BancoTest : public ExporterTest {
+  protected:
+    BancoTest() {
+        run.CheckFazComErros = true;  // files with errors are written, to be read back
+        run.TipoContaCorrente = "CONTAC";
+        empresa(1, "Prefeitura", "1111111", "03507415000144");
+        empresa(2, "Câmara", "2222222", "03507415000144");
+    }
+
+    void empresa(int codigo, const char* nome, Value codTce, Value cgc) {
+        db.insert("TABEMPRESA",
+                  {{"EMPRESA", codigo}, {"NOME", nome}, {"COD_TCE", codTce}, {"CGC", cgc}});
+    }
+    void conta(const char* numero, const char* contac, int emp, Value banco, Value agencia,
+               Value classe, const char* balco, const char* balcoTce, Value abertura,
+               Value encerra = Value()) {
+        db.insert("DESCON", {{"CONTA", numero},
+                             {"CONTAC", contac},
+                             {"EMPRESA", emp},
+                             {"BANCO", banco},
+                             {"AGENCIA", agencia},
+                             {"CLASSPI", classe},
+                             {"BALCO", balco},
+                             {"BALCO_TCE", balcoTce},
+                             {"DTLAN", abertura},
+                             {"DATA_ENCERRA", encerra}});
+    }
+    void livro(const char* numero, Value dia, int64_t debito, int64_t credito) {
+        db.insert("ORDCAI", {{"CONTA", numero},
+                             {"DTLAN", dia},
+                             {"DEBIT", valor(debito)},
+                             {"CREDI", valor(credito)}});
+    }
+    // An account of the court's chart with its eight levels (1, 2, 3, 4, 5, 7, 9 and 11
+    // digits of the code, completed with zeros).
+    void plano(const std::string& balco, const char* dc) {
+        db.insert("CONPLA_TCE", {{"BALCO", balco}, {"D_C", dc}});
+        static constexpr int kFim[] = {1, 2, 3, 4, 5, 7, 9, 11};
+        for (int k = 0; k < 8; ++k) {
+            std::string n = balco.substr(0, kFim[k]);
+            n.resize(11, '0');
+            db.conn().execute(
+                "UPDATE CONPLA_TCE SET N" + std::to_string(k + 1) + " = ? WHERE BALCO = ?",
+                {Value(n), Value(balco)});
+        }
+    }
+    void diario(int ug, int seq, Value dia, const char* balco, Value debito, Value credito,
+                int ie = 4, const char* estorno = "N", Value discri = "Histórico") {
+        db.insert("CONDIA_TCE", {{"UG", ug},
+                                 {"SEQUENCIA", seq},
+                                 {"DATAE", dia},
+                                 {"BALCO", balco},
+                                 {"DISCRI", discri},
+                                 {"IE", ie},
+                                 {"ESTORNO", estorno},
+                                 {"DEBIT", debito},
+                                 {"CREDI", credito}});
+    }
+};
+
+TEST(AchaTipoContaContabil, ClassOrChartPrefix) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"0-3114", "1"}, {"0-3112", "3"}, {"0-3113", "3"}, {"0-3121", "4"},
+        {"0-3115", "3"}, {"2-3112", "2"}, {"1-3114", "1"}, {"0-", "3"},
+    };
+    for (auto [texto, tipo] : casos) EXPECT_EQ(AchaTipoContaContabil(texto), tipo) << texto;
+}
+
+TEST(BancoContabilLayouts, FieldsOfEveryFile) {
+    registerBancoContabil();
+    struct Expected {
+        const char* file;
+        const char* fields;
+    };
+    const Expected files[] = {
+        {"CONTA_BANCARIA",
+         "BCO_Codigo:string:3 AGN_Codigo:string:10 CCBCO_Numero:string:16 CCBCO_Tipo:string:1 "
+         "CCBCO_DataAbertura:string:10 CG_Identificacao:string:20 CB_ContaUG:string:1 "
+         "CCBCO_NaturezaRecurso:i4:0 ECTCE_Codigo:string:11"},
+        {"CONTA_BANCARIA_INATIVA",
+         "BCO_Codigo:string:3 AGN_Codigo:string:10 CCBCO_Numero:string:16 CCBCO_Tipo:string:1 "
+         "CCBCOI_DataInativacao:string:10 CCBCOI_MotivoInativacao:string:120"},
+        {"MOVIMENTO_BANCO",
+         "BCO_Codigo:string:3 AGN_Codigo:string:10 CCBCO_Numero:string:16 CCBCO_Tipo:string:1 "
+         "MOVBC_MesReferencia:string:2 MOVBC_ValDebito:string:17 MOVBC_ValCredito:string:17 "
+         "MOVBC_Saldo:string:17"},
+        {"MOVIMENTO_CAIXA",
+         "MOVCX_MesReferencia:string:2 MOVCX_ValDebito:string:17 MOVCX_ValCredito:string:17 "
+         "MOVCX_Saldo:string:17"},
+        {"CONCILIACAO_BANCARIA",
+         "CNBCO_Data:string:10 CNBCO_Sequencial:i4:0 CNBCO_TipoOcorrencia:string:1 "
+         "CNBCO_TipoDocumento:string:1 CNBCO_NumeroDocumento:string:20 CNBCO_Valor:string:17 "
+         "CNBCO_Descricao:string:50 BCO_Codigo:string:3 AGN_Codigo:string:10 "
+         "CCBCO_Numero:string:16 CCBCO_Tipo:string:1"},
+        {"TRANSFERENCIA_BANCARIA",
+         "BCO_CodigoOrigem:string:3 AGN_CodigoOrigem:string:10 CCBCO_NumeroOrigem:string:16 "
+         "CCBCO_TipoOrigem:string:1 BCO_CodigoDestino:string:3 AGN_CodigoDestino:string:10 "
+         "CCBCO_NumeroDestino:string:16 CCBCO_TipoDestino:string:1 TBANC_Data:string:10 "
+         "TBANC_NumSequencial:i4:0 TBANC_Valor:string:17 TBANC_Motivo:string:255"},
+        {"TRANSFERENCIA_FINANCEIRA_RLZD",
+         "TTRF_Tipo:string:1 TRFREAL_Data:string:10 TRFREAL_Cod_Entidade:string:7 "
+         "TRFREAL_NumSequencial:i4:0 TRFREAL_Finalidade:string:255 TRFREAL_Valor:string:17 "
+         "TRFREAL_Competencia:string:7"},
+        {"TRANSFERENCIA_FINANCEIRA_PRVST",
+         "TTRF_Tipo:string:1 TRFPREV_Cod_Entidade:string:7 TRFPREV_Valor:string:17"},
+        {"LANCAMENTO_CONTABIL_DIARIO_TCE",
+         "ECTCE_Codigo:string:11 MCC_Data:string:10 TMC_Codigo:string:1 "
+         "LCDTCE_NumSequencial:i4:0 LCDTCE_ValorDebito:string:17 LCDTCE_ValorCredito:string:17 "
+         "LCDTCE_Historico:string:255"},
+        {"MOVIMENTO_CONTA_CONTABIL_TCEMT",
+         "ECTCE_Codigo:string:11 MCC_Data:string:10 TMC_Codigo:string:1 "
+         "MCC_ValorDebito:string:17 MCC_ValorCredito:string:17 MCC_ValorSaldoAnterior:string:17"},
+    };
+    for (const Expected& e : files) {
+        SCOPED_TRACE(e.file);
+        packet::Table t = engine::layoutDataset(e.file);
+        std::string fields;
+        for (const auto& f : t.fields())
+            fields += (fields.empty() ? "" : " ") + f.name + ":" +
+                      std::string(packet::className(f)) + ":" + std::to_string(f.width);
+        EXPECT_EQ(fields, e.fields);
+    }
+    // Both ledger-movement writers are registered under their own names.
+    EXPECT_EQ(engine::exporterRegistry().find("MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO"),
+              &MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO);
+    EXPECT_EQ(engine::exporterRegistry().find("MOVIMENTO_CONTA_CONTABIL_TCEMT"),
+              &MOVIMENTO_CONTA_CONTABIL_TCEMT);
+}
+
+TEST_F(BancoTest, ContaBancariaChecksAndTheAccountsOfThePeriod) {
+    conta("1", "0001", 1, Value(), Value(), 0, "31110100001", "11111010100", data(2009, 1, 1));
+    conta("2", "5555-1", 1, "001", "1234", 0, "31140000002", "11112030301", data(2014, 5, 12));
+    conta("3", "6666-1", 1, "999", Value(), 2, "31120000003", "11111190100", data(2014, 5, 2));
+    conta("4", "7777-1", 1, "104", "0876", 0, "31120000004", "11111190100", data(2009, 1, 1));
+    CONTA_BANCARIA(run);
+    // Cash never; in MENSAL the accounts opened in the month, never one of 1 January 2009.
+    EXPECT_EQ(rows("CONTA_BANCARIA.XML"),
+              (Lines{"001|1234|5555-1|1|12/05/2014|03.507.415/0001-44|S|1|11112030301",
+                     "999||6666-1|2|02/05/2014|03.507.415/0001-44|S|5|11111190100"}));
+    const std::string h = "Módulo Contas > Conta Corrente > Manutenção";
+    EXPECT_EQ(log(), (Lines{"ERRO|2|Codigo do Banco não encontrado nas Tabela de Bancos do "
+                            "Aplic|" +
+                                h + " (Conta: 6666-1)",
+                            "ERRO|2|Codigo do Agência não pode ser vazio (Conta: 6666-1)|" + h}));
+
+    tipo(GenerationType::CargaInicial);
+    run.TipoContaCorrente = "CONTA";
+    CONTA_BANCARIA(run);
+    EXPECT_EQ(rows("CONTA_BANCARIA.XML"),
+              (Lines{"104|0876|4|3|01/01/2009|03.507.415/0001-44|S|5|11111190100"}));
+}
+
+TEST_F(BancoTest, ContaBancariaInativaWritesTheClosingDate) {
+    conta("2", "5555-1", 1, "001", "1234", 0, "31120000002", "11111190100", data(2010, 3, 1),
+          data(2014, 5, 20));
+    conta("3", "6666-1", 1, "001", "1234", 0, "31120000003", "11111190100", data(2010, 3, 1),
+          data(2014, 6, 20));
+    CONTA_BANCARIA_INATIVA(run);
+    EXPECT_EQ(rows("CONTA_BANCARIA_INATIVA.XML"),
+              (Lines{"001|1234|5555-1|3|20/05/2014|CONTA DESATIVADA"}));
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(BancoTest, MovimentoBancoSumsTheMonthAndTheBalanceUpToIt) {
+    conta("1", "0001", 1, Value(), Value(), 0, "31110100001", "11111010100", data(2009, 1, 1));
+    conta("2", "5555-1", 1, "001", "1234", 0, "31120000002", "11111190100", data(2009, 1, 1));
+    livro("1", data(2014, 5, 3), 0, 99900);  // cash: never in the bank files
+    livro("2", data(2014, 1, 1), 0, 100000);
+    livro("2", data(2014, 3, 10), 20000, 0);
+    livro("2", data(2014, 5, 3), 5000, 1000);
+    livro("2", data(2014, 6, 3), 7000, 0);
+    MOVIMENTO_BANCO(run);
+    EXPECT_EQ(rows("MOVIMENTO_BANCO.XML"), (Lines{"001|1234|5555-1|3|05|50.00|10.00|760.00"}));
+    tipo(GenerationType::CargaInicial);
+    MOVIMENTO_BANCO(run);
+    EXPECT_EQ(rows("MOVIMENTO_BANCO.XML"), (Lines{"001|1234|5555-1|3|99|0.00|0.00|1000.00"}));
+}
+
+class CaixaTest : public BancoTest {
+  protected:
+    CaixaTest() {
+        plano("11111010100", "D");
+        diario(1, 1, data(2014, 1, 1), "11111010100", valor(100000), valor(0), 1);
+        diario(1, 2, data(2014, 3, 10), "11111010100", valor(20000), valor(0));
+        diario(1, 3, data(2014, 5, 5), "11111010100", valor(5000), valor(0));
+        diario(1, 4, data(2014, 5, 20), "11111010100", valor(0), valor(3000));
+        diario(1, 5, data(2014, 6, 2), "11111010100", valor(0), valor(7700));
+        diario(2, 1, data(2014, 4, 12), "11111010100", valor(99900), valor(0));
+    }
+};
+
+TEST_F(CaixaTest, MovimentoCaixaBalanceIsTheAccountsOwn) {
+    // Opening, March and May of the entity's own account; not April of another entity.
+    MOVIMENTO_CAIXA(run);
+    EXPECT_EQ(rows("MOVIMENTO_CAIXA.XML"), (Lines{"05|50.00|30.00|1220.00"}));
+    // A month with no earlier movement keeps its own.
+    run.Entidade = "2";
+    tipo(GenerationType::Mensal, "04");
+    MOVIMENTO_CAIXA(run);
+    EXPECT_EQ(rows("MOVIMENTO_CAIXA.XML"), (Lines{"04|999.00|0.00|999.00"}));
+}
+
+TEST_F(CaixaTest, MovimentoCaixaOpeningFromTheTreasuryBook) {
+    conta("1", "0001", 1, Value(), Value(), 0, "31110100001", "11111010100", data(2009, 1, 1));
+    livro("1", data(2014, 1, 1), 0, 123456);
+    livro("1", data(2014, 2, 1), 0, 1000);
+    tipo(GenerationType::CargaInicial);
+    MOVIMENTO_CAIXA(run);
+    EXPECT_EQ(rows("MOVIMENTO_CAIXA.XML"), (Lines{"99|0.00|0.00|1234.56"}));
+}
+
+class ConciliacaoTest : public BancoTest {
+  protected:
+    ConciliacaoTest() {
+        conta("10", "5555-1", 1, "001", "1234", 0, "31120000010", "11111190100", data(2009, 1, 1));
+        conta("11", "7777-1", 1, "001", "1234", 0, "31120000011", "11111190100", data(2009, 1, 1),
+              data(2014, 8, 29));
+        livro("10", data(2014, 1, 1), 0, 100000);
+        auto item = [&](const char* numero, Value dia, const char* grupo, Value cheque,
+                        int64_t debito, int64_t credito, Value baixa = Value()) {
+            db.insert("CONCILIA_ITEM", {{"CONTA", numero},
+                                        {"DTLAN", dia},
+                                        {"GRUPO", grupo},
+                                        {"CHEQN", cheque},
+                                        {"DEBIT", valor(debito)},
+                                        {"CREDI", valor(credito)},
+                                        {"NOME", "Pendência"},
+                                        {"DTBAIXA", baixa}});
+        };
+        item("10", data(2014, 2, 27), "1", "123", 10000, 0);  // pending since February
+        item("10", data(2014, 3, 10), "3", "", 0, 4000);      // no document number
+        item("10", data(2014, 2, 5), "1", "124", 500, 0, data(2014, 2, 28));  // cleared
+    }
+};
+
+TEST_F(ConciliacaoTest, MensalDatesAndSequenceNumbers) {
+    tipo(GenerationType::Mensal, "03");
+    CONCILIACAO_BANCARIA(run);
+    const Lines linhas = rows("CONCILIACAO_BANCARIA.XML");
+    ASSERT_EQ(linhas.size(), 6u);
+    // Balances on the month's last day, a pending item of February on the 1st of March, an
+    // item of the month on its own date; the row number followed by the month.
+    EXPECT_TRUE(linhas[0].starts_with("31/03/2014|10003|1|")) << linhas[0];
+    EXPECT_TRUE(linhas[0].ends_with("|1140.00|SALDO CONFORME EXTRATO BANCARIO|001|1234|5555-1|3"))
+        << linhas[0];
+    EXPECT_EQ(linhas[1], "01/03/2014|20003|2|1|123|-100.00|Pendência|001|1234|5555-1|3");
+    EXPECT_EQ(linhas[2], "10/03/2014|30003|5|1||-40.00|Pendência|001|1234|5555-1|3");
+    EXPECT_TRUE(linhas[3].starts_with("31/03/2014|40003|6|")) << linhas[3];
+    EXPECT_TRUE(linhas[3].ends_with("|1000.00|SALDO CONTABIL|001|1234|5555-1|3")) << linhas[3];
+    // The account closed in August is still open in March.
+    EXPECT_TRUE(linhas[4].starts_with("31/03/2014|50003|1|")) << linhas[4];
+    EXPECT_TRUE(linhas[5].ends_with("|0.00|SALDO CONTABIL|001|1234|7777-1|3")) << linhas[5];
+    EXPECT_EQ(log(), (Lines{"ERRO|3|O Numero do Documento referente a Conciliação Bancária de "
+                            "data \"10/03/2014\" e Conta \"5555-1\" não foi Informado e é "
+                            "Necessário para Tipos de Ocorrências 2,3,4,5.|Contas > Conta "
+                            "Corrente > 4 - Conciliação Bancária"}));
+
+    // February: the last day of a short month.
+    tipo(GenerationType::Mensal, "02");
+    CONCILIACAO_BANCARIA(run);
+    EXPECT_TRUE(rows("CONCILIACAO_BANCARIA.XML").front().starts_with("28/02/2014|10002|1|"));
+}
+
+TEST_F(ConciliacaoTest, CargaInicialLeavesOutClosedAccounts) {
+    tipo(GenerationType::CargaInicial);
+    CONCILIACAO_BANCARIA(run);
+    const Lines linhas = rows("CONCILIACAO_BANCARIA.XML");
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_TRUE(linhas[0].starts_with("01/01/2014|10099|1|")) << linhas[0];
+    EXPECT_TRUE(linhas[1].starts_with("01/01/2014|20099|6|")) << linhas[1];
+    EXPECT_TRUE(linhas[1].ends_with("|1000.00|SALDO CONTABIL|001|1234|5555-1|3")) << linhas[1];
+}
+
+TEST_F(BancoTest, TransferenciaBancariaSumsOneTransferAndChecksBothAccounts) {
+    conta("2", "5555-1", 1, "001", "1234", 0, "31120000002", "11111190100", data(2009, 1, 1));
+    conta("3", "6666-1", 1, "999", "AG", 1, "31140000003", "11111190100", data(2009, 1, 1));
+    auto transf = [&](int n, const char* de, const char* para, Value dia, int64_t v) {
+        db.insert("TRANSFERENCIA", {{"NTRANSF", n},
+                                    {"CONTAORIGEM", de},
+                                    {"CONTADESTINO", para},
+                                    {"DTLAN", dia},
+                                    {"VALOR", valor(v)}});
+    };
+    transf(7, "2", "3", data(2014, 5, 9), 10000);
+    transf(7, "2", "3", data(2014, 5, 9), 2550);
+    transf(8, "2", "3", data(2014, 4, 9), 100);
+    TRANSFERENCIA_BANCARIA(run);
+    EXPECT_EQ(rows("TRANSFERENCIA_BANCARIA.XML"),
+              (Lines{"001|1234|5555-1|3|999|AG|6666-1|1|09/05/2014|7|125.50|TRANSFERENCIA ENTRE "
+                     "CONTAS "}));
+    const std::string h = "Módulo Contas > Conta Corrente > Manutenção";
+    EXPECT_EQ(log(), (Lines{"ERRO|1|Codigo do Banco não encontrado nas Tabela de Bancos do Aplic "
+                            "(Conta: 6666-1)|" +
+                                h,
+                            "ERRO|1|Codigo do Agência não pode ser vazio  (Conta: 6666-1)|" + h}));
+}
+
+class RazaoTest : public BancoTest {
+  protected:
+    RazaoTest() {
+        plano("11111010100", "D");
+        plano("21311010000", "C");
+        plano("23711010000", "C");
+        diario(1, 1, data(2014, 1, 1), "11111010100", valor(100000), valor(0), 1);
+        diario(1, 1, data(2014, 1, 1), "23711010000", valor(0), valor(100000), 1);
+        diario(1, 2, data(2014, 1, 15), "11111010100", valor(1000), valor(0));
+        diario(1, 2, data(2014, 1, 15), "21311010000", valor(0), valor(1000));
+        diario(1, 3, data(2014, 3, 10), "11111010100", valor(20000), valor(0));
+        diario(1, 3, data(2014, 3, 10), "21311010000", valor(0), valor(20000));
+        diario(1, 10, data(2014, 5, 5), "11111010100", valor(5000), valor(0));
+        diario(1, 11, data(2014, 5, 20), "11111010100", valor(3000), valor(0));
+        diario(1, 12, data(2014, 5, 20), "11111010100", valor(0), valor(500), 34);
+        diario(1, 13, data(2014, 5, 21), "21311010000", valor(800), valor(0), 4, "S", "");
+        diario(2, 1, data(2014, 5, 12), "11111010100", valor(7000), valor(0));
+        // A balance with no credit at all is 0, as the sum of nothing is null.
+        diario(3, 1, data(2014, 2, 12), "11111010100", valor(1000), Value());
+        run.Dia = "31";
+    }
+};
+
+TEST_F(RazaoTest, PreviousBalanceRulesAndTheGroupedLookUp) {
+    struct Caso {
+        const char* mes;
+        const char* empresa;
+        const char* prefixo;
+        const char* tmc;
+        const char* codigo;
+        const char* saldo;
+    };
+    const Caso casos[] = {
+        {"05", "1", "111110101", "2", "11111010100", "1210.00"},  // the months before
+        {"05", "1", "111110101", "6", "11111010100", "1210.00"},
+        {"05", "1", "111110101", "3", "11111010100", "1290.00"},  // kinds below 34, any month
+        {"05", "1", "2", "2", "21311010000", "1210.00"},          // credit side
+        {"05", "1", "1", "2", "10000000000", "1210.00"},
+        {"05", "1", "11111", "2", "99999999999", "1210.00"},  // not in the chart: class 9, D
+        {"05", "1", "21311", "2", "21311010000", "210.00"},
+        {"05", "1", "7", "2", "70000000000", "0.00"},             // nothing under the prefix
+        {"05", "2", "1", "2", "10000000000", "0.00"},             // nothing before the month
+        {"05", "3", "1", "2", "10000000000", "0.00"},             // no credit value at all
+        {"01", "1", "111110101", "2", "11111010100", "1000.00"},  // January: opening only
+        {"01", "1", "111110101", "3", "11111010100", "1000.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.mes) + " " + c.empresa + " " + c.prefixo + " " + c.tmc);
+        tipo(GenerationType::Mensal, c.mes);
+        SaldoMovimento saldos(run);
+        EXPECT_EQ(Ret("V", Value(saldos.saldo(c.empresa, c.prefixo, c.tmc, c.codigo)), 2), c.saldo);
+        EXPECT_EQ(Ret("V", FazSQLSaldoMovimento(run, c.empresa, c.prefixo, c.tmc, c.codigo), 2),
+                  c.saldo);
+    }
+    tipo(GenerationType::CargaInicial);
+    EXPECT_EQ(FazSQLSaldoMovimento(run, "1", "1", "1", "10000000000"), "0");
+}
+
+TEST_F(RazaoTest, LedgerFilesWithCheckData31OnAndOff) {
+    LANCAMENTO_CONTABIL_DIARIO_TCE(run);
+    EXPECT_EQ(rows("LANCAMENTO_CONTABIL_DIARIO_TCE.XML"),
+              (Lines{"11111010100|31/05/2014|2|10|50.00|0.00|Histórico",
+                     "11111010100|31/05/2014|2|11|30.00|0.00|Histórico",
+                     "11111010100|31/05/2014|3|12|0.00|5.00|Histórico",
+                     "21311010000|31/05/2014|6|13|8.00|0.00|"}));
+    EXPECT_EQ(log(), (Lines{"ERRO|4|Descrição do Lançamento \"13\" não pode ser vazio|Módulo "
+                            "Diario > Lançamento de Rotina > Manutenção > Procure o lançamento e "
+                            "insira uma descrição."}));
+    // Summed over the month; the chart's repeated level (N7 = N8) reaches the file once.
+    MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
+    Lines linhas = rows("MOVIMENTO_CONTA_CONTABIL_TCEMT.XML");
+    EXPECT_EQ(daConta(linhas, "11111010100"),
+              (Lines{"11111010100|31/05/2014|2|80.00|0.00|1210.00",
+                     "11111010100|31/05/2014|3|0.00|5.00|1290.00"}));
+    EXPECT_EQ(daConta(linhas, "10000000000"),
+              (Lines{"10000000000|31/05/2014|2|80.00|0.00|1210.00",
+                     "10000000000|31/05/2014|3|0.00|5.00|1290.00"}));
+    EXPECT_EQ(daConta(linhas, "21311010000"), (Lines{"21311010000|31/05/2014|6|8.00|0.00|210.00"}));
+
+    run.CheckData31 = false;
+    run.CdsLog.clear();
+    LANCAMENTO_CONTABIL_DIARIO_TCE(run);
+    EXPECT_EQ(rows("LANCAMENTO_CONTABIL_DIARIO_TCE.XML")[0],
+              "11111010100|05/05/2014|2|10|50.00|0.00|Histórico");
+    MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
+    linhas = rows("MOVIMENTO_CONTA_CONTABIL_TCEMT.XML");
+    EXPECT_EQ(daConta(linhas, "11111010100"),
+              (Lines{"11111010100|05/05/2014|2|50.00|0.00|1210.00",
+                     "11111010100|20/05/2014|2|30.00|0.00|1210.00",
+                     "11111010100|20/05/2014|3|0.00|5.00|1290.00"}));
+}
+
+TEST_F(RazaoTest, EveryEntityKeepsItsOwnLedgerRows) {
+    run.Entidade = "0";
+    MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
+    EXPECT_EQ(daConta(rows("MOVIMENTO_CONTA_CONTABIL_TCEMT.XML"), "11111010100"),
+              (Lines{"11111010100|31/05/2014|2|80.00|0.00|1210.00",
+                     "11111010100|31/05/2014|3|0.00|5.00|1290.00",
+                     "11111010100|31/05/2014|2|70.00|0.00|0.00"}));
+}
+
+TEST_F(RazaoTest, OpeningRowsOutsideMensal) {
+    tipo(GenerationType::CargaInicial);
+    MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
+    const Lines linhas = rows("MOVIMENTO_CONTA_CONTABIL_TCEMT.XML");
+    EXPECT_EQ(daConta(linhas, "11111010100"),
+              (Lines{"11111010100|01/01/2014|1|1000.00|0.00|0.00"}));
+    EXPECT_EQ(daConta(linhas, "20000000000"),
+              (Lines{"20000000000|01/01/2014|1|0.00|1000.00|0.00"}));
+    EXPECT_TRUE(daConta(linhas, "21311010000").empty());  // not an opening entry
+}
+
+TEST_F(BancoTest, OldLedgerMovementPairsItsTotalsAndListsWhatItSkips) {
+    plano("33375000000", "D");
+    plano("33370100000", "D");
+    diario(1, 1, data(2014, 5, 5), "33375000000", valor(8000), valor(0));
+    diario(2, 1, data(2014, 5, 5), "33370100000", valor(6000), valor(0));
+    run.Entidade = "0";
+    run.Desenvolvedor = true;
+    std::filesystem::create_directories(run.Caminho);  // the run's output root
+    MOVIMENTO_CONTA_CONTABIL_TCEMT(run);
+    // Entity 1: 33370000000 has no child row after it and is skipped; entity 2: the two rows
+    // of 33370000000 (prefixes 3337 and 33370) make one record.
+    EXPECT_EQ(
+        rows("MOVIMENTO_CONTA_CONTABIL_TCEMT.XML"),
+        (Lines{
+            "30000000000|31/05/2014|2|80.00|0.00|0.00", "33000000000|31/05/2014|2|80.00|0.00|0.00",
+            "33300000000|31/05/2014|2|80.00|0.00|0.00", "33375000000|31/05/2014|2|80.00|0.00|0.00",
+            "30000000000|31/05/2014|2|60.00|0.00|0.00", "33000000000|31/05/2014|2|60.00|0.00|0.00",
+            "33300000000|31/05/2014|2|60.00|0.00|0.00", "33370000000|31/05/2014|2|60.00|0.00|0.00",
+            "33370100000|31/05/2014|2|60.00|0.00|0.00"}));
+    std::ifstream in(std::filesystem::path(run.Caminho) / "CONTA_DUPLICADA.TXT");
+    std::stringstream texto;
+    texto << in.rdbuf();
+    EXPECT_EQ(texto.str(), "3.3.3.70.00.00.00 - Debito: " + Formatar("###.###.##0,00", {8000, 2}) +
+                               " - Credito: " + Formatar("###.###.##0,00", {0, 2}) + "\r\n");
+}
+
+class TransferenciaTest : public BancoTest {
+  protected:
+    TransferenciaTest() {
+        empresa(3, "Instituto", Value(), "03507415000144");
+        auto te = [&](int n, int de, int para, Value dia, int64_t v) {
+            db.insert("TRANSFENTIDADE", {{"TRANSFENTIDADE", n},
+                                         {"ENTIDADEORIGEM", de},
+                                         {"ENTIDADEDESTINO", para},
+                                         {"DTLAN", dia},
+                                         {"VALOR", valor(v)},
+                                         {"HISTO", "Repasse"}});
+        };
+        te(1, 1, 2, data(2014, 12, 20), 50000);
+        te(2, 3, 1, data(2014, 12, 22), 20000);
+        te(3, 1, 2, data(2014, 11, 20), 70000);
+        tipo(GenerationType::Mensal, "12");
+    }
+    const std::string kSemCodigo =
+        "ERRO|2|Codigo da Entidade(TCE MT) não foi encontrado (Entidade NORVA: 3)|Módulo TCE-MT > "
+        "Configurações > Entidade";
+    const std::string kConcedidas =
+        "ERRO|0|O movimento contábil devedor de transferências financeiras concedidas (tabela "
+        "MOVIMENTO_CONTA_CONTABIL, conta 51211000000) deverá ser igual à soma das transferências "
+        "financeiras realizadas deste XML.|Verifique no Modulo Contas se foi concedidas "
+        "transferencias de valores para outra entidade.";
+    const std::string kRecebidas =
+        "ERRO|0|O movimento contábil devedor de transferências financeiras recebida (tabela "
+        "MOVIMENTO_CONTA_CONTABIL, conta 61211000000) deverá ser igual à soma das transferências "
+        "financeiras recebidas deste XML.|Verifique no Modulo Contas se foi recebida "
+        "transferencias de valores de outras entidades.";
+};
+
+TEST_F(TransferenciaTest, DecemberWithoutTheLedgerFile) {
+    TRANSFERENCIA_FINANCEIRA_RLZD(run);
+    EXPECT_EQ(rows("TRANSFERENCIA_FINANCEIRA_RLZD.XML"),
+              (Lines{"1|20/12/2014|2222222|1|Repasse|500.00|2014/12",
+                     "2|22/12/2014||2|Repasse|200.00|2014/12"}));
+    // The missing code is the granting entity's, and the message names it.
+    EXPECT_EQ(log(), (Lines{"ERRO|0|Para Dezembro é necessário ter o xml "
+                            "\"MOVIMENTO_CONTA_CONTABIL_TCEMT\" gerado para comparar o movimento "
+                            "devedor das Transferencias Financerias Concedidas e credor das "
+                            "Transferencias Financeiras Recebidas.|Gere o "
+                            "Movimento_conta_contabil_TCEMT",
+                            kSemCodigo, kConcedidas, kRecebidas}));
+}
+
+TEST_F(TransferenciaTest, DecemberAgainstTheLedgerFile) {
+    plano("35112010100", "D");
+    plano("45112010100", "C");
+    diario(1, 1, data(2014, 12, 20), "35112010100", valor(50000), valor(0));
+    diario(1, 2, data(2014, 12, 22), "45112010100", valor(0), valor(20000));
+    MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
+    TRANSFERENCIA_FINANCEIRA_RLZD(run);
+    EXPECT_EQ(log(), (Lines{kSemCodigo}));
+
+    // A ledger that disagrees on the receipts.
+    db.conn().execute("UPDATE CONDIA_TCE SET CREDI = 199.99 WHERE BALCO = '45112010100'");
+    run.CdsLog.clear();
+    MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
+    TRANSFERENCIA_FINANCEIRA_RLZD(run);
+    EXPECT_EQ(log(), (Lines{kSemCodigo, kRecebidas}));
+
+    // Other months make no cross-check.
+    tipo(GenerationType::Mensal, "11");
+    TRANSFERENCIA_FINANCEIRA_RLZD(run);
+    EXPECT_EQ(rows("TRANSFERENCIA_FINANCEIRA_RLZD.XML"),
+              (Lines{"1|20/11/2014|2222222|3|Repasse|700.00|2014/11"}));
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(BancoTest, TransferenciaPrevistaNeedsASchedule) {
+    tipo(GenerationType::Orcamento);
+    run.CheckFazComErros = false;
+    TRANSFERENCIA_FINANCEIRA_PRVST(run);
+    EXPECT_EQ(log(), (Lines{"ERRO|0|Transferencia Financeira Prevista esta sem lançamento e é "
+                            "necessário.|Orçamento > Cronograma > Cronograma de Transferencia "
+                            "Financeiras"}));
+    EXPECT_FALSE(written("TRANSFERENCIA_FINANCEIRA_PRVST.XML"));
+
+    db.insert("CROTRAN", {{"EMPRESA", 1}, {"STATUS", "À REPASSAR"}, {"TOTAL", valor(600000)}});
+    db.insert("CROTRAN", {{"EMPRESA", 2}, {"STATUS", "À RECEBER"}, {"TOTAL", valor(600000)}});
+    run.CdsLog.clear();
+    run.Entidade = "2";
+    TRANSFERENCIA_FINANCEIRA_PRVST(run);
+    EXPECT_EQ(rows("TRANSFERENCIA_FINANCEIRA_PRVST.XML"),
+              (Lines{"1|1111111|6000.00", "2|2222222|6000.00"}));
+    EXPECT_TRUE(log().empty());
+}
+
+}  // namespace
+}  // namespace aplicmt::accounting
