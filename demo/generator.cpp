@@ -135,7 +135,7 @@ Date addDays(const Date& d, int days) {
     return r.year > kYear ? Date{kYear, 12, 31} : r;
 }
 
-// A funding source: use identifier, group, specification, detailed destination.
+// A funding source: use identifier, group, detail code, detailed destination.
 struct Fonte {
     const char* iduso;
     const char* grupo;
@@ -1047,7 +1047,39 @@ class Generator {
         cro({Value(1), Value("À REPASSAR"), Value(Decimal{duodecimo.units * 12, 2})});
     }
 
+    // The bulk of a state capital's ledger: the month's routine entries spread over a chart
+    // of thousands of analytic accounts (personnel and service costs against short-term
+    // obligations), some reversed, the last of December closing. It is what makes the
+    // ledger files the heaviest of a run.
+    void detailLedger() {
+        const int custos = 30 * scale_, obrigacoes = std::max(1, custos / 4);
+        auto custo = [](int i) {
+            return fmt::format("332{}{}1{:02}{:02}00", 1 + i % 9, 1 + (i / 9) % 9,
+                               1 + (i / 81) % 99, 1 + (i / 8019) % 99);
+        };
+        auto obrigacao = [](int i) {
+            return fmt::format("21881{:02}{:02}00", 1 + i % 40, 1 + (i / 40) % 99);
+        };
+        for (int i = 0; i < custos; ++i) chart_.add(custo(i), fmt::format("Custo {:05}", i + 1));
+        for (int i = 0; i < obrigacoes; ++i)
+            chart_.add(obrigacao(i), fmt::format("Obrigação a pagar {:05}", i + 1));
+        for (int m = 1; m <= 12; ++m) {
+            for (int k = 0; k < 60 * scale_; ++k) {
+                const int empresa = k % 10 == 9 ? 2 + k % 3 : 1;
+                const int c = static_cast<int>(rng_.next() % static_cast<uint64_t>(custos));
+                const int o = static_cast<int>(rng_.next() % static_cast<uint64_t>(obrigacoes));
+                const Decimal v = rng_.money(100, 25000);
+                const Date d = dateIn(rng_, m);
+                const int ie = m == 12 && k + 1 == 60 * scale_ ? 34 : 4;
+                journal(empresa, d, custo(c), obrigacao(o), rng_.chance(5) ? -v : v,
+                        fmt::format("Apropriação de custo – documento {}", rng_.digits(6)), "05.01",
+                        ie);
+            }
+        }
+    }
+
     void ledger() {
+        detailLedger();
         // Opening balances of the year, balanced against the accumulated result.
         for (const auto& [acc, saldo] : opening_)
             journal(acc.empresa, Date{kYear, 1, 1}, acc.balcoTce, "23711010000", saldo,

@@ -238,14 +238,14 @@ TEST(CourtTables, PacketsLoadWithTheManifestColumns) {
     const auto files = writeCourtTables(2014, dir.path());
     const auto manifest = courtManifest(2014);
     ASSERT_EQ(files.size(), manifest.size());
-    for (const auto& spec : manifest) {
+    for (const auto& entry : manifest) {
         // Found the way the program asks for it, whatever the case of the name.
-        const auto path = packet::findFileNoCase(dir.path(), spec.table + ".xml");
-        ASSERT_TRUE(path) << spec.table;
+        const auto path = packet::findFileNoCase(dir.path(), entry.table + ".xml");
+        ASSERT_TRUE(path) << entry.table;
         const auto table = packet::readPacket(*path);
-        ASSERT_EQ(table.fields(), spec.fields) << spec.table;
-        EXPECT_EQ(table.rowCount(), loadCourtTable(2014, spec).rowCount());
-        EXPECT_GT(table.rowCount(), 0u) << spec.table;
+        ASSERT_EQ(table.fields(), entry.fields) << entry.table;
+        EXPECT_EQ(table.rowCount(), loadCourtTable(2014, entry).rowCount());
+        EXPECT_GT(table.rowCount(), 0u) << entry.table;
     }
     const auto bancos = packet::readPacket(dir / "banco.xml");
     EXPECT_TRUE(bancos.locate({"BCO_CODIGO"}, {"001"}));
