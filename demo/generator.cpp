@@ -1054,7 +1054,7 @@ class Generator {
     void detailLedger() {
         const int custos = 30 * scale_, obrigacoes = std::max(1, custos / 4);
         auto custo = [](int i) {
-            return fmt::format("332{}{}1{:02}{:02}00", 1 + i % 9, 1 + (i / 9) % 9,
+            return fmt::format("332{}{}{:02}{:02}00", 1 + i % 9, 1 + (i / 9) % 9,
                                1 + (i / 81) % 99, 1 + (i / 8019) % 99);
         };
         auto obrigacao = [](int i) {

@@ -1,0 +1,152 @@
+// The two ledger files of a MENSAL run (May 2014, the city hall) on the demo municipality:
+// LANCAMENTO_CONTABIL_DIARIO_TCE and MOVIMENTO_CONTA_CONTABIL_TCEMT written by their
+// exporters, against the floor: the same source queries executed and fetched by a bare
+// loop. Runs interleaved, best of five; the heap the run holds at its peak (sampled at every
+// thousandth row) against the size of the files written.
+//
+//     bench_bank_ledger [SCALE] [FOLDER]     default scale 100, the temp folder
+//
+// The database (FOLDER/bench_banco_s<SCALE>.fdb) is generated on the first call and kept.
+#include <fmt/format.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/base_dados.h"
+#include "data/interaction.h"
+#include "demo/demo_home.h"
+#include "demo/generator.h"
+#include "export/accounting/banco_contabil.h"
+#include "export/engine/export_run.h"
+
+using namespace aplicmt;
+using namespace aplicmt::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Keeps the queries the exporters run and the heap's high-water mark.
+struct Medidor : RunObserver {
+    std::vector<std::string> sql;
+    size_t pico = 0;
+    size_t linhas = 0;
+    void sqlText(std::string_view text) override {
+        // "\n--############ FILE ############\n\n" + the query
+        const size_t fim = text.find("\n\n", 1);
+        sql.emplace_back(text.substr(fim == std::string_view::npos ? 0 : fim + 2));
+    }
+    void rowsProgress(size_t, size_t) override {
+        if (++linhas % 1000 == 0) pico = std::max(pico, heapInUse());
+    }
+    void fileFinished(const FileListEntry&) override { pico = std::max(pico, heapInUse()); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int scale = argc > 1 ? std::atoi(argv[1]) : 100;
+    const fs::path dir =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-banco";
+    fs::create_directories(dir);
+    const fs::path fdb = dir / fmt::format("bench_banco_s{}.fdb", scale);
+    fb::ConnectParams params;
+    params.database = fdb.string();
+    if (!fs::exists(fdb)) {
+        auto t0 = std::chrono::steady_clock::now();
+        demo::buildDatabase(fdb, "schema", "seed/norva.sql");
+        auto conn = fb::Connection::open(params);
+        demo::GeneratorOptions o;
+        o.scale = scale;
+        const auto stats = demo::generateMunicipality(*conn, o);
+        fmt::print("demo at scale {}: {} rows ({} of CONDIA_TCE) in {:.1f} s\n", scale,
+                   stats.total(), stats.of("CONDIA_TCE"), since(t0));
+    }
+
+    BaseDados dados(params, params);
+    RecordingInteraction ui;
+    Medidor medidor;
+    ExportRun run(dados, ui, &medidor);
+    const fs::path saida = dir / "saida";
+    run.Caminho = saida.string();
+    run.Pasta = "MENSAL (05 - MAIO)\\";
+    fs::create_directories(run.outputFolder());
+    run.PastaPrograma = dir;
+    run.TipoPasta = "MENSAL";
+    run.Ano = "2014";
+    run.Mes = "05";
+    run.Dia = "31";
+    run.Entidade = "1";
+    run.TipoContaCorrente = "CONTA";
+    run.CheckXML.fill(GenerationType::Mensal, true);
+
+    auto exporta = [&] {
+        medidor.sql.clear();
+        run.CdsLog.clear();
+        run.clearFileList();
+        accounting::LANCAMENTO_CONTABIL_DIARIO_TCE(run);
+        accounting::MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
+    };
+    // The floor: each file's query, every parameter of which is the month, fetched row by row.
+    size_t linhasPiso = 0;
+    std::vector<std::string> consultas;
+    auto piso = [&] {
+        linhasPiso = 0;
+        fb::Transaction tx = dados.Conexao().begin();
+        for (const std::string& sql : consultas) {
+            fb::Params p(static_cast<size_t>(std::count(sql.begin(), sql.end(), '?')), Value(5));
+            fb::Cursor c = tx.open(sql, p);
+            while (c.next()) linhasPiso += c.row().values().size() > 0;
+        }
+        tx.commit();
+    };
+
+    exporta();  // warms the page cache and learns the queries
+    consultas = {medidor.sql.front(), medidor.sql.back()};
+    piso();
+
+    double melhorExporta = 1e9, melhorPiso = 1e9;
+    size_t picoHeap = 0;
+    for (int i = 0; i < 5; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        piso();
+        melhorPiso = std::min(melhorPiso, since(t0));
+        run.CdsGeral.clear();
+        const size_t base = heapInUse();
+        medidor.pico = base;
+        t0 = std::chrono::steady_clock::now();
+        exporta();
+        melhorExporta = std::min(melhorExporta, since(t0));
+        picoHeap = std::max(picoHeap, medidor.pico - base);
+    }
+
+    uintmax_t bytes = 0;
+    for (const FileListEntry& f : run.LstArqs()) {
+        const fs::path p = run.outputFolder() / f.arquivo;
+        const uintmax_t b = fs::exists(p) ? fs::file_size(p) : 0;
+        bytes += b;
+        fmt::print("{}: {} records, {:.1f} MB\n", f.arquivo, f.registros, b / 1e6);
+    }
+    fmt::print("floor (the two queries, bare fetch): {} rows, {:.2f} s\n", linhasPiso, melhorPiso);
+    fmt::print("exporters: {:.2f} s; ratio {:.2f} (target <= 1.5)\n", melhorExporta,
+               melhorExporta / melhorPiso);
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    fmt::print(
+        "heap held at the peak: {:.1f} MB = {:.2f} x the files (target <= 2); "
+        "process peak RSS {:.0f} MB\n",
+        picoHeap / 1e6, double(picoHeap) / double(std::max<uintmax_t>(bytes, 1)),
+        ru.ru_maxrss / 1e3);
+}
