@@ -71,7 +71,8 @@ class CliExport : public ::testing::Test {
 
 TEST_F(CliExport, ExitCodesFollowTheRun) {
     base([](TestDatabase&) {});
-    Saida s = aplicmt("export " + comum() + " --type mensal --month 05 --entity 2");
+    // Only a file no exporter writes yet: the run needs no court table.
+    Saida s = aplicmt("export " + comum() + " --type mensal --month 05 --entity 2 --only EMPENHO");
     EXPECT_EQ(s.code, 0) << s.err;
     EXPECT_NE(s.err.find("OK: Arquivos Gerados com Sucesso!"), std::string::npos) << s.err;
     EXPECT_NE(s.out.find("Erros: 0\tAdvertências: 0"), std::string::npos) << s.out;
