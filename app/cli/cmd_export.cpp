@@ -16,6 +16,7 @@
 #include "data/config.h"
 #include "data/funcoes.h"
 #include "export/accounting/accounting.h"
+#include "export/accounting/receita.h"
 #include "export/engine/run_driver.h"
 
 namespace aplicmt::cli {
@@ -255,6 +256,7 @@ int runExport(const Args& args) {
     Progress progress(::isatty(STDERR_FILENO) == 1);
     accounting::registerAccounting();
     RunDriver driver(*dm, ui, &progress);
+    accounting::instalaConfrontos(driver);
     driver.entidadeIndex = indice;
 
     g_parar = &driver.run().Parar;

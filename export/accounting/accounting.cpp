@@ -2,12 +2,14 @@
 
 #include "export/accounting/banco_contabil.h"
 #include "export/accounting/organizacao.h"
+#include "export/accounting/receita.h"
 
 namespace aplicmt::accounting {
 
 void registerAccounting() {
     registerOrganizacao();
     registerBancoContabil();
+    registerReceita();
 }
 
 }  // namespace aplicmt::accounting

@@ -1,4 +1,7 @@
-// The revenue family: conversion of the entity's revenue codes into the court's codes.
+// The revenue family: the forecast, the revenue collected into bank accounts and into the
+// cash, their cancellations, the reimbursements of the ledger; the conversion of the entity's
+// revenue codes into the court's codes; and the reconciliations of the budget modules with
+// the ledger that may stop a run before its files.
 #pragma once
 
 #include <optional>
@@ -7,6 +10,10 @@
 #include <unordered_set>
 
 #include "export/engine/export_run.h"
+
+namespace aplicmt::engine {
+class RunDriver;
+}
 
 namespace aplicmt::accounting {
 
@@ -30,5 +37,34 @@ class ReceitaTCE {
     engine::ExportRun& run_;
     std::optional<std::unordered_set<std::string>> contas_;  // CONPLA_TCE.BALCO LIKE '4%'
 };
+
+void PREVISAO_RECEITA(engine::ExportRun& run);
+void RECEITA_ARRECADADA_BCO(engine::ExportRun& run);
+void RECEITA_ARRECADADA_OUTROS(engine::ExportRun& run);
+void ANULACAO_ESTORNO_REC_ARREC_BCO(engine::ExportRun& run);
+void ANULACAO_ESTORNO_REC_ARREC_OTR(engine::ExportRun& run);
+void RECEITA_RESSARCIMENTO(engine::ExportRun& run);
+
+// Rewrites the deduction codes stored in the court's 16-character form in the entity's
+// 13-character form (in one transaction, committed only when it succeeds) and logs the
+// entity's deductions that have no court code. The one write of an exporter.
+void FazAnaliseDeducao(engine::ExportRun& run);
+
+// Logs, once, the month's negative revenue postings of the entity that do not name the
+// posting they cancel: in bank accounts for "BANCO", in the cash for anything else.
+void VerificaReceitaAnulacaoDesconto(engine::ExportRun& run, std::string_view tipo);
+
+// The reconciliations of the budget module with the ledger over a period (dd.mm.yyyy) for
+// the run's entity. When the totals differ they show both in a warning box and return false:
+// the run stops.
+bool CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(engine::ExportRun& run, const std::string& inicio,
+                                         const std::string& fim);
+bool CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(engine::ExportRun& run, const std::string& inicio,
+                                         const std::string& fim);
+// Gives a run driver the two reconciliations; every front end calls it on its driver.
+void instalaConfrontos(engine::RunDriver& driver);
+
+// Adds the exporters above to the program's registry; once, however often it is called.
+void registerReceita();
 
 }  // namespace aplicmt::accounting
