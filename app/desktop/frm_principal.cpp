@@ -80,6 +80,12 @@ std::string identidadeEstacao() {
 
 }  // namespace
 
+bool EstacaoDesenvolvedor(std::string& estacao) {
+    estacao = identidadeEstacao();
+    const std::string desenvolvedor = aplicmtIni().read("Desenvolvedor", "Estacao");
+    return !desenvolvedor.empty() && estacao == desenvolvedor;
+}
+
 bool mesmoCodigo(std::string_view a, std::string_view b) {
     const size_t n = std::max(a.size(), b.size());
     unsigned diff = a.size() == b.size() ? 0u : 1u;
@@ -281,8 +287,8 @@ bool TFrmPrincipalMT8::FormShow() {
 }
 
 void TFrmPrincipalMT8::FazAjuste() {
-    const std::string desenvolvedor = aplicmtIni().read("Desenvolvedor", "Estacao");
-    if (anoAtu_ == "2014" && !desenvolvedor.empty() && identidadeEstacao() == desenvolvedor) {
+    std::string estacao;
+    if (anoAtu_ == "2014" && EstacaoDesenvolvedor(estacao)) {
         dm_.ExecutaSQL("update cadcli c set c.pcasp = 'N'");
         try {
             auto plano = dm_.abrePlano();

@@ -51,6 +51,10 @@ inline constexpr const char* kProximaVersao = "Função disponível em uma próx
 // Equal texts, compared in a time that does not depend on where they differ.
 bool mesmoCodigo(std::string_view a, std::string_view b);
 
+// The developer switch: the workstation identity (the lower-cased user name, "-" and the
+// machine's serial) goes into `estacao`; true when APLICMT.INI names it as the developer's.
+bool EstacaoDesenvolvedor(std::string& estacao);
+
 class TFrmPrincipalMT8 : public QMainWindow {
     Q_OBJECT
   public:

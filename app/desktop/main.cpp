@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/desktop/frm_principal.h"
+#include "app/desktop/modulos.h"
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/ui/qt_interaction.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
                                                   aplicmt::fb::ConnectParams{});
     }
     aplicmt::desktop::TFrmPrincipalMT8 janela(*dm, ui);
+    aplicmt::desktop::registraModulos(janela, *dm, ui);
     // Maximised; the work area is also set for desktops whose window manager cannot maximise.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         janela.setGeometry(screen->availableGeometry());

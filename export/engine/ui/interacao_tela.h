@@ -1,0 +1,33 @@
+// The message boxes of a run that goes on a worker thread: each box is shown by the window's
+// thread while the run waits for the answer.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+
+#include "data/interaction.h"
+
+namespace aplicmt::engine::ui {
+
+class InteracaoTela : public Interaction {
+  public:
+    // `tela` lives in the window's thread; the boxes are shown through `ui` in that thread.
+    InteracaoTela(Interaction& ui, QObject* tela) : ui_(ui), tela_(tela) {}
+
+    void show(const MessageBox& box) override;
+    bool ask(const MessageBox& question) override;
+
+    // The window is going away: later boxes are not shown and questions are answered "no".
+    void desliga() { desligada_ = true; }
+
+  private:
+    template <class F>
+    void naTela(F&& f);
+
+    Interaction& ui_;
+    QPointer<QObject> tela_;
+    std::atomic<bool> desligada_{false};
+};
+
+}  // namespace aplicmt::engine::ui

@@ -1,0 +1,555 @@
+#include "export/engine/ui/frm_aplic2014.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/desktop/frm_principal.h"
+#include "app/desktop/modulos.h"
+#include "data/ini_file.h"
+#include "data/packet/writer.h"
+#include "export/engine/ui/grade_log.h"
+#include "tests/app/qt_app.h"
+#include "tests/support/test_database.h"
+
+namespace aplicmt::engine::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using packet::Field;
+using testing::TestDatabase;
+
+// What the test exporters do: AGENCIA writes two rows (and may wait to be released),
+// EMPENHO logs an error, ORGAO a warning, UNIDADE_ORCAMENTARIA has no rows.
+struct Roteiro {
+    std::atomic<bool> segura{false};     // AGENCIA waits while set
+    std::atomic<bool> emAgencia{false};  // AGENCIA has begun
+    std::atomic<int> chamadas{0};        // AGENCIA calls, across runs
+} roteiro;
+
+void escreve(ExportRun& run, const char* arquivo, int linhas, bool erro, bool advertencia,
+             const std::function<void()>& iniciado = {}) {
+    run.ArqXML = arquivo;
+    if (!run.CRIAR_ARQ()) return;
+    if (iniciado) iniciado();
+    run.SQL("SELECT 1 AS UM FROM RDB$DATABASE", false);
+    packet::Table t({Field::text("COD", 5)});
+    for (int i = 1; i <= linhas; ++i) {
+        t.append({Value(std::to_string(i))});
+        if (erro) run.Log("Empenho sem credor", "Módulo Contas > Empenhos", i);
+        if (advertencia) {
+            run.Advertencia = true;
+            run.Log(fmt::format("Órgão sem sigla na linha {}", i), "Módulo Contas > Órgãos", i);
+        }
+    }
+    run.Fecha_arq(linhas, t);
+}
+
+void AGENCIA(ExportRun& run) {
+    ++roteiro.chamadas;
+    escreve(run, "AGENCIA.XML", 2, false, false, [] {
+        roteiro.emAgencia = true;
+        while (roteiro.segura) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+}
+void EMPENHO(ExportRun& run) {
+    escreve(run, "EMPENHO.XML", 3, true, false);
+}
+void ORGAO(ExportRun& run) {
+    escreve(run, "ORGAO.XML", 2, false, true);
+}
+void UNIDADE_ORCAMENTARIA(ExportRun& run) {
+    escreve(run, "UNIDADE_ORCAMENTARIA.XML", 0, false, false);
+}
+
+const ExporterRegistry& registro() {
+    static ExporterRegistry r;
+    static const bool cheio = [] {
+        r.add("AGENCIA", AGENCIA);
+        r.add("EMPENHO", EMPENHO);
+        r.add("ORGAO", ORGAO);
+        r.add("UNIDADE_ORCAMENTARIA", UNIDADE_ORCAMENTARIA);
+        return true;
+    }();
+    (void)cheio;
+    return r;
+}
+
+// Serves the window's events until `pronto` holds or the time runs out.
+bool espera(const std::function<bool()>& pronto, int ms = 30000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pronto()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Rejects the next modal dialog (the folder dialog) once it is up.
+void fechaProximoDialogo() {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [poll] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            d->reject();
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+struct Form : ::testing::Test {
+    TestDatabase db;
+    BaseDados dados{db.params(), db.params()};
+    RecordingInteraction ui;
+    std::unique_ptr<TFrmAplic2014> form;
+    std::optional<RunResult> resultado;
+
+    Form() {
+        aplicmt::testing::qtApp();
+        fs::create_directories(home());
+        fs::create_directories(home() / "aplic" / "XML TCE" / "2014");
+        fs::create_directories(saida());
+        setProgramFolder(home());
+        packet::Table param({Field::text("LOCAL_APLIC", 255)});
+        param.append({Value((home() / "aplic").string() + "/")});
+        packet::savePacket(param, home() / "PARAM_TCEMT.XML");
+        db.insert("CADCLI", {{"EMPRESA", 1},
+                             {"CLNT1", "Prefeitura Municipal de Teste"},
+                             {"CGC", "03507415000144"},
+                             {"MEXER", 2014},
+                             {"TCEMT_NIVELDETALHA", "1"}});
+        db.insert("TABEMPRESA", {{"EMPRESA", 1}, {"NOME", "Prefeitura"}});
+        db.insert("TABEMPRESA", {{"EMPRESA", 2}, {"NOME", "Camara Municipal"}});
+        roteiro.segura = false;
+        roteiro.emAgencia = false;
+        roteiro.chamadas = 0;
+    }
+    ~Form() override {
+        form.reset();
+        setProgramFolder({});
+    }
+
+    fs::path home() const { return db.dir().path() / "home"; }
+    fs::path saida() const { return db.dir().path() / "saida"; }
+    fs::path ini() const { return home() / "TCEMTPARAM.INI"; }
+
+    void abre(std::function<bool(std::string&)> desenvolvedor = {}) {
+        TFrmAplic2014::Opcoes o;
+        o.registry = &registro();
+        o.iniPath = ini();
+        o.pastaPrograma = home();
+        o.desenvolvedor = std::move(desenvolvedor);
+        form = std::make_unique<TFrmAplic2014>(dados, ui, std::move(o));
+        QObject::connect(form.get(), &TFrmAplic2014::geracaoTerminada,
+                         [this](const RunResult& r) { resultado = r; });
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // MENSAL of May with only the four test files ticked.
+    void preparaMensal() {
+        form->ComboTIPO->setCurrentIndex(2);
+        form->CbMes->setCurrentIndex(4);
+        form->EdtLocal->setText(QString::fromStdString(saida().string() + "/"));
+        form->CheckFonteRecurso->setChecked(false);
+        form->CheckBoxXML->click();  // untick all
+        for (const char* nome : {"AGENCIA", "EMPENHO", "ORGAO", "UNIDADE_ORCAMENTARIA"}) {
+            auto achados = form->CheckXML->findItems(nome, Qt::MatchExactly);
+            ASSERT_EQ(achados.size(), 1) << nome;
+            achados[0]->setCheckState(Qt::Checked);
+        }
+    }
+    bool gera() {
+        resultado.reset();
+        form->BtnConfirma->click();
+        return espera([&] { return resultado.has_value(); });
+    }
+    QTreeWidgetItem* linha(const QString& arquivo) const {
+        auto achados = form->LstArqs->findItems(arquivo, Qt::MatchExactly, 0);
+        return achados.isEmpty() ? nullptr : achados[0];
+    }
+    static int imagem(QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toInt(); }
+};
+
+TEST_F(Form, OpensWithItsTabsEntitiesAndTheSettingsOfTheIni) {
+    {
+        IniFile f(ini());
+        f.write("TCEMT", "CAMINHO", "/tmp/aplic/");
+        f.write("TCEMT", "TIPOARQUIVO", "3");
+        f.write("TCEMT", "DATATEMPESTIVO", "15/03/2014");
+        f.write("TCEMT", "ENTIDADE", "1");
+        f.write("TCEMT", "CHECKDATA_31", "0");
+        f.save();
+    }
+    std::ofstream(home() / "LOG_ERROS.XML") << "old";
+    abre();
+    EXPECT_EQ(form->windowTitle(), "Gerador XML (Aplic)");
+    EXPECT_FALSE(fs::exists(home() / "LOG_ERROS.XML")) << "the old log goes when the form opens";
+    ASSERT_EQ(form->PageGeral->count(), 4);
+    const char* abas[] = {"Geração de Arquivos", "Log de Erros", "Escolha os XMLs",
+                          "SQL dos Arquivos"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(form->PageGeral->tabText(i).toStdString(), abas[i]);
+    EXPECT_TRUE(form->PageGeral->isTabVisible(TFrmAplic2014::AbaGeracao));
+    EXPECT_FALSE(form->PageGeral->isTabVisible(TFrmAplic2014::AbaLog));
+    EXPECT_FALSE(form->PageGeral->isTabVisible(TFrmAplic2014::AbaSQL));
+    ASSERT_EQ(form->cbent->count(), 2);
+    EXPECT_EQ(form->cbent->itemText(1).toStdString(), "0002 - CAMARA MUNICIPAL");
+    EXPECT_EQ(form->cbent->currentIndex(), 1);
+    EXPECT_EQ(form->EdtLocal->text(), "/tmp/aplic/");
+    EXPECT_EQ(form->ComboTIPO->currentText().toStdString(), "TEMPESTIVO");
+    EXPECT_EQ(form->EdDtTemp->text(), "15/03/2014");
+    EXPECT_FALSE(form->CheckData31->isChecked());
+    // Hidden for everybody but the developer.
+    for (QWidget* w : std::initializer_list<QWidget*>{form->CheckData31, form->CheckFazComErros,
+                                                      form->CheckFonteRecurso, form->ComboMOV})
+        EXPECT_TRUE(w->isHidden());
+    EXPECT_FALSE(form->desenvolvedor());
+    EXPECT_EQ(form->ComboMOV->currentText(), "Novo");
+
+    // Ctrl+F10 shows and hides "Gerar Datas do Lançto. do Diario p/ o Final do Periodo".
+    QTest::keyClick(form.get(), Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_FALSE(form->CheckData31->isHidden());
+    QTest::keyClick(form.get(), Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_TRUE(form->CheckData31->isHidden());
+
+    // Closing writes the INI, but never CHECKDATA_31.
+    form->ComboTIPO->setCurrentIndex(0);
+    form.reset();
+    const IniFile lido(ini());
+    EXPECT_EQ(lido.read("TCEMT", "TIPOARQUIVO"), "0");
+    EXPECT_EQ(lido.read("TCEMT", "ENTIDADE"), "1");
+    EXPECT_EQ(lido.read("TCEMT", "CHECKDATA_31"), "0");
+}
+
+TEST_F(Form, GenerationTypeChangesMonthDateProcurementButtonAndTheList) {
+    abre();
+    struct Caso {
+        int tipo;
+        bool mes, data;
+        const char* rotulo;
+    };
+    for (const Caso& c :
+         {Caso{3, false, true, "Data de Referência"}, Caso{2, true, false, "Mês de Referência"},
+          Caso{0, false, false, "Mês de Referência"}, Caso{1, false, false, "Mês de Referência"}}) {
+        SCOPED_TRACE(c.tipo);
+        form->ComboTIPO->setCurrentIndex(c.tipo);
+        EXPECT_EQ(form->CbMes->isEnabled(), c.mes);
+        // A month is chosen for MENSAL when none was; the others have none.
+        EXPECT_EQ(form->CbMes->currentIndex() >= 0, c.mes);
+        EXPECT_EQ(form->EdDtTemp->isVisible(), c.data);
+        EXPECT_EQ(form->CbMes->isVisible(), !c.data);
+        EXPECT_EQ(form->BtnLicitacao->isEnabled(), c.data);
+        EXPECT_EQ(form->LabMes->text().toStdString(), c.rotulo);
+        const auto& lista = typeList(static_cast<GenerationType>(c.tipo));
+        ASSERT_EQ(form->CheckXML->count(), static_cast<int>(lista.size()));
+        for (int i = 0; i < form->CheckXML->count(); ++i)
+            EXPECT_EQ(form->CheckXML->item(i)->text().toStdString(), lista[static_cast<size_t>(i)]);
+    }
+    form->ComboTIPO->setCurrentIndex(2);
+    form->CbMes->setCurrentIndex(6);
+    form->ComboTIPO->setCurrentIndex(2);
+    EXPECT_EQ(form->CbMes->currentText().toStdString(), "07 - JULHO") << "a chosen month stays";
+}
+
+TEST_F(Form, AnnotatedItemsAreDisabledAndUncheckedWhateverMarkAll) {
+    abre();
+    form->ComboTIPO->setCurrentIndex(2);
+    QListWidgetItem* folha = nullptr;
+    int marcados = 0, desabilitados = 0;
+    auto conta = [&] {
+        marcados = desabilitados = 0;
+        for (int i = 0; i < form->CheckXML->count(); ++i) {
+            QListWidgetItem* it = form->CheckXML->item(i);
+            const bool anotado =
+                it->text().endsWith("(Vetado)") || it->text().endsWith("(Folha Pagto.)");
+            EXPECT_EQ(!(it->flags() & Qt::ItemIsEnabled), anotado) << it->text().toStdString();
+            if (anotado) {
+                EXPECT_EQ(it->checkState(), Qt::Unchecked) << it->text().toStdString();
+            }
+            if (it->text() == QStringLiteral("CARGO_FUNC_PESS_UG_REMUNERAÇÃO (Folha Pagto.)"))
+                folha = it;
+            marcados += it->checkState() == Qt::Checked;
+            desabilitados += !(it->flags() & Qt::ItemIsEnabled);
+        }
+    };
+    conta();
+    ASSERT_NE(folha, nullptr);
+    EXPECT_GT(desabilitados, 0);
+    EXPECT_EQ(marcados, form->CheckXML->count() - desabilitados);
+    EXPECT_EQ(form->estado().CheckXML.checkedCount(), marcados);
+
+    form->CheckBoxXML->click();
+    conta();
+    EXPECT_EQ(marcados, 0);
+    // One item ticked by hand reaches the run's selection.
+    form->CheckXML->findItems("EMPENHO", Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+    EXPECT_TRUE(form->estado().CheckXML.isSelected("EMPENHO.XML"));
+    EXPECT_FALSE(form->estado().CheckXML.isSelected("AGENCIA.XML"));
+    form->CheckBoxXML->click();
+    conta();
+    EXPECT_EQ(marcados, form->CheckXML->count() - desabilitados);
+}
+
+TEST_F(Form, RunFillsTheFileListWithImagesColoursAndShowsTheLog) {
+    abre();
+    preparaMensal();
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(resultado->outcome, RunResult::Outcome::Completed);
+    EXPECT_FALSE(form->rodando());
+
+    const fs::path mensal = saida() / "MENSAL (05 - MAIO)";
+    EXPECT_TRUE(fs::exists(mensal / "AGENCIA.XML"));
+    EXPECT_FALSE(fs::exists(mensal / "EMPENHO.XML")) << "a file with errors is withheld";
+    EXPECT_TRUE(fs::exists(mensal / "ORGAO.XML")) << "warnings only: written";
+    EXPECT_FALSE(fs::exists(mensal / "UNIDADE_ORCAMENTARIA.XML")) << "no rows, no CkReg";
+
+    QStringList lista;
+    for (int i = 0; i < form->LstArqs->topLevelItemCount(); ++i)
+        lista << form->LstArqs->topLevelItem(i)->text(0);
+    ASSERT_EQ(form->LstArqs->topLevelItemCount(), 4) << lista.join(",").toStdString();
+    struct Esperado {
+        const char* arquivo;
+        FileImage imagem;
+        const char* registros;
+        const char* status;
+        bool vermelho;
+    };
+    for (const Esperado& e :
+         {Esperado{"AGENCIA.XML", FileImage::GeradoComSucesso, "2", "", false},
+          Esperado{"EMPENHO.XML", FileImage::CriadoComErros, "3", "1 REGISTROS COM ERROS!", true},
+          Esperado{"ORGAO.XML", FileImage::ComAdvertencias, "2", "COM ADVERTÊNCIA!", false},
+          Esperado{"UNIDADE_ORCAMENTARIA.XML", FileImage::SemRegistros, "0", "", false}}) {
+        SCOPED_TRACE(e.arquivo);
+        QTreeWidgetItem* l = linha(e.arquivo);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(imagem(l), static_cast<int>(e.imagem));
+        EXPECT_EQ(l->text(1), "MENSAL");
+        EXPECT_EQ(l->text(2).toStdString(), e.registros);
+        EXPECT_EQ(l->text(5).toStdString(), e.status);
+        EXPECT_TRUE(l->text(4).endsWith(" Kb"));
+        EXPECT_EQ(l->background(5).color() == QColor(255, 230, 230), e.vermelho);
+    }
+    EXPECT_EQ(linha("EMPENHO.XML")->text(4), "1,000 Kb");
+    EXPECT_EQ(form->ProgTotal->value(), form->ProgTotal->maximum());
+    EXPECT_EQ(form->LabContaErros->text().toStdString(), "1 Erro Encontrado.");
+    EXPECT_EQ(form->LabErroIgnorado->text().toStdString(), "2 Erros Ignorados Duplicados.");
+    EXPECT_EQ(form->BtnFechar->text(), "Fechar");
+    EXPECT_TRUE(form->Memo1->toPlainText().contains("SELECT 1 AS UM FROM RDB$DATABASE"));
+
+    // The end-of-run message, shown by the window's thread.
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().caption, "ERRO");
+    EXPECT_TRUE(ui.shown.back().text.starts_with("Existem Arquivos Gerados com Erro!\r\rObs.:"));
+    // The log tab is shown and chosen, with the run's records.
+    EXPECT_TRUE(form->PageGeral->isTabVisible(TFrmAplic2014::AbaLog));
+    EXPECT_EQ(form->PageGeral->currentIndex(), TFrmAplic2014::AbaLog);
+    EXPECT_EQ(form->modeloLog()->rowCount(), 3);
+    EXPECT_TRUE(fs::exists(home() / "LOG_ERROS.XML"));
+    EXPECT_EQ(IniFile(ini()).read("TCEMT", "REFERENCIA"), "4");
+}
+
+TEST_F(Form, LogFiltersSortingMemoAndNote) {
+    abre();
+    preparaMensal();
+    ASSERT_TRUE(gera());
+    // File combo: TODOS and the files with reports, in order of first report.
+    QStringList arquivos;
+    for (int i = 0; i < form->ComboXML->count(); ++i) arquivos << form->ComboXML->itemText(i);
+    EXPECT_EQ(arquivos, (QStringList{"TODOS", "EMPENHO.XML", "ORGAO.XML"}));
+
+    LogTableModel* m = form->modeloLog();
+    const int status = m->table().fieldIndex("STATUS");
+    const int arquivo = m->table().fieldIndex("ARQUIVO");
+    auto linhas = [&] {
+        std::vector<std::string> v;
+        for (int r = 0; r < m->rowCount(); ++r)
+            v.push_back(m->textoCelula(m->index(r, status)).toStdString() + " " +
+                        m->textoCelula(m->index(r, arquivo)).toStdString());
+        return v;
+    };
+    using V = std::vector<std::string>;
+    struct Caso {
+        const char* status;
+        const char* arquivo;
+        V esperado;
+    };
+    for (const Caso& c :
+         {Caso{"Erros", "TODOS", V{"ERRO EMPENHO.XML"}},
+          Caso{"Advertências", "TODOS", V{"ADVERTENCIA ORGAO.XML", "ADVERTENCIA ORGAO.XML"}},
+          Caso{"Advertências", "EMPENHO.XML", V{}},
+          Caso{"Erros e Advertências", "ORGAO.XML",
+               V{"ADVERTENCIA ORGAO.XML", "ADVERTENCIA ORGAO.XML"}},
+          Caso{"", "TODOS",
+               V{"ERRO EMPENHO.XML", "ADVERTENCIA ORGAO.XML", "ADVERTENCIA ORGAO.XML"}}}) {
+        SCOPED_TRACE(std::string(c.status) + "/" + c.arquivo);
+        form->ComboFiltroErro->setCurrentText(QString::fromUtf8(c.status));
+        form->ComboXML->setCurrentText(c.arquivo);
+        EXPECT_EQ(linhas(), c.esperado);
+    }
+
+    // Columns in the grid's order with their titles; the status is an image.
+    QHeaderView* h = form->GradeLog->horizontalHeader();
+    for (size_t i = 0; i < kColunasLog.size(); ++i) {
+        const int logica = h->logicalIndex(static_cast<int>(i));
+        EXPECT_EQ(m->headerData(logica, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+                  kColunasLog[i].titulo);
+    }
+    EXPECT_EQ(m->data(m->index(0, status), Qt::DisplayRole).toString(), "");
+    EXPECT_FALSE(m->data(m->index(0, status), Qt::DecorationRole).isNull());
+
+    // A title click sorts ascending, the next descending; the order survives a filter change.
+    const int descricao = m->table().fieldIndex("DESCRICAO");
+    auto primeira = [&] { return m->textoCelula(m->index(0, descricao)).toStdString(); };
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(descricao) + 5, h->height() / 2));
+    EXPECT_EQ(primeira(), "Empenho sem credor");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(descricao) + 5, h->height() / 2));
+    EXPECT_EQ(primeira(), "Órgão sem sigla na linha 2");
+    form->ComboFiltroErro->setCurrentText("Advertências");
+    EXPECT_EQ(primeira(), "Órgão sem sigla na linha 2");
+
+    // The clicked cell goes whole to the memo.
+    const QModelIndex celula = m->index(1, descricao);
+    form->GradeLog->scrollTo(celula);
+    QTest::mouseClick(form->GradeLog->viewport(), Qt::LeftButton, {},
+                      form->GradeLog->visualRect(celula).center());
+    EXPECT_EQ(form->MemoLog->toPlainText().toStdString(), "Órgão sem sigla na linha 1");
+
+    // The note is hidden while "Fazer XMLs mesmo com Erros?" is checked.
+    EXPECT_FALSE(form->LabInfoErro->isHidden());
+    form->CheckFazComErros->setChecked(true);
+    EXPECT_TRUE(form->LabInfoErro->isHidden());
+    form->CheckFazComErros->setChecked(false);
+    EXPECT_FALSE(form->LabInfoErro->isHidden());
+}
+
+TEST_F(Form, CancelSkipsTheLaterFilesAndASecondPressStartsNothing) {
+    abre();
+    preparaMensal();
+    roteiro.segura = true;
+    resultado.reset();
+    form->BtnConfirma->click();
+    ASSERT_TRUE(espera([] { return roteiro.emAgencia.load(); }));
+    EXPECT_TRUE(form->rodando());
+    EXPECT_EQ(form->BtnFechar->text(), "Cancelar");
+    // The window is alive while the run waits, and a second press is ignored.
+    form->BtnConfirma->click();
+    QCoreApplication::processEvents();
+    form->BtnFechar->click();
+    EXPECT_EQ(form->BtnFechar->text(), "Fechar");
+    EXPECT_TRUE(form->isVisible()) << "cancelling does not close the form";
+    roteiro.segura = false;
+    ASSERT_TRUE(espera([&] { return resultado.has_value(); }));
+    EXPECT_EQ(roteiro.chamadas.load(), 1);
+    EXPECT_TRUE(resultado->cancelled);
+    // The current file finished; the later ones were skipped but counted.
+    ASSERT_EQ(form->LstArqs->topLevelItemCount(), 1);
+    EXPECT_EQ(imagem(linha("AGENCIA.XML")), static_cast<int>(FileImage::GeradoComSucesso));
+    EXPECT_EQ(form->ProgTotal->value(), form->ProgTotal->maximum());
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, "Arquivos Gerados com Sucesso!");
+}
+
+TEST_F(Form, ClosingDuringARunWaitsForItWithoutDeadlock) {
+    abre();
+    preparaMensal();
+    roteiro.segura = true;
+    form->BtnConfirma->click();
+    ASSERT_TRUE(espera([] { return roteiro.emAgencia.load(); }));
+    // The form is freed while the run waits; the run is cancelled and its boxes are not shown.
+    std::thread solta([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        roteiro.segura = false;
+    });
+    const size_t caixas = ui.shown.size();
+    form.reset();
+    solta.join();
+    EXPECT_EQ(ui.shown.size(), caixas);
+    EXPECT_EQ(IniFile(ini()).read("TCEMT", "TIPOARQUIVO"), "2");
+}
+
+TEST_F(Form, StopsBeforeTheExportersAsTheChecksSay) {
+    abre();
+    preparaMensal();
+    form->EdtLocal->setText(QString::fromStdString((saida() / "nao_existe").string()));
+    fechaProximoDialogo();  // the folder dialog it opens
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(resultado->stopReason, StopReason::PastaInexistente);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, "Local onde o Arquivo será gerado Inexistente!");
+    EXPECT_EQ(form->LstArqs->topLevelItemCount(), 0);
+    EXPECT_FALSE(form->PageGeral->isTabVisible(TFrmAplic2014::AbaLog));
+
+    form->EdtLocal->setText(QString::fromStdString(saida().string() + "/"));
+    form->ComboTIPO->setCurrentIndex(3);
+    form->EdDtTemp->clear();
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(resultado->stopReason, StopReason::DataTempestivo);
+    EXPECT_EQ(ui.shown.back().text, "Informe a Data de Referência dos Tempestivos!!!");
+    EXPECT_TRUE(form->EdDtTemp->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+TEST_F(Form, DeveloperModeShowsItsOptionsAndTheSqlTab) {
+    abre([](std::string& estacao) {
+        estacao = "dev-1234ABCD";
+        return true;
+    });
+    EXPECT_TRUE(form->desenvolvedor());
+    EXPECT_TRUE(form->PageGeral->isTabVisible(TFrmAplic2014::AbaSQL));
+    EXPECT_FALSE(form->CheckFonteRecurso->isHidden());
+    EXPECT_FALSE(form->CheckFonteRecurso->isChecked());
+    EXPECT_FALSE(form->CheckFazComErros->isHidden());
+    EXPECT_TRUE(form->CheckFazComErros->isChecked());
+    EXPECT_TRUE(form->LabInfoErro->isHidden());
+    EXPECT_FALSE(form->LabErroIgnorado->isHidden());
+    EXPECT_FALSE(form->ComboMOV->isHidden());
+    EXPECT_TRUE(form->LabUsuario->isHidden());
+    QTest::keyClick(form.get(), Qt::Key_F11, Qt::ControlModifier);
+    EXPECT_FALSE(form->LabUsuario->isHidden());
+    EXPECT_EQ(form->LabUsuario->text(), "dev-1234ABCD");
+}
+
+TEST_F(Form, GeraXmlOfTheMainWindowOpensTheForm) {
+    db.insert("VERSAO", {{"NROSCRIPT", 7401}});
+    // TCEMTPARAM.INI of the main window's form lies in the exercise's data folder.
+    std::ofstream(home() / "NORVA.INI")
+        << "[NORVA]\nAno=2014\nCaminho_Base_Dados=" << home().string() << "/\n";
+    fs::create_directories(home() / "ARQ2014");
+    desktop::TFrmPrincipalMT8 janela(dados, ui);
+    desktop::registraModulos(janela, dados, ui);
+    ASSERT_TRUE(janela.FormShow());
+    janela.show();
+    janela.clica(desktop::Botao::GeraXML);
+    auto* f = qobject_cast<TFrmAplic2014*>(janela.filhoAtual());
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->cbent->count(), 2);
+    EXPECT_TRUE(janela.imprimeLog != nullptr);
+}
+
+}  // namespace
+}  // namespace aplicmt::engine::ui
