@@ -913,7 +913,7 @@ class Generator {
                       "FICHADEDUZ"});
         std::map<std::string, Decimal> forecast;
         int ficha = 10001, nlanc = 1;
-        bool semReferencia = false;
+        bool semReferencia = false, anuladoNoCaixa = false;
         for (const auto& r : kRevenues) {
             const Decimal totor{int64_t(r.milhares) * 1000 * 100 * scale_, 2};
             forecast[r.codre] = forecast[r.codre] + totor;
@@ -963,8 +963,12 @@ class Generator {
                                 "Dedução para a formação do FUNDEB", "02.02");
                     }
                     // A cancellation; the first one of May of the city hall names no posting.
+                    // The first posting of May in its cash is cancelled too, so that the cash
+                    // cancellations have a row in the demo's month.
                     const bool semRef = !semReferencia && m == 5 && r.empresa == 1 && !r.caixa;
-                    if (rng_.chance(2) || semRef) {
+                    const bool noCaixa = !anuladoNoCaixa && m == 5 && r.empresa == 1 && r.caixa;
+                    anuladoNoCaixa = anuladoNoCaixa || noCaixa;
+                    if (rng_.chance(2) || semRef || noCaixa) {
                         semReferencia = semReferencia || semRef;
                         const Decimal av = percentOf(v, rng_.between(5, 50));
                         const Date da = addDays(d, rng_.between(0, 3 - (d.day > 25)));
@@ -985,16 +989,30 @@ class Generator {
             for (int m = 0; m < 12; ++m) p.emplace_back(Decimal{total.units / 12, 2});
             pre(p);
         }
-        // Every code with its levels, named after the court's table when it holds them.
-        std::set<std::string> codes;
-        for (const auto& r : kRevenues) {
-            codes.insert(r.codre);
-            if (*r.deducao) codes.insert(r.deducao);
-        }
-        for (const auto& c : codes) {
+        // Every code with the codes of its levels above (synthetic, "S"): the entity's table
+        // of revenue codes is a hierarchy, as the mapping window shows it.
+        std::map<std::string, int> codes;
+        auto level = [&](const std::string& c) {
+            static constexpr size_t kCut[] = {10, 8, 6, 4, 3, 2, 1};
             const std::string digits = OnlyDigit(c);
-            tab({Value(c), Value(fmt::format("Receita {}", c)), Value(7), Value(digits), Value("S"),
-                 Value("A"), Value("N")});
+            for (int n = 7; n >= 1; --n) {
+                std::string d = digits.substr(0, kCut[7 - n]);
+                d.resize(10, '0');
+                codes.emplace(FormataCODRE(d), n);
+            }
+        };
+        for (const auto& r : kRevenues) {
+            level(r.codre);
+            if (*r.deducao) level(r.deducao);
+        }
+        for (const auto& r : kRevenues) {
+            codes[r.codre] = 7;
+            if (*r.deducao) codes[r.deducao] = 7;
+        }
+        for (const auto& [c, nivel] : codes) {
+            const std::string digits = OnlyDigit(c);
+            tab({Value(c), Value(fmt::format("Receita {}", c)), Value(nivel), Value(digits),
+                 Value("S"), Value(nivel == 7 ? "A" : "S"), Value("N")});
         }
         for (const auto& r : kRevenues)
             chart_.add(revenueAccount(r.codre), fmt::format("Receita {}", r.codre));
@@ -1054,8 +1072,8 @@ class Generator {
     void detailLedger() {
         const int custos = 30 * scale_, obrigacoes = std::max(1, custos / 4);
         auto custo = [](int i) {
-            return fmt::format("332{}{}{:02}{:02}00", 1 + i % 9, 1 + (i / 9) % 9,
-                               1 + (i / 81) % 99, 1 + (i / 8019) % 99);
+            return fmt::format("332{}{}{:02}{:02}00", 1 + i % 9, 1 + (i / 9) % 9, 1 + (i / 81) % 99,
+                               1 + (i / 8019) % 99);
         };
         auto obrigacao = [](int i) {
             return fmt::format("21881{:02}{:02}00", 1 + i % 40, 1 + (i / 40) % 99);
