@@ -23,11 +23,15 @@
 #include "data/config.h"
 #include "data/funcoes.h"
 #include "data/ini_file.h"
+#include "data/packet/aplic_folder.h"
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
 #include "data/ui/form_back.h"
 #include "data/ui/qt_interaction.h"
-#include "data/packet/aplic_folder.h"
+#include "registers/ui/frm_dotacao.h"
+#include "registers/ui/frm_edicao_grade.h"
+#include "registers/ui/frm_entidade.h"
+#include "registers/ui/frm_geral.h"
 #include "registers/ui/frm_lista_manual.h"
 #include "viewer/ui/frm_visualiza.h"
 
@@ -109,6 +113,25 @@ TFrmPrincipalMT8::TFrmPrincipalMT8(BaseDados& dm, Interaction& ui, QWidget* pare
         return new registers::ui::FrmListaManual(
             [this]() -> fb::Connection& { return dm_.Conexao(); }, ui_,
             [this] { return VerSeTemProgAplic(); });
+    });
+    registraDialogo(Botao::ConfigGerais, [this](QWidget* owner) -> QDialog* {
+        return new registers::ui::FrmGeral(dm_.Conexao(), ui_, owner);
+    });
+    registraFilho(Botao::Entidades, [this]() -> QWidget* {
+        return new registers::ui::FrmEntidade(dm_.Conexao(), ui_);
+    });
+    registraDialogo(Botao::TipoOrgao, [this](QWidget* owner) -> QDialog* {
+        return registers::ui::criaTipoOrgao(
+            dm_.Conexao(), ui_, [this] { return VerSeTemProgAplic(); }, owner);
+    });
+    registraDialogo(Botao::Dotacoes, [this](QWidget* owner) -> QDialog* {
+        std::string dados;
+        try {
+            dados = CaminhoDB("D");
+        } catch (const std::exception&) {
+            // Without NORVA.INI there is no TCEMSPARAM.INI either: the defaults apply.
+        }
+        return new registers::ui::FrmDotacao(dm_.Conexao(), ui_, dados, owner);
     });
 }
 

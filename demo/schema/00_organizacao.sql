@@ -110,16 +110,18 @@ CREATE TABLE TABEMPRESA (
   CONSTRAINT PK_TABEMPRESA PRIMARY KEY (EMPRESA)
 );
 
--- Organs. The same organ code may appear under two powers; the run reports
--- repeated codes, so the key includes the power. CODAUDESP is the court's
--- organ type set on the organ-type window.
+-- Organs. The same organ code may appear under two powers, and the accounting
+-- system may keep one organ in more than one row (the run reports repeated
+-- codes; the organ-type window lists the organ once and updates all its rows),
+-- so the table has no key. CODAUDESP is the court's organ type set on the
+-- organ-type window.
 CREATE TABLE TABORGAO (
   PODER     VARCHAR(2) NOT NULL,
   ORGAO     VARCHAR(3) NOT NULL,
   NOME      VARCHAR(120),
-  CODAUDESP INTEGER,
-  CONSTRAINT PK_TABORGAO PRIMARY KEY (PODER, ORGAO)
+  CODAUDESP INTEGER
 );
+CREATE INDEX IX_TABORGAO ON TABORGAO (PODER, ORGAO);
 
 -- Budget units, with the law that created each one.
 CREATE TABLE TABUNIDADE (

@@ -7,6 +7,7 @@
 
 #include "registers/cadastros.h"
 #include "registers/lista_manual.h"
+#include "registers/ui/frm_edicao_grade.h"
 #include "registers/ui/frm_pesquisa.h"
 #include "registers/ui/frm_registro.h"
 
@@ -55,6 +56,9 @@ void FrmListaManual::abreItem() {
     const ItemLista* item = itemDoTexto(n->text(0).toStdString());
     if (!item) {
         ui_.show({"Atenção", BoxIcon::Warning, "Item de Menu não Encontrado. Contate o Suporte!"});
+    } else if (item->codigo == "07.00") {
+        std::unique_ptr<FrmEdicaoGrade> form(criaUnidOrc(conexao_(), ui_, this));
+        form->exec();
     } else if (item->acao == AcaoItem::Cadastro) {
         if (const Descricao* d = cadastroDoItem(item->codigo)) {
             QtEscolhas escolhas(this);

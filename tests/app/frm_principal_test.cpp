@@ -178,8 +178,7 @@ TEST_F(MainWindow, SairYesEndsTheProgram) {
 TEST_F(MainWindow, FunctionsOfLaterModulesSaySoAndOpenNothing) {
     prepare();
     ASSERT_TRUE(open());
-    for (Botao b : {Botao::GeraXML, Botao::Entidades, Botao::ConfigGerais, Botao::Dotacoes,
-                    Botao::Anexos, Botao::LRFCidadao}) {
+    for (Botao b : {Botao::GeraXML, Botao::Anexos, Botao::LRFCidadao}) {
         ui.shown.clear();
         w->clica(b);
         ASSERT_EQ(ui.shown.size(), 1u);
@@ -191,6 +190,15 @@ TEST_F(MainWindow, FunctionsOfLaterModulesSaySoAndOpenNothing) {
     w->clica(Botao::VisualizarErros);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Não disponivel nesta versão. Aguarde!",
                                                       "Não há registros para Imprimir!!!"}));
+}
+
+TEST_F(MainWindow, EntitiesOpenAsAChildWindow) {
+    prepare();
+    ASSERT_TRUE(open());
+    w->clica(Botao::Entidades);
+    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_NE(w->filhoAtual(), nullptr);
+    EXPECT_EQ(w->filhoAtual()->objectName(), "TFrmEntidade");
 }
 
 TEST_F(MainWindow, SavedLogIsHandedToThePrinterOnlyWithRecords) {
