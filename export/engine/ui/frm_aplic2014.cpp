@@ -703,9 +703,10 @@ void TFrmAplic2014::ComboFiltroErroChange() {
     }
     const int status = modeloLog_->table().fieldIndex("STATUS");
     if (status >= 0) GradeLog->setColumnWidth(status, 40);
-    for (const char* campo : {"DESCRICAO", "RESOLVER"}) {
+    for (const auto& [campo, largura] :
+         {std::pair{"ARQUIVO", 230}, std::pair{"DESCRICAO", 380}, std::pair{"RESOLVER", 380}}) {
         const int c = modeloLog_->table().fieldIndex(campo);
-        if (c >= 0) GradeLog->setColumnWidth(c, 380);
+        if (c >= 0) GradeLog->setColumnWidth(c, largura);
     }
 }
 

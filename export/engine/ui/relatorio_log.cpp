@@ -4,12 +4,14 @@
 #include <QBuffer>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextLayout>
 #include <QToolBar>
 #include <algorithm>
@@ -394,7 +396,10 @@ void visualizaRelatorioLog(const packet::Table& log, const CabecalhoLog& cabecal
             }
         });
     }
-    preview.showMaximized();
+    // The whole work area, also where no window manager can maximise.
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        preview.setGeometry(tela->availableGeometry());
+    preview.setWindowState(Qt::WindowMaximized);
     preview.exec();
 }
 
