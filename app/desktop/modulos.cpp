@@ -1,6 +1,7 @@
 #include "app/desktop/modulos.h"
 
 #include "export/accounting/accounting.h"
+#include "export/accounting/receita.h"
 #include "export/engine/ui/frm_aplic2014.h"
 #include "export/engine/ui/relatorio_log.h"
 
@@ -11,6 +12,7 @@ void registraModulos(TFrmPrincipalMT8& janela, BaseDados& dm, Interaction& ui) {
     janela.registraFilho(Botao::GeraXML, [&dm, &ui]() -> QWidget* {
         engine::ui::TFrmAplic2014::Opcoes opcoes;
         opcoes.desenvolvedor = EstacaoDesenvolvedor;
+        opcoes.preparaDriver = accounting::instalaConfrontos;
         return new engine::ui::TFrmAplic2014(dm, ui, std::move(opcoes));
     });
     janela.imprimeLog = [&dm, &janela](const packet::Table& log) {

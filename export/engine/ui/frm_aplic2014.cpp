@@ -122,6 +122,7 @@ TFrmAplic2014::TFrmAplic2014(BaseDados& dm, Interaction& ui, Opcoes opcoes, QWid
     driver_ =
         std::make_unique<RunDriver>(dm_, *interacao_, observador_.get(),
                                     opcoes_.registry ? *opcoes_.registry : exporterRegistry());
+    if (opcoes_.preparaDriver) opcoes_.preparaDriver(*driver_);
     if (!opcoes_.iniPath.empty()) driver_->iniPath = opcoes_.iniPath;
     if (!opcoes_.pastaPrograma.empty()) driver_->run().PastaPrograma = opcoes_.pastaPrograma;
 

@@ -49,6 +49,9 @@ struct OpcoesAplic2014 {
     // The procurement picker: the dispatch date of the chosen procurement ("dd/mm/yyyy"),
     // empty when none was chosen or it has none.
     std::function<std::string(QWidget* parent)> escolheLicitacao;
+    // Called once on the form's run driver, for what the exporter families add to a run
+    // (the revenue and expense reconciliations).
+    std::function<void(RunDriver&)> preparaDriver;
     const ExporterRegistry* registry = nullptr;  // exporterRegistry() when null
     std::filesystem::path iniPath;               // tcemtParamPath() when empty
     std::filesystem::path pastaPrograma;         // programFolder() when empty
