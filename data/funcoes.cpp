@@ -231,6 +231,21 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
+std::string UpperAcentos(std::string_view s) {
+    std::string out = Upper(s);
+    // Latin-1 lower-case letters U+00E0..U+00FE (but U+00F7, the division sign) are two
+    // bytes in UTF-8, C3 A0..C3 BE; their capitals are 0x20 below.
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(out[i]);
+        const auto next = static_cast<unsigned char>(out[i + 1]);
+        if (lead == 0xC3 && next >= 0xA0 && next <= 0xBE && next != 0xB7) {
+            out[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string Left(std::string_view s, int n) {
     return n <= 0 ? std::string() : substrChars(s, 0, static_cast<size_t>(n));
 }

@@ -43,6 +43,9 @@ std::string AllTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 // a-z turned into A-Z; every other character unchanged.
 std::string Upper(std::string_view s);
+// Upper case as the upper-case lists and edits show text: ASCII and the accented letters of
+// Portuguese (Latin-1), so "Câmara" shows as "CÂMARA".
+std::string UpperAcentos(std::string_view s);
 // The number of characters (UTF-8 code points) of `s`.
 size_t charCount(std::string_view s);
 // Up to `count` characters of `s` from character `start` (0-based).

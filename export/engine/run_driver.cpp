@@ -211,7 +211,7 @@ std::vector<std::string> itensEntidade(BaseDados& dm) {
     std::vector<std::string> itens;
     for (const fb::Row& r : dm.Conexao().query("SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASC"))
         itens.push_back(
-            fmt::format("{:04} - {}", r["EMPRESA"].asInt(), Upper(r["NOME"].asString())));
+            fmt::format("{:04} - {}", r["EMPRESA"].asInt(), UpperAcentos(r["NOME"].asString())));
     return itens;
 }
 

@@ -105,6 +105,7 @@ TEST(TextHelpers, TrimCaseAndCharacterSelection) {
     EXPECT_EQ(RTrim("    "), " ");
     EXPECT_EQ(RTrim(""), "");
     EXPECT_EQ(Upper("ação abc-1"), "AçãO ABC-1");
+    EXPECT_EQ(UpperAcentos("Câmara de São José ÿ ÷ ü"), "CÂMARA DE SÃO JOSÉ ÿ ÷ Ü");
     EXPECT_EQ(Right("coração", 3), "ção");
     EXPECT_EQ(Right("abc", 10), "abc");
     EXPECT_EQ(Right("abc", 0), "");
