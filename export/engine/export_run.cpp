@@ -6,8 +6,12 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "data/config.h"
 #include "data/errors.h"
@@ -101,19 +105,190 @@ Timestamp agora() {
 
 // ---- QueryResult -------------------------------------------------------------------------
 
-void QueryResult::assign(std::vector<fb::Column> columns, std::vector<Value> cells,
-                         size_t rowCount) {
-    columns_ = std::move(columns);
-    cells_ = std::move(cells);
-    rows_ = rowCount;
-    pos_ = 0;
-    lastField_ = SIZE_MAX;
-    byName_.clear();
-    for (size_t i = 0; i < columns_.size(); ++i) byName_.emplace(Upper(columns_[i].name), i);
+namespace {
+
+// The cell encoding of QueryResult: the alternative's index, then its payload; integers as
+// zigzag varints, text as its length and bytes.
+using Storage = Value::Storage;
+static_assert(std::is_same_v<std::variant_alternative_t<1, Storage>, int64_t> &&
+              std::is_same_v<std::variant_alternative_t<2, Storage>, Decimal> &&
+              std::is_same_v<std::variant_alternative_t<3, Storage>, double> &&
+              std::is_same_v<std::variant_alternative_t<4, Storage>, Date> &&
+              std::is_same_v<std::variant_alternative_t<5, Storage>, Time> &&
+              std::is_same_v<std::variant_alternative_t<6, Storage>, Timestamp> &&
+              std::is_same_v<std::variant_alternative_t<7, Storage>, std::string>);
+
+void putUnsigned(std::string& out, uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7f) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
 }
 
-void QueryResult::clear() {
-    assign({}, {}, 0);
+void putSigned(std::string& out, int64_t v) {
+    putUnsigned(out, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+}
+
+void putDate(std::string& out, const Date& d) {
+    putSigned(out, d.year);
+    putSigned(out, d.month);
+    putSigned(out, d.day);
+}
+
+void putTime(std::string& out, const Time& t) {
+    putSigned(out, t.hour);
+    putSigned(out, t.minute);
+    putSigned(out, t.second);
+    putSigned(out, t.fraction);
+}
+
+void encodeCell(std::string& out, const Value& v) {
+    out.push_back(static_cast<char>(v.storage().index()));
+    std::visit(
+        [&out](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, int64_t>) {
+                putSigned(out, x);
+            } else if constexpr (std::is_same_v<T, Decimal>) {
+                putSigned(out, x.units);
+                putSigned(out, x.scale);
+            } else if constexpr (std::is_same_v<T, double>) {
+                char bytes[sizeof x];
+                std::memcpy(bytes, &x, sizeof x);
+                out.append(bytes, sizeof x);
+            } else if constexpr (std::is_same_v<T, Date>) {
+                putDate(out, x);
+            } else if constexpr (std::is_same_v<T, Time>) {
+                putTime(out, x);
+            } else if constexpr (std::is_same_v<T, Timestamp>) {
+                putDate(out, x.date);
+                putTime(out, x.time);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                putUnsigned(out, x.size());
+                out += x;
+            }
+        },
+        v.storage());
+}
+
+struct CellReader {
+    const char* p;
+
+    uint64_t getUnsigned() {
+        uint64_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(*p++);
+            v |= static_cast<uint64_t>(byte & 0x7f) << shift;
+            if (byte < 0x80) return v;
+        }
+    }
+    int64_t getSigned() {
+        const uint64_t v = getUnsigned();
+        return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+    }
+    int getInt() { return static_cast<int>(getSigned()); }
+    Date getDate() {
+        Date d;
+        d.year = getInt();
+        d.month = getInt();
+        d.day = getInt();
+        return d;
+    }
+    Time getTime() {
+        Time t;
+        t.hour = getInt();
+        t.minute = getInt();
+        t.second = getInt();
+        t.fraction = getInt();
+        return t;
+    }
+    Value cell() {
+        switch (*p++) {
+            case 1:
+                return Value(getSigned());
+            case 2: {
+                const int64_t units = getSigned();
+                return Value(Decimal{units, getInt()});
+            }
+            case 3: {
+                double d;
+                std::memcpy(&d, p, sizeof d);
+                p += sizeof d;
+                return Value(d);
+            }
+            case 4:
+                return Value(getDate());
+            case 5:
+                return Value(getTime());
+            case 6: {
+                const Date d = getDate();
+                return Value(Timestamp{d, getTime()});
+            }
+            case 7: {
+                const size_t n = getUnsigned();
+                std::string text(p, n);
+                p += n;
+                return Value(std::move(text));
+            }
+            default:
+                return Value();
+        }
+    }
+};
+
+// Rows go into blocks of this size; a larger row gets a block of its own.
+constexpr size_t kBlockBytes = 64 * 1024;
+
+}  // namespace
+
+void QueryResult::reset(std::vector<fb::Column> columns) {
+    columns_ = std::move(columns);
+    byName_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) byName_.emplace(Upper(columns_[i].name), i);
+    blocks_.clear();
+    blockBytes_ = 0;
+    free_ = nullptr;
+    freeBytes_ = 0;
+    rows_.clear();
+    rows_.shrink_to_fit();
+    pos_ = 0;
+    current_.clear();
+    decoded_ = SIZE_MAX;
+    lastField_ = SIZE_MAX;
+}
+
+void QueryResult::append(const std::vector<Value>& row) {
+    if (row.size() != columns_.size())
+        throw std::logic_error(
+            fmt::format("Linha com {} valores para {} colunas", row.size(), columns_.size()));
+    scratch_.clear();
+    for (const Value& v : row) encodeCell(scratch_, v);
+    if (scratch_.size() > freeBytes_) {
+        const size_t size = std::max(kBlockBytes, scratch_.size());
+        blocks_.push_back(std::make_unique<char[]>(size));
+        blockBytes_ += size;
+        free_ = blocks_.back().get();
+        freeBytes_ = size;
+    }
+    std::memcpy(free_, scratch_.data(), scratch_.size());
+    rows_.push_back(free_);
+    free_ += scratch_.size();
+    freeBytes_ -= scratch_.size();
+}
+
+size_t QueryResult::bytesHeld() const {
+    return blockBytes_ + rows_.capacity() * sizeof(const char*);
+}
+
+const std::vector<Value>& QueryResult::current() const {
+    if (decoded_ != pos_) {
+        CellReader reader{rows_[pos_]};
+        current_.resize(columns_.size());
+        for (Value& v : current_) v = reader.cell();
+        decoded_ = pos_;
+    }
+    return current_;
 }
 
 bool QueryResult::hasField(std::string_view name) const {
@@ -126,7 +301,7 @@ const Value& QueryResult::FieldByName(std::string_view name) const {
         throw ConfigError("Campo '" + std::string(name) + "' não encontrado na consulta");
     lastField_ = it->second;
     if (Eof()) throw ConfigError("Consulta sem registro atual (campo '" + std::string(name) + "')");
-    return cells_[pos_ * columns_.size() + it->second];
+    return current()[it->second];
 }
 
 std::string QueryResult::lastFieldName() const {
@@ -135,7 +310,7 @@ std::string QueryResult::lastFieldName() const {
 
 std::string QueryResult::lastFieldValue() const {
     if (lastField_ >= columns_.size() || Eof()) return {};
-    return cells_[pos_ * columns_.size() + lastField_].asString();
+    return current()[lastField_].asString();
 }
 
 // ---- layouts -----------------------------------------------------------------------------
@@ -194,28 +369,32 @@ void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params)
     }
     const std::string entidadeText = entidade ? std::to_string(*entidade) : std::string();
 
+    observer_->queryOpened(sql, params);
     fb::Transaction tx = db_.Conexao().begin();
     fb::Cursor cursor = tx.open(sql, params);
-    std::vector<fb::Column> columns = cursor.columns();
     size_t empresa = 0;
     if (entidade) {
+        const std::vector<fb::Column>& columns = cursor.columns();
         empresa = columns.size();
         for (size_t i = 0; i < columns.size(); ++i)
             if (Upper(columns[i].name) == "EMPRESA") empresa = i;
         if (empresa == columns.size())
             throw ConfigError("A consulta de " + ArqXML + " não tem a coluna EMPRESA");
     }
-    std::vector<Value> cells;
-    size_t rows = 0;
-    while (cursor.next()) {
-        const fb::Row& row = cursor.row();
-        if (entidade && !sameEntity(row[empresa], *entidade, entidadeText)) continue;
-        cells.insert(cells.end(), row.values().begin(), row.values().end());
-        ++rows;
+    // Each row is kept as it arrives, the entity filter applied on the way.
+    try {
+        CdsGeral.reset(cursor.columns());
+        while (cursor.next()) {
+            const fb::Row& row = cursor.row();
+            if (entidade && !sameEntity(row[empresa], *entidade, entidadeText)) continue;
+            CdsGeral.append(row.values());
+        }
+        tx.commit();
+    } catch (...) {
+        CdsGeral.clear();
+        throw;
     }
-    tx.commit();
-    CdsGeral.assign(std::move(columns), std::move(cells), rows);
-
+    const size_t rows = CdsGeral.RecordCount();
     observer_->rowsProgress(0, rows + 1);
     observer_->stepText("Gravando o Arquivo => " + ArqXML);
 }

@@ -63,27 +63,34 @@ class RunObserver {
     virtual void countersChanged(std::string_view /*errors*/, std::string_view /*ignored*/) {}
     // The lines the SQL tab receives.
     virtual void sqlText(std::string_view /*text*/) {}
+    // An exporter's query and its parameters, as they go to the database.
+    virtual void queryOpened(std::string_view /*sql*/, const fb::Params& /*params*/) {}
     // LabParcial.
     virtual void stepText(std::string_view /*text*/) {}
 };
 
-// CdsGeral: the result of an exporter's query, walked from the first row to the last.
+// CdsGeral: the result of an exporter's query, walked from the first row to the last. A
+// month's ledger gives tens of thousands of rows, so they are kept encoded one after another
+// in large blocks, and the current row is decoded when it is first read.
 class QueryResult {
   public:
-    void assign(std::vector<fb::Column> columns, std::vector<Value> cells, size_t rowCount);
-    void clear();
+    // An empty result with these columns.
+    void reset(std::vector<fb::Column> columns);
+    // Adds a row: one value per column.
+    void append(const std::vector<Value>& row);
+    void clear() { reset({}); }
 
-    size_t RecordCount() const { return rows_; }
-    bool Eof() const { return pos_ >= rows_; }
+    size_t RecordCount() const { return rows_.size(); }
+    bool Eof() const { return pos_ >= rows_.size(); }
     void First() { pos_ = 0; }
     void Next() {
-        if (pos_ < rows_) ++pos_;
+        if (pos_ < rows_.size()) ++pos_;
     }
     // 1-based position of the current row; 0 when there is none.
-    int RecNo() const { return rows_ == 0 ? 0 : static_cast<int>(pos_ + 1); }
+    int RecNo() const { return rows_.empty() ? 0 : static_cast<int>(pos_ + 1); }
 
     // A column of the current row by alias, without regard to case; a missing column
-    // throws ConfigError naming it.
+    // throws ConfigError naming it. The reference holds until the row changes.
     const Value& FieldByName(std::string_view name) const;
     std::string AsString(std::string_view name) const { return FieldByName(name).asString(); }
     bool hasField(std::string_view name) const;
@@ -92,13 +99,23 @@ class QueryResult {
     std::string lastFieldName() const;
     std::string lastFieldValue() const;
     const std::vector<fb::Column>& columns() const { return columns_; }
+    // Bytes of heap the encoded rows take.
+    size_t bytesHeld() const;
 
   private:
+    const std::vector<Value>& current() const;
+
     std::vector<fb::Column> columns_;
     std::unordered_map<std::string, size_t> byName_;
-    std::vector<Value> cells_;  // row-major
-    size_t rows_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t blockBytes_ = 0;  // of all blocks
+    char* free_ = nullptr;   // the unused end of the last block
+    size_t freeBytes_ = 0;
+    std::vector<const char*> rows_;  // where each row's encoding begins
+    std::string scratch_;            // the row being appended
     size_t pos_ = 0;
+    mutable std::vector<Value> current_;
+    mutable size_t decoded_ = SIZE_MAX;  // the row current_ holds
     mutable size_t lastField_ = SIZE_MAX;
 };
 
@@ -142,7 +159,7 @@ class ExportRun {
     // The developer flag of the workstation: the ledger movement lists the accounts it
     // skipped in CONTA_DUPLICADA.TXT.
     bool Desenvolvedor = false;
-    SelectionList CheckXML;         // the files chosen for the run
+    SelectionList CheckXML;  // the files chosen for the run
 
     // Cancel: read at each file; the files after it are skipped.
     std::atomic<bool> Parar{false};
