@@ -19,10 +19,12 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Release build of the benchmarks, then bench/run.sh: the demo homes at scales 100 and 10, the
+# data-packet figures and the whole MENSAL run against its floor (bench/results.json).
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAPLICMT_BENCH=ON -DAPLICMT_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS)
-	@echo "Benchmarks are in $(BUILD)-bench/bench; see bench/README.md"
+	cmake --build $(BUILD)-bench -j $(JOBS) --target aplicmt bench_run bench_packet bench_bank_ledger bench_export_engine
+	bench/run.sh $(BUILD)-bench
 
 # A working folder with a synthetic municipality in ./demo-home, rebuilt on every run, then
 # the main job on it: the MENSAL export of May 2014 for the city hall. Exit code 1 means

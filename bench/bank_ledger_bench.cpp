@@ -8,7 +8,6 @@
 //
 // The database (FOLDER/bench_banco_s<SCALE>.fdb) is generated on the first call and kept.
 #include <fmt/format.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/bench_common.h"
 #include "data/base_dados.h"
 #include "data/interaction.h"
 #include "demo/demo_home.h"
@@ -25,36 +25,8 @@
 
 using namespace aplicmt;
 using namespace aplicmt::engine;
+using namespace aplicmt::bench;
 namespace fs = std::filesystem;
-
-namespace {
-
-double since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
-// Keeps the queries the exporters run and the heap's high-water mark.
-struct Medidor : RunObserver {
-    std::vector<std::string> sql;
-    size_t pico = 0;
-    size_t linhas = 0;
-    void sqlText(std::string_view text) override {
-        // "\n--############ FILE ############\n\n" + the query
-        const size_t fim = text.find("\n\n", 1);
-        sql.emplace_back(text.substr(fim == std::string_view::npos ? 0 : fim + 2));
-    }
-    void rowsProgress(size_t, size_t) override {
-        if (++linhas % 1000 == 0) pico = std::max(pico, heapInUse());
-    }
-    void fileFinished(const FileListEntry&) override { pico = std::max(pico, heapInUse()); }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int scale = argc > 1 ? std::atoi(argv[1]) : 100;
@@ -77,7 +49,7 @@ int main(int argc, char** argv) {
 
     BaseDados dados(params, params);
     RecordingInteraction ui;
-    Medidor medidor;
+    RunRecorder medidor;
     ExportRun run(dados, ui, &medidor);
     const fs::path saida = dir / "saida";
     run.Caminho = saida.string();
@@ -93,28 +65,22 @@ int main(int argc, char** argv) {
     run.CheckXML.fill(GenerationType::Mensal, true);
 
     auto exporta = [&] {
-        medidor.sql.clear();
+        medidor.restart();
         run.CdsLog.clear();
         run.clearFileList();
         accounting::LANCAMENTO_CONTABIL_DIARIO_TCE(run);
         accounting::MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(run);
     };
-    // The floor: each file's query, every parameter of which is the month, fetched row by row.
+    // The floor: each file's query with the parameters it ran with, fetched row by row.
     size_t linhasPiso = 0;
-    std::vector<std::string> consultas;
+    std::vector<RecordedQuery> consultas;
     auto piso = [&] {
         linhasPiso = 0;
-        fb::Transaction tx = dados.Conexao().begin();
-        for (const std::string& sql : consultas) {
-            fb::Params p(static_cast<size_t>(std::count(sql.begin(), sql.end(), '?')), Value(5));
-            fb::Cursor c = tx.open(sql, p);
-            while (c.next()) linhasPiso += c.row().values().size() > 0;
-        }
-        tx.commit();
+        for (const FloorQuery& q : floor(dados.Conexao(), consultas)) linhasPiso += q.rows;
     };
 
     exporta();  // warms the page cache and learns the queries
-    consultas = {medidor.sql.front(), medidor.sql.back()};
+    consultas = medidor.queries;
     piso();
 
     double melhorExporta = 1e9, melhorPiso = 1e9;
@@ -125,11 +91,10 @@ int main(int argc, char** argv) {
         melhorPiso = std::min(melhorPiso, since(t0));
         run.CdsGeral.clear();
         const size_t base = heapInUse();
-        medidor.pico = base;
         t0 = std::chrono::steady_clock::now();
         exporta();
         melhorExporta = std::min(melhorExporta, since(t0));
-        picoHeap = std::max(picoHeap, medidor.pico - base);
+        picoHeap = std::max(picoHeap, medidor.heapPeak - base);
     }
 
     uintmax_t bytes = 0;

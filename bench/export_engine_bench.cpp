@@ -6,19 +6,17 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/bench_common.h"
 #include "data/base_dados.h"
 #include "data/interaction.h"
 #include "export/engine/export_run.h"
 
 using namespace aplicmt;
 using namespace aplicmt::engine;
+using aplicmt::bench::since;
 namespace fs = std::filesystem;
 
 namespace {
-
-double since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 packet::Table requisicoes(int rows, int duplicates) {
     std::vector<packet::Field> fields;

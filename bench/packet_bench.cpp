@@ -2,7 +2,8 @@
 // write of the same bytes, reading against expat with empty handlers, and the memory a loaded
 // table holds against the size of its file.
 //
-// usage: bench_packet [ROWS] [FOLDER]   (defaults: 1000000 rows, the system's temp folder)
+// usage: bench_packet [ROWS] [FOLDER] [JSON]   (defaults: 1000000 rows, the system's temp
+// folder, no JSON; with JSON the figures are also written there)
 #include <expat.h>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -18,11 +19,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/bench_common.h"
 #include "data/packet/reader.h"
 #include "data/packet/writer.h"
 
 using namespace aplicmt;
 using namespace aplicmt::packet;
+using aplicmt::bench::heapInUse;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,11 +41,6 @@ double bestOf(const std::function<void()>& f, int runs = kRuns) {
         best = std::min(best, d.count());
     }
     return best;
-}
-
-size_t heapInUse() {
-    struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
 }
 
 // A commitment-like layout: ten columns, codes, a date, an amount, free text with accents
@@ -144,5 +142,15 @@ int main(int argc, char** argv) {
     fmt::print(" (target <= 2)\n");
     fmt::print("memory: loaded table {:.1f} MB, {:.2f} x file size (target <= 2)\n", held / 1e6,
                static_cast<double>(held) / fileSize);
+    if (argc > 3) {
+        std::ofstream json(argv[3]);
+        json << fmt::format(
+            "{{\"rows\": {}, \"file_bytes\": {}, \"runs\": {}, \"write_s\": {:.3f}, "
+            "\"plain_write_s\": {:.3f}, \"write_ratio\": {:.3f}, \"read_s\": {:.3f}, "
+            "\"expat_read_s\": {:.3f}, \"read_ratio\": {:.3f}, \"table_bytes\": {}, "
+            "\"table_vs_file\": {:.3f}}}\n",
+            rows, fileSize, kRuns, tWrite, tPlain, tWrite / tPlain, tRead, tExpat, tRead / tExpat,
+            held, static_cast<double>(held) / fileSize);
+    }
     return loaded.rowCount() == rows ? 0 : 1;
 }

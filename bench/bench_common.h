@@ -1,0 +1,71 @@
+// What the benchmarks share: clocks, the heap in use, an observer that records a run (each
+// file's rows and time, the exporters' queries with their parameters, the heap's high-water
+// mark) and the floor: those same queries executed and fetched to the end by a bare loop.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/firebird.h"
+#include "export/engine/export_run.h"
+
+namespace aplicmt::bench {
+
+double since(std::chrono::steady_clock::time_point t0);
+// User plus system time of the process, every thread (the embedded engine's included).
+double cpuSeconds();
+// Heap bytes in use (glibc mallinfo2, every arena).
+size_t heapInUse();
+
+struct RecordedQuery {
+    std::string file;  // the file being made when it ran
+    std::string sql;
+    fb::Params params;
+};
+
+struct FileTiming {
+    std::string file;
+    int rows = 0;
+    double seconds = 0;  // from the file's start to its end
+};
+
+class RunRecorder : public engine::RunObserver {
+  public:
+    // Forgets what was recorded; the heap's peak starts at what is in use now.
+    void restart();
+
+    void fileStarted(const engine::FileListEntry& entry) override;
+    void fileFinished(const engine::FileListEntry& entry) override;
+    void rowsProgress(size_t done, size_t total) override;
+    void queryOpened(std::string_view sql, const fb::Params& params) override;
+
+    std::vector<RecordedQuery> queries;
+    std::vector<FileTiming> files;
+    size_t heapPeak = 0;  // sampled every thousandth row, at each query and each file's end
+
+  private:
+    void sample();
+
+    std::string current_;
+    std::chrono::steady_clock::time_point started_{};
+    size_t progressCalls_ = 0;
+};
+
+struct FloorQuery {
+    std::string file;
+    size_t rows = 0;
+    double seconds = 0;
+};
+
+// Executes each query with its parameters and fetches every row, writing nothing: what the
+// database alone costs. One transaction for all.
+std::vector<FloorQuery> floor(fb::Connection& conn, const std::vector<RecordedQuery>& queries);
+
+// The recorded queries to a file and back, for a floor measured in another process.
+void saveQueries(const std::filesystem::path& path, const std::vector<RecordedQuery>& queries);
+std::vector<RecordedQuery> loadQueries(const std::filesystem::path& path);
+
+}  // namespace aplicmt::bench

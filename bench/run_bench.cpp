@@ -1,0 +1,444 @@
+// A whole MENSAL run (May 2014, the city hall, every built exporter selected, as `aplicmt
+// export --type mensal --month 05` makes it) against the floor: the exporters' own queries,
+// with the parameters they ran with, executed and fetched to the end by a bare loop that
+// writes nothing. Per scale: a first run that warms the caches and records the queries, then
+// rounds in which run and floor alternate (run first in odd rounds, floor first in even ones).
+//
+//     bench_run [--rounds N] [--json PATH] [--packet-json PATH] [--work DIR] SCALE=HOME...
+//
+// HOME is a demo home (`aplicmt demo --home HOME --scale SCALE`). Each measurement is a
+// process of its own (this program called back as `run` or `floor`), so that its CPU time
+// and peak RSS belong to it alone.
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_common.h"
+#include "data/base_dados.h"
+#include "data/config.h"
+#include "data/interaction.h"
+#include "export/accounting/accounting.h"
+#include "export/accounting/receita.h"
+#include "export/engine/run_driver.h"
+
+extern char** environ;
+
+using namespace aplicmt;
+using namespace aplicmt::bench;
+using namespace aplicmt::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- the measured processes ----------------------------------------------------------------
+// Each writes its figures to a text file, one per line: "wall S", "cpu S", "heap BYTES",
+// "file NAME\tROWS\tSECONDS\tBYTES", "query FILE\tROWS\tSECONDS".
+
+int childRun(const fs::path& home, const fs::path& out, const fs::path& queriesPath,
+             const fs::path& resultPath) {
+    setProgramFolder(home);
+    auto dm = BaseDados::fromConfig();
+    dm->Conexao();
+    accounting::registerAccounting();
+    RecordingInteraction ui;  // every question answered no, as the command line's default
+    RunRecorder recorder;
+    RunDriver driver(*dm, ui, &recorder);
+    accounting::instalaConfrontos(driver);
+    ExportForm form;
+    form.ComboTIPO = static_cast<int>(GenerationType::Mensal);
+    form.CbMes = 4;
+    form.ComboTIPOChange();
+    fs::create_directories(out);
+    form.EdtLocal = out.string();
+    form.cbent = itensEntidade(*dm).front();
+
+    recorder.restart();
+    const size_t heapBase = heapInUse();
+    const double cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const RunResult r = driver.BtnConfirmaClick(form);
+    const double wall = since(t0), cpu = cpuSeconds() - cpu0;
+    if (r.outcome != RunResult::Outcome::Completed && r.message)
+        fmt::print(stderr, "bench_run: the run ended early: {}\n", r.message->text);
+
+    std::string text =
+        fmt::format("wall {}\ncpu {}\nheap {}\noutcome {}\nexit {}\n", wall, cpu,
+                    recorder.heapPeak - heapBase, static_cast<int>(r.outcome), exitCode(r));
+    const fs::path folder = driver.run().outputFolder();
+    for (const FileTiming& f : recorder.files) {
+        std::error_code ec;
+        const uintmax_t bytes = fs::file_size(folder / f.file, ec);
+        text += fmt::format("file {}\t{}\t{}\t{}\n", f.file, f.rows, f.seconds, ec ? 0 : bytes);
+    }
+    std::ofstream(resultPath) << text;
+    if (!queriesPath.empty()) saveQueries(queriesPath, recorder.queries);
+    return r.outcome == RunResult::Outcome::Completed ? 0 : 1;
+}
+
+int childFloor(const fs::path& home, const fs::path& queriesPath, const fs::path& resultPath) {
+    setProgramFolder(home);
+    auto dm = BaseDados::fromConfig();
+    fb::Connection& conn = dm->Conexao();
+    const std::vector<RecordedQuery> queries = loadQueries(queriesPath);
+    const double cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<FloorQuery> result = floor(conn, queries);
+    const double wall = since(t0), cpu = cpuSeconds() - cpu0;
+    std::string text = fmt::format("wall {}\ncpu {}\n", wall, cpu);
+    for (const FloorQuery& q : result)
+        text += fmt::format("query {}\t{}\t{}\n", q.file, q.rows, q.seconds);
+    std::ofstream(resultPath) << text;
+    return 0;
+}
+
+// ---- the parent ------------------------------------------------------------------------------
+
+struct FileFigure {
+    std::string file;
+    int rows = 0;
+    double seconds = 0;
+    uintmax_t bytes = 0;
+};
+
+struct Measure {
+    double wall = 0, cpu = 0;
+    size_t heap = 0;
+    long maxRssKb = 0;
+    int exit = 0;
+    std::vector<FileFigure> files;              // run: the files; floor: per query
+    std::map<std::string, double> floorByFile;  // floor: seconds of each file's queries
+    size_t floorRows = 0;
+};
+
+Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) {
+    std::vector<char*> argv{const_cast<char*>("bench_run")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("não foi possível iniciar " + args.front());
+    int status = 0;
+    struct rusage ru {};
+    if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        throw std::runtime_error(fmt::format("{} {} falhou", args[0], args[1]));
+
+    Measure m;
+    m.maxRssKb = ru.ru_maxrss;
+    std::ifstream in(resultPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t sp = line.find(' ');
+        const std::string key = line.substr(0, sp), rest = line.substr(sp + 1);
+        if (key == "wall") m.wall = std::stod(rest);
+        if (key == "cpu") m.cpu = std::stod(rest);
+        if (key == "heap") m.heap = std::stoull(rest);
+        if (key == "exit") m.exit = std::stoi(rest);
+        if (key == "file" || key == "query") {
+            std::istringstream fields(rest);
+            FileFigure f;
+            std::string rows, seconds, bytes;
+            std::getline(fields, f.file, '\t');
+            std::getline(fields, rows, '\t');
+            std::getline(fields, seconds, '\t');
+            std::getline(fields, bytes, '\t');
+            f.rows = std::stoi(rows);
+            f.seconds = std::stod(seconds);
+            f.bytes = bytes.empty() ? 0 : std::stoull(bytes);
+            if (key == "query") {
+                m.floorByFile[f.file] += f.seconds;
+                m.floorRows += static_cast<size_t>(f.rows);
+            }
+            m.files.push_back(std::move(f));
+        }
+    }
+    return m;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<double> loads() {
+    double l[3] = {0, 0, 0};
+    if (getloadavg(l, 3) < 3) return {};
+    return {l[0], l[1], l[2]};
+}
+
+struct Scale {
+    int scale = 0;
+    fs::path home;
+    std::vector<Measure> runs, floors;
+};
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20)
+            out += fmt::format("\\u{:04x}", c);
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string jsonList(const std::vector<double>& v, const char* format = "{:.3f}") {
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i)
+        out += (i ? ", " : "") + fmt::format(fmt::runtime(format), v[i]);
+    return out + "]";
+}
+
+template <class F>
+std::vector<double> each(const std::vector<Measure>& ms, F f) {
+    std::vector<double> out;
+    for (const Measure& m : ms) out.push_back(static_cast<double>(f(m)));
+    return out;
+}
+
+int usage() {
+    fmt::print(stderr,
+               "usage: bench_run [--rounds N] [--json PATH] [--packet-json PATH] [--work DIR] "
+               "SCALE=HOME...\n");
+    return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 5 && args[0] == "run")
+            return childRun(args[1], args[2], args[3], args[4]);
+        if (args.size() == 4 && args[0] == "floor") return childFloor(args[1], args[2], args[3]);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "bench_run {}: {}\n", args[0], e.what());
+        return 2;
+    }
+
+    int rounds = 3;
+    fs::path jsonPath = "bench/results.json", packetJson,
+             work = fs::temp_directory_path() / "aplicmt-bench-run";
+    std::vector<Scale> scales;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--rounds" && hasValue)
+            rounds = std::max(1, std::atoi(args[++i].c_str()));
+        else if (args[i] == "--json" && hasValue)
+            jsonPath = args[++i];
+        else if (args[i] == "--packet-json" && hasValue)
+            packetJson = args[++i];
+        else if (args[i] == "--work" && hasValue)
+            work = args[++i];
+        else if (const size_t eq = args[i].find('='); eq != std::string::npos && eq > 0) {
+            Scale s;
+            s.scale = std::atoi(args[i].substr(0, eq).c_str());
+            s.home = args[i].substr(eq + 1);
+            scales.push_back(std::move(s));
+        } else
+            return usage();
+    }
+    if (scales.empty()) return usage();
+    fs::create_directories(work);
+
+    std::vector<double> loadSamples;
+    auto sampleLoad = [&] {
+        if (auto l = loads(); !l.empty()) loadSamples.push_back(l[0]);
+    };
+    const std::vector<double> loadStart = loads();
+    auto paths = [&](const Scale& s) {
+        const std::string tag = std::to_string(s.scale);
+        return std::tuple{work / ("out-s" + tag), work / ("queries-s" + tag + ".txt"),
+                          work / ("result-s" + tag + ".txt")};
+    };
+    auto measureRun = [&](const Scale& s, bool learn) {
+        const auto [out, queries, result] = paths(s);
+        sampleLoad();
+        return spawn(
+            {"run", s.home.string(), out.string(), learn ? queries.string() : "", result.string()},
+            result);
+    };
+    auto measureFloor = [&](const Scale& s) {
+        const auto [out, queries, result] = paths(s);
+        sampleLoad();
+        return spawn({"floor", s.home.string(), queries.string(), result.string()}, result);
+    };
+
+    try {
+        for (Scale& s : scales) {
+            const Measure warm = measureRun(s, true);
+            fmt::print("scale {}: warm-up run {:.2f} s, exit code {}\n", s.scale, warm.wall,
+                       warm.exit);
+        }
+        for (int r = 0; r < rounds; ++r) {
+            for (Scale& s : scales) {
+                if (r % 2 == 0) {
+                    s.runs.push_back(measureRun(s, false));
+                    s.floors.push_back(measureFloor(s));
+                } else {
+                    s.floors.push_back(measureFloor(s));
+                    s.runs.push_back(measureRun(s, false));
+                }
+                fmt::print("round {} scale {}: run {:.2f} s, floor {:.2f} s\n", r + 1, s.scale,
+                           s.runs.back().wall, s.floors.back().wall);
+                std::fflush(stdout);
+            }
+        }
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "bench_run: {}\n", e.what());
+        return 2;
+    }
+    const std::vector<double> loadEnd = loads();
+
+    // ---- the table and the JSON
+    long memKb = 0;
+    if (std::ifstream meminfo("/proc/meminfo"); meminfo) {
+        std::string k;
+        meminfo >> k >> memKb;
+    }
+    std::string json = fmt::format(
+        "{{\n  \"command\": {},\n  \"machine\": {{\"nproc\": {}, \"mem_total_kb\": {}, "
+        "\"loadavg_start\": {}, \"loadavg_end\": {}, \"loadavg_1min_samples\": {}}},\n"
+        "  \"rounds\": {},\n  \"scales\": [",
+        jsonString(fmt::format("{}", fmt::join(argv, argv + argc, " "))),
+        sysconf(_SC_NPROCESSORS_ONLN), memKb, jsonList(loadStart, "{:.2f}"),
+        jsonList(loadEnd, "{:.2f}"), jsonList(loadSamples, "{:.2f}"), rounds);
+
+    std::map<int, std::pair<double, double>> medians;  // scale -> run, floor
+    for (size_t si = 0; si < scales.size(); ++si) {
+        const Scale& s = scales[si];
+        const auto runWall = each(s.runs, [](const Measure& m) { return m.wall; });
+        const auto floorWall = each(s.floors, [](const Measure& m) { return m.wall; });
+        std::vector<double> paired;
+        for (size_t i = 0; i < s.runs.size(); ++i) paired.push_back(runWall[i] / floorWall[i]);
+        const double runMed = median(runWall), floorMed = median(floorWall);
+        medians[s.scale] = {runMed, floorMed};
+        const double runBest = *std::min_element(runWall.begin(), runWall.end());
+        const double floorBest = *std::min_element(floorWall.begin(), floorWall.end());
+        const auto heaps = each(s.runs, [](const Measure& m) { return m.heap; });
+        const auto rss = each(s.runs, [](const Measure& m) { return m.maxRssKb; });
+        const auto floorRss = each(s.floors, [](const Measure& m) { return m.maxRssKb; });
+        const double heapMax = *std::max_element(heaps.begin(), heaps.end());
+
+        // Per file, the median of the rounds; the files are the same in every round.
+        const Measure& first = s.runs.front();
+        uintmax_t largest = 0, total = 0;
+        std::string largestName;
+        double inFiles = 0;
+        std::string filesJson, table;
+        for (size_t fi = 0; fi < first.files.size(); ++fi) {
+            const FileFigure& f = first.files[fi];
+            std::vector<double> secs, floorSecs;
+            for (const Measure& m : s.runs)
+                if (fi < m.files.size()) secs.push_back(m.files[fi].seconds);
+            for (const Measure& m : s.floors)
+                if (auto it = m.floorByFile.find(f.file); it != m.floorByFile.end())
+                    floorSecs.push_back(it->second);
+            const double sec = median(secs), floorSec = median(floorSecs);
+            inFiles += sec;
+            total += f.bytes;
+            if (f.bytes > largest) largest = f.bytes, largestName = f.file;
+            table += fmt::format("  {:<42} {:>8} {:>9.1f} {:>8.3f} {:>6.1f}% {:>8.3f}\n", f.file,
+                                 f.rows, f.bytes / 1e3, sec, 100 * sec / runMed, floorSec);
+            filesJson += fmt::format(
+                "{}\n      {{\"file\": {}, \"rows\": {}, \"bytes\": {}, \"seconds\": {:.3f}, "
+                "\"share\": {:.4f}, \"floor_seconds\": {:.3f}}}",
+                fi ? "," : "", jsonString(f.file), f.rows, f.bytes, sec, sec / runMed, floorSec);
+        }
+        const double heapVsLargest = heapMax / static_cast<double>(std::max<uintmax_t>(largest, 1));
+
+        fmt::print("\nscale {} ({}), {} rounds, medians (best):\n", s.scale, s.home.string(),
+                   rounds);
+        fmt::print(
+            "  run   wall {:.2f} s ({:.2f}), cpu {:.2f} s, heap peak {:.1f} MB, "
+            "peak RSS {:.0f} MB, exit code {}\n",
+            runMed, runBest, median(each(s.runs, [](const Measure& m) { return m.cpu; })),
+            heapMax / 1e6, median(rss) / 1e3, s.runs.front().exit);
+        fmt::print(
+            "  floor wall {:.2f} s ({:.2f}), cpu {:.2f} s, {} queries, {} rows, "
+            "peak RSS {:.0f} MB\n",
+            floorMed, floorBest, median(each(s.floors, [](const Measure& m) { return m.cpu; })),
+            s.floors.front().files.size(), s.floors.front().floorRows, median(floorRss) / 1e3);
+        fmt::print(
+            "  run/floor {:.2f} (median of the rounds' ratios {}; best/best {:.2f}); "
+            "target <= 1.3\n",
+            runMed / floorMed, jsonList(paired, "{:.2f}"), runBest / floorBest);
+        fmt::print(
+            "  heap peak / largest file ({}, {:.1f} MB) = {:.2f}; target <= 2; "
+            "files written {:.1f} MB\n",
+            largestName, largest / 1e6, heapVsLargest, total / 1e6);
+        fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8}\n", "file", "rows", "KB", "run s",
+                   "share", "floor s");
+        fmt::print("{}", table);
+        fmt::print("  {:<42} {:>8} {:>9} {:>8.3f} {:>6.1f}%\n", "(outside the files)", "", "",
+                   runMed - inFiles, 100 * (runMed - inFiles) / runMed);
+
+        json += fmt::format(
+            "{}\n    {{\"scale\": {}, \"home\": {},\n"
+            "     \"run\": {{\"wall_s\": {}, \"cpu_s\": {}, \"heap_peak_bytes\": {}, "
+            "\"peak_rss_kb\": {}, \"wall_median_s\": {:.3f}, \"wall_best_s\": {:.3f}, "
+            "\"exit_code\": {}, \"outside_files_s\": {:.3f}}},\n"
+            "     \"floor\": {{\"wall_s\": {}, \"cpu_s\": {}, \"peak_rss_kb\": {}, "
+            "\"wall_median_s\": {:.3f}, \"wall_best_s\": {:.3f}, \"queries\": {}, \"rows\": {}}},\n"
+            "     \"run_vs_floor\": {{\"median\": {:.3f}, \"rounds\": {}, \"best\": {:.3f}}},\n"
+            "     \"largest_file\": {}, \"largest_file_bytes\": {}, \"files_bytes\": {}, "
+            "\"heap_peak_vs_largest_file\": {:.3f},\n     \"files\": [{}]}}",
+            si ? "," : "", s.scale, jsonString(s.home.string()), jsonList(runWall),
+            jsonList(each(s.runs, [](const Measure& m) { return m.cpu; })),
+            jsonList(heaps, "{:.0f}"), jsonList(rss, "{:.0f}"), runMed, runBest,
+            s.runs.front().exit, runMed - inFiles, jsonList(floorWall),
+            jsonList(each(s.floors, [](const Measure& m) { return m.cpu; })),
+            jsonList(floorRss, "{:.0f}"), floorMed, floorBest, s.floors.front().files.size(),
+            s.floors.front().floorRows, runMed / floorMed, jsonList(paired), runBest / floorBest,
+            jsonString(largestName), largest, total, heapVsLargest, filesJson);
+    }
+    json += "\n  ]";
+
+    if (scales.size() >= 2) {
+        const Scale& big = *std::max_element(scales.begin(), scales.end(),
+                                             [](auto& a, auto& b) { return a.scale < b.scale; });
+        const Scale& small = *std::min_element(scales.begin(), scales.end(),
+                                               [](auto& a, auto& b) { return a.scale < b.scale; });
+        const double runRatio = medians[big.scale].first / medians[small.scale].first;
+        const double floorRatio = medians[big.scale].second / medians[small.scale].second;
+        const double rowRatio =
+            static_cast<double>(big.floors.front().floorRows) /
+            static_cast<double>(std::max<size_t>(small.floors.front().floorRows, 1));
+        fmt::print(
+            "\nscale {} / scale {}: run {:.1f} x, floor {:.1f} x, rows fetched {:.1f} x "
+            "(target: about {} x)\n",
+            big.scale, small.scale, runRatio, floorRatio, rowRatio, big.scale / small.scale);
+        json += fmt::format(
+            ",\n  \"linearity\": {{\"scales\": [{}, {}], \"run\": {:.3f}, \"floor\": {:.3f}, "
+            "\"rows\": {:.3f}}}",
+            small.scale, big.scale, runRatio, floorRatio, rowRatio);
+    }
+    if (!packetJson.empty()) {
+        std::ifstream in(packetJson);
+        std::stringstream packet;
+        packet << in.rdbuf();
+        std::string text = packet.str();
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        if (!text.empty()) json += ",\n  \"packet\": " + text;
+    }
+    json += "\n}\n";
+    fmt::print("\nload average (1 min) during the measures: {}\n", jsonList(loadSamples, "{:.2f}"));
+    std::ofstream(jsonPath) << json;
+    fmt::print("figures written to {}\n", jsonPath.string());
+    return 0;
+}
