@@ -1,5 +1,6 @@
 #include "registers/cadastros.h"
 
+#include <limits>
 #include <set>
 
 #include "data/funcoes.h"
@@ -520,33 +521,56 @@ const Descricao* cadastroDoItem(std::string_view codigo) {
     return nullptr;
 }
 
+std::optional<int32_t> numeroLeiImportada(const Value& v) {
+    if (v.isNull()) return std::nullopt;
+    const std::string t = AllTrim(v.asString());
+    if (t.empty() || t.size() > 10 || OnlyDigit(t) != t) return std::nullopt;
+    const int64_t n = std::stoll(t);
+    if (n > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return static_cast<int32_t>(n);
+}
+
 void importaLeis(Registro& r) {
+    // The accounting tables keep the law as text: it is read as text and converted here, so a
+    // number such as "12/2013" is left out instead of failing the whole import.
     const auto rows = r.consulta(
-        "SELECT DISTINCT C.EMPRESA, CAST(A.LEI AS INTEGER) AS LEI_NUMERO, '3' AS ESFERA, "
+        "SELECT DISTINCT C.EMPRESA, A.LEI AS LEI_NUMERO, '3' AS ESFERA, "
         "'5' AS NATUREZA, COALESCE(A.DTAPROV, A.DTLEI) AS DATAAPROVACAO "
         "FROM PPA_CADASTRO A CROSS JOIN CADCLI C WHERE A.LEI <> '' "
-        "UNION SELECT DISTINCT C.EMPRESA, CAST(D.LEI AS INTEGER), '3', '5', D.DTLEI "
+        "UNION SELECT DISTINCT C.EMPRESA, D.LEI, '3', '5', D.DTLEI "
         "FROM CADDECRETO D CROSS JOIN CADCLI C WHERE D.DTLEI IS NOT NULL "
-        "UNION SELECT DISTINCT C.EMPRESA, CAST(P.LEI AS INTEGER), '3', '5', P.DTLEI "
+        "UNION SELECT DISTINCT C.EMPRESA, P.LEI, '3', '5', P.DTLEI "
         "FROM PARAMORC P CROSS JOIN CADCLI C WHERE P.LEI <> '' "
-        "UNION SELECT DISTINCT C.EMPRESA, U.LEI_NUMERO, '3', '2', U.DT_LEI "
+        "UNION SELECT DISTINCT C.EMPRESA, CAST(U.LEI_NUMERO AS VARCHAR(11)), '3', '2', U.DT_LEI "
         "FROM TABUNIDADE U CROSS JOIN CADCLI C WHERE U.LEI_NUMERO IS NOT NULL");
     if (rows.empty()) {
         r.mostra({"Informação", BoxIcon::Information, "Não há registros para importar!!!"});
         return;
     }
+    // Another workstation may have added laws since the form opened: the number is unique
+    // over what is stored now.
+    r.reler();
     const auto& t = r.dados().tabela;
     const int cNum = t.field("LEI_NUMERO");
-    std::set<std::string> numeros;
-    for (packet::RowId id : t.rows()) numeros.emplace(t.text(id, cNum));
+    std::set<int64_t> numeros;
+    for (packet::RowId id : t.rows())
+        if (!t.isNull(id, cNum)) numeros.insert(t.value(id, cNum).asInt());
     std::vector<Alteracao> novas;
+    std::set<std::string> naoNumericos;
     const size_t n = r.dados().colunas.size();
     auto col = [&](const char* nome) { return static_cast<size_t>(t.field(nome)); };
     for (const auto& row : rows) {
-        if (row[1].isNull() || !numeros.insert(row[1].asString()).second) continue;
+        const auto numero = numeroLeiImportada(row[1]);
+        if (!numero) {
+            // A row without a law has nothing to import and nothing to tell.
+            if (const std::string texto = AllTrim(row[1].asString()); !texto.empty())
+                naoNumericos.insert(texto);
+            continue;
+        }
+        if (!numeros.insert(*numero).second) continue;
         std::vector<Value> v(n);
         v[col("EMPRESA")] = row[0];
-        v[col("LEI_NUMERO")] = row[1];
+        v[col("LEI_NUMERO")] = Value(*numero);
         v[col("ESFERA")] = Value("3-Municipal");
         v[col("NATUREZA")] = Value("5-Outros");
         v[col("LEI_ALTERA")] = Value("N");
@@ -559,6 +583,12 @@ void importaLeis(Registro& r) {
     }
     r.reler();
     r.mostra({"Informação", BoxIcon::Information, "Importação Efetuada com Sucesso!!!"});
+    if (!naoNumericos.empty()) {
+        std::string lista;
+        for (const auto& l : naoNumericos) lista += (lista.empty() ? "" : ", ") + l;
+        r.mostra({"Informação", BoxIcon::Information,
+                  "Leis não importadas por não terem número inteiro: " + lista});
+    }
 }
 
 }  // namespace aplicmt::registers

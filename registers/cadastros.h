@@ -14,8 +14,12 @@ const std::vector<Descricao>& cadastrosSimples();
 const Descricao* cadastroDoItem(std::string_view codigo);
 
 // The law register's Importar: the laws the accounting database already knows, appended when
-// their number is not yet in the register and saved in one transaction.
+// their number is not yet in the register and saved in one transaction. Laws whose number is
+// not a whole number cannot be stored: they are left out and named in a message afterwards.
 void importaLeis(Registro& r);
+// The number of an imported law: digits only (blanks around allowed), within the integer
+// column; nullopt otherwise.
+std::optional<int32_t> numeroLeiImportada(const Value& v);
 
 // The investment number rule: "12/2014" -> "00012/2014"; nullopt when invalid.
 std::optional<std::string> numeroInvestimento(std::string_view texto);
