@@ -1,5 +1,7 @@
 #include "registers/ui/frm_registro.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -162,6 +164,8 @@ void FrmRegistro::monta() {
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(grade_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ordena(coluna); });
     lay->addWidget(grade_, 1);
 
     connect(incluir_, &QPushButton::clicked, this,
@@ -216,19 +220,50 @@ void FrmRegistro::carregaGrade() {
         bool mostra = grade.empty();
         for (const auto& g : grade) mostra = mostra || g == t.fields()[i].name;
         grade_->setColumnHidden(i, !mostra);
+        // The order the user chose by a title stays after a save or a re-read.
+        const std::string idx = "idx" + t.fields()[i].name;
+        if (ordem_ == idx + "Asc" || ordem_ == idx + "Dec")
+            modelo_->setIndex(i, ordem_ == idx + "Dec");
     }
     if (registro_->atual() >= 0)
-        grade_->setCurrentIndex(modelo_->index(registro_->atual(), std::max(0, atual.column())));
+        grade_->setCurrentIndex(
+            modelo_->index(linhaNaGrade(registro_->atual()), std::max(0, atual.column())));
     if (!grade_->selectionModel()->property("ligado").toBool()) {
         grade_->selectionModel()->setProperty("ligado", true);
         connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& i) {
                     if (carregando_ || !i.isValid()) return;
-                    registro_->posiciona(i.row());
+                    registro_->posiciona(posicaoNaTabela(i.row()));
                     carregaValores();
                 });
     }
     carregando_ = false;
+}
+
+void FrmRegistro::ordena(int coluna) {
+    if (registro_->modo() != Modo::Navegacao) return;
+    aplicmt::ui::ORDENA_GRID(*modelo_, grade_, coluna);
+    ordem_ = modelo_->indexName();
+    // The first row of the new order is the current one, even when it was the first before.
+    if (const QModelIndex i = grade_->currentIndex(); i.isValid())
+        registro_->posiciona(posicaoNaTabela(i.row()));
+    carregaValores();
+}
+
+int FrmRegistro::posicaoNaTabela(int linhaGrade) const {
+    if (linhaGrade < 0 || linhaGrade >= modelo_->rowCount()) return -1;
+    const auto& linhas = registro_->dados().tabela.rows();
+    const auto it = std::find(linhas.begin(), linhas.end(), modelo_->rowId(linhaGrade));
+    return it == linhas.end() ? -1 : static_cast<int>(it - linhas.begin());
+}
+
+int FrmRegistro::linhaNaGrade(int posicao) const {
+    const auto& t = registro_->dados().tabela;
+    if (posicao < 0 || posicao >= static_cast<int>(t.rowCount())) return -1;
+    const packet::RowId id = t.row(posicao);
+    for (int i = 0; i < modelo_->rowCount(); ++i)
+        if (modelo_->rowId(i) == id) return i;
+    return -1;
 }
 
 void FrmRegistro::atualiza() {

@@ -46,6 +46,10 @@ class FrmRegistro : public QDialog {
     void atualiza();        // buttons, editors and grid as the engine's state says
     void carregaValores();  // the engine's record into the editors
     void carregaGrade();
+    void ordena(int coluna);  // a click on a column title
+    // The grid may show the rows in another order than the working copy holds them.
+    int posicaoNaTabela(int linhaGrade) const;
+    int linhaNaGrade(int posicao) const;
     void editado(const std::string& coluna);
     void acao(const std::function<void()>& f);
     void focaPedido();
@@ -59,6 +63,7 @@ class FrmRegistro : public QDialog {
     QTableView* grade_ = nullptr;
     QPushButton *incluir_ = nullptr, *alterar_ = nullptr, *excluir_ = nullptr,
                 *confirmar_ = nullptr, *fechar_ = nullptr, *extra_ = nullptr;
+    std::string ordem_;  // the grid's index ("idxNOMEAsc"), kept across re-reads
     bool carregando_ = false;
     bool saindo_ = false;
 };
