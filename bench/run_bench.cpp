@@ -183,6 +183,7 @@ struct Scale {
     int scale = 0;
     fs::path home;
     std::vector<Measure> runs, floors;
+    std::map<std::string, std::pair<double, double>> perFile;  // medians: run, floor
 };
 
 std::string jsonString(std::string_view s) {
@@ -321,7 +322,7 @@ int main(int argc, char** argv) {
 
     std::map<int, std::pair<double, double>> medians;  // scale -> run, floor
     for (size_t si = 0; si < scales.size(); ++si) {
-        const Scale& s = scales[si];
+        Scale& s = scales[si];
         const auto runWall = each(s.runs, [](const Measure& m) { return m.wall; });
         const auto floorWall = each(s.floors, [](const Measure& m) { return m.wall; });
         std::vector<double> paired;
@@ -351,6 +352,7 @@ int main(int argc, char** argv) {
                     floorSecs.push_back(it->second);
             const double sec = median(secs), floorSec = median(floorSecs);
             inFiles += sec;
+            s.perFile[f.file] = {sec, floorSec};
             total += f.bytes;
             if (f.bytes > largest) largest = f.bytes, largestName = f.file;
             table += fmt::format("  {:<42} {:>8} {:>9.1f} {:>8.3f} {:>6.1f}% {:>8.3f}\n", f.file,
@@ -423,10 +425,27 @@ int main(int argc, char** argv) {
             "\nscale {} / scale {}: run {:.1f} x, floor {:.1f} x, rows fetched {:.1f} x "
             "(target: about {} x)\n",
             big.scale, small.scale, runRatio, floorRatio, rowRatio, big.scale / small.scale);
+        // The files whose queries grow fastest: where a non-linear cost lies.
+        std::vector<std::pair<double, std::string>> growth;
+        for (const auto& [file, figures] : big.perFile)
+            if (auto it = small.perFile.find(file); it != small.perFile.end())
+                growth.push_back({figures.second / std::max(it->second.second, 1e-3), file});
+        std::sort(growth.rbegin(), growth.rend());
+        growth.resize(std::min<size_t>(growth.size(), 3));
+        std::string growthJson;
+        for (const auto& [ratio, file] : growth) {
+            fmt::print("  floor of {}: {:.3f} s -> {:.3f} s, {:.0f} x\n", file,
+                       small.perFile.at(file).second, big.perFile.at(file).second, ratio);
+            growthJson += fmt::format(
+                "{}{{\"file\": {}, \"floor_small_s\": {:.3f}, "
+                "\"floor_big_s\": {:.3f}}}",
+                growthJson.empty() ? "" : ", ", jsonString(file), small.perFile.at(file).second,
+                big.perFile.at(file).second);
+        }
         json += fmt::format(
             ",\n  \"linearity\": {{\"scales\": [{}, {}], \"run\": {:.3f}, \"floor\": {:.3f}, "
-            "\"rows\": {:.3f}}}",
-            small.scale, big.scale, runRatio, floorRatio, rowRatio);
+            "\"rows\": {:.3f}, \"fastest_growing_floors\": [{}]}}",
+            small.scale, big.scale, runRatio, floorRatio, rowRatio, growthJson);
     }
     if (!packetJson.empty()) {
         std::ifstream in(packetJson);
