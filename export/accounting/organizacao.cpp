@@ -121,9 +121,13 @@ void consultaOrgaos(ExportRun& run, std::string_view coluna, std::string_view co
     std::vector<std::string> onde;
     if (mensal(run)) {
         sql += " FROM DESDIS A INNER JOIN TABORGAO B ON B.ORGAO = A.ORGAO";
-        onde.push_back(
-            "A.ORGAO NOT IN (SELECT DISTINCT Z.ORGAO FROM DESORC Z WHERE Z.EMPRESA = A.EMPRESA)");
+        // Organs the entity's budget does not have. NOT EXISTS rather than NOT IN (SELECT
+        // DISTINCT ...): the server would sort the entity's budget once per allocation, which
+        // grows with the square of the municipality.
         onde.push_back(criadaNoMes());
+        onde.push_back(
+            "NOT EXISTS (SELECT 1 FROM DESORC Z WHERE Z.EMPRESA = A.EMPRESA AND Z.ORGAO = "
+            "A.ORGAO)");
     } else {
         sql += " FROM DESORC A INNER JOIN TABORGAO B ON B.ORGAO = A.ORGAO";
     }
@@ -200,9 +204,10 @@ void UNIDADE_ORCAMENTARIA(ExportRun& run) {
                     "EXTRACT(YEAR FROM C.DATAAPROVACAO) AS ANOLEI FROM DESDIS A "
                     "INNER JOIN TABUNIDADE B ON B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE "
                     "LEFT JOIN TCEMT_LEI C ON C.LEI_NUMERO = B.LEI_NUMERO "
-                    "WHERE A.ORGAO || A.UNIDADE NOT IN (SELECT Z.ORGAO || Z.UNIDADE FROM DESORC Z "
-                    "WHERE Z.EMPRESA = A.EMPRESA) AND " +
-                    criadaNoMes(),
+                    "WHERE " +
+                    criadaNoMes() +
+                    " AND NOT EXISTS (SELECT 1 FROM DESORC Z WHERE Z.EMPRESA = A.EMPRESA AND "
+                    "Z.ORGAO = A.ORGAO AND Z.UNIDADE = A.UNIDADE)",
                 true, {mesReferencia(run)});
     } else {
         // The units of the plan's actions that have no budget, then those of the budget.
