@@ -60,8 +60,12 @@ inline bool plainWord(uint64_t w) {
 
 }  // namespace
 
-void appendEscaped(std::string& out, std::string_view text) {
+char* escapeInto(char* out, std::string_view text) {
     size_t i = 0, run = 0;
+    auto copyRun = [&](size_t upTo) {
+        std::memcpy(out, text.data() + run, upTo - run);
+        out += upTo - run;
+    };
     while (i < text.size()) {
         if (text.size() - i >= 8) {
             uint64_t word;
@@ -83,70 +87,104 @@ void appendEscaped(std::string& out, std::string_view text) {
                 continue;
             }
         }
-        out.append(text.substr(run, i - run));
-        if (cls == kEscape) out.append(entity(text[i]));
-        if (cls == kMultiByte) out.append("\xEF\xBF\xBD");
+        copyRun(i);
+        std::string_view rep = cls == kEscape      ? entity(text[i])
+                               : cls == kMultiByte ? std::string_view("\xEF\xBF\xBD")
+                                                   : std::string_view();
+        std::memcpy(out, rep.data(), rep.size());
+        out += rep.size();
         run = ++i;
     }
-    out.append(text.substr(run));
+    copyRun(text.size());
+    return out;
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+    const size_t old = out.size();
+    out.resize(old + 6 * text.size());
+    char* end = escapeInto(out.data() + old, text);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 PacketWriter::PacketWriter(Sink sink, std::span<const Field> fields) : sink_(std::move(sink)) {
-    buf_.reserve(kFlushAt + 4096);
-    buf_ +=
+    cap_ = kFlushAt + 4096;
+    buf_ = std::make_unique<char[]>(cap_);
+    std::string head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
     for (const auto& f : fields) {
-        buf_ += "<FIELD attrname=\"";
-        appendEscaped(buf_, f.name);
-        buf_ += "\" fieldtype=\"";
+        head += "<FIELD attrname=\"";
+        appendEscaped(head, f.name);
+        head += "\" fieldtype=\"";
         switch (f.fieldClass) {
             case FieldClass::Other:
-                appendEscaped(buf_, f.type);
+                appendEscaped(head, f.type);
                 if (!f.subtype.empty()) {
-                    buf_ += "\" SUBTYPE=\"";
-                    appendEscaped(buf_, f.subtype);
+                    head += "\" SUBTYPE=\"";
+                    appendEscaped(head, f.subtype);
                 }
                 break;
             case FieldClass::FixedChar:
-                buf_ += "string\" SUBTYPE=\"FixedChar";
+                head += "string\" SUBTYPE=\"FixedChar";
                 break;
             default:
-                buf_ += className(f);
+                head += className(f);
         }
-        buf_ += '"';
-        if (f.isText() && f.width > 0) buf_ += " WIDTH=\"" + std::to_string(f.width) + '"';
-        if (f.required) buf_ += " required=\"true\"";
-        buf_ += "/>";
+        head += '"';
+        if (f.isText() && f.width > 0) head += " WIDTH=\"" + std::to_string(f.width) + '"';
+        if (f.required) head += " required=\"true\"";
+        head += "/>";
         std::string prefix = " ";
         appendEscaped(prefix, f.name);
         prefix += "=\"";
+        prefixBytes_ += prefix.size();
         attrPrefixes_.push_back(std::move(prefix));
     }
-    buf_ += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    head += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    append(head);
 }
 
+void PacketWriter::flush() {
+    if (len_) sink_(std::string_view(buf_.get(), len_));
+    len_ = 0;
+}
+
+char* PacketWriter::reserve(size_t n) {
+    if (len_ + n > cap_) {
+        flush();
+        if (n > cap_) {
+            cap_ = n;
+            buf_ = std::make_unique<char[]>(cap_);
+        }
+    }
+    return buf_.get() + len_;
+}
+
+void PacketWriter::append(std::string_view text) {
+    char* p = reserve(text.size());
+    std::memcpy(p, text.data(), text.size());
+    len_ += text.size();
+}
+
+// Rows are formatted straight into the buffer: the room a row can need (every byte escaped
+// to six) is reserved once, then cells are copied and escaped with no per-piece checks.
 void PacketWriter::row(std::span<const std::optional<std::string_view>> cells) {
     if (cells.size() != attrPrefixes_.size())
         throw std::invalid_argument("número de campos diferente do pacote");
-    buf_ += "<ROW";
-    for (size_t i = 0; i < cells.size(); ++i)
-        if (cells[i]) cell(i, *cells[i]);
-    endRow();
-}
-
-void PacketWriter::cell(size_t col, std::string_view text) {
-    buf_ += attrPrefixes_[col];
-    appendEscaped(buf_, text);
-    buf_ += '"';
-}
-
-void PacketWriter::endRow() {
-    buf_ += "/>";
-    if (buf_.size() >= kFlushAt) {
-        sink_(buf_);
-        buf_.clear();
+    size_t need = prefixBytes_ + cells.size() + 8;
+    for (const auto& c : cells)
+        if (c) need += 6 * c->size();
+    char* p = reserve(need);
+    std::memcpy(p, "<ROW", 4), p += 4;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i]) continue;
+        std::memcpy(p, attrPrefixes_[i].data(), attrPrefixes_[i].size()), p += attrPrefixes_[i].size();
+        p = escapeInto(p, *cells[i]);
+        *p++ = '"';
     }
+    std::memcpy(p, "/>", 2), p += 2;
+    len_ = static_cast<size_t>(p - buf_.get());
+    if (len_ >= kFlushAt) flush();
 }
 
 void PacketWriter::row(const Table& table, RowId id) {
@@ -155,17 +193,24 @@ void PacketWriter::row(const Table& table, RowId id) {
         throw std::invalid_argument("número de campos diferente do pacote");
     const std::string& encoded = table.rows_.at(id);
     if (encoded.empty() && cols > 0) throw std::out_of_range("registro inexistente");
-    buf_ += "<ROW";
-    for (int i = 0; i < cols; ++i)
-        if (!Table::cellIsNull(encoded, i)) cell(i, Table::cellText(encoded, cols, i));
-    endRow();
+    char* p = reserve(prefixBytes_ + 6 * encoded.size() + 8);
+    std::memcpy(p, "<ROW", 4), p += 4;
+    for (int i = 0; i < cols; ++i) {
+        if (Table::cellIsNull(encoded, i)) continue;
+        const std::string& prefix = attrPrefixes_[static_cast<size_t>(i)];
+        std::memcpy(p, prefix.data(), prefix.size()), p += prefix.size();
+        p = escapeInto(p, Table::cellText(encoded, cols, i));
+        *p++ = '"';
+    }
+    std::memcpy(p, "/>", 2), p += 2;
+    len_ = static_cast<size_t>(p - buf_.get());
+    if (len_ >= kFlushAt) flush();
 }
 
 void PacketWriter::finish() {
     if (finished_) return;
-    buf_ += "</ROWDATA></DATAPACKET>\n";
-    sink_(buf_);
-    buf_.clear();
+    append("</ROWDATA></DATAPACKET>\n");
+    flush();
     finished_ = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,12 +30,16 @@ class PacketWriter {
     void finish();
 
   private:
-    void cell(size_t col, std::string_view text);
-    void endRow();
+    // Room for `n` more bytes at the end of the buffer (flushing first when it is full).
+    char* reserve(size_t n);
+    void append(std::string_view text);
+    void flush();
 
     Sink sink_;
     std::vector<std::string> attrPrefixes_;  // ' name="' per field
-    std::string buf_;
+    size_t prefixBytes_ = 0;                 // all prefixes together
+    std::unique_ptr<char[]> buf_;
+    size_t cap_ = 0, len_ = 0;
     bool finished_ = false;
 };
 
@@ -43,6 +48,8 @@ class PacketWriter {
 // control characters, malformed UTF-8) are dropped or replaced by U+FFFD, so the file always
 // parses.
 void appendEscaped(std::string& out, std::string_view text);
+// The same written at `out`, which has room for 6 bytes per byte of `text`; returns the end.
+char* escapeInto(char* out, std::string_view text);
 
 // The rows as they stand now (the change log merged in, deleted rows left out).
 void writePacket(const Table& table, const PacketWriter::Sink& sink);
