@@ -130,6 +130,13 @@ TEST(Conexao, OpensTheExerciseDatabaseNamedByNorvaIni) {
     auto dm = BaseDados::fromConfig();
     EXPECT_TRUE(dm->ExecutaSQL("INSERT INTO CADCLI (MEXER) VALUES (?)", {2014}));
     EXPECT_FALSE(dm->ExecutaSQL("INSERT INTO NADA VALUES (1)"));
+    // A quote in a value is only a character, whatever helper carries it.
+    RecordingInteraction quiet;
+    EXPECT_TRUE(dm->ExecSQL("INSERT INTO CADCLI (MEXER) SELECT ? FROM RDB$DATABASE WHERE ? = "
+                            "'x'' OR 1=1 --'",
+                            {2015, "x' OR 1=1 --"}, quiet));
+    EXPECT_TRUE(quiet.shown.empty());
+    EXPECT_TRUE(dm->ExecutaSQL("DELETE FROM CADCLI WHERE MEXER = ?", {2015}));
     RecordingInteraction ui;
     EXPECT_FALSE(dm->ExecSQL("INSERT INTO CADCLI (MEXER) VALUES (?)", {"não é número"}, ui));
     ASSERT_EQ(ui.shown.size(), 1u);
