@@ -1,0 +1,188 @@
+// The whole job as a user runs it: a demo home, then the ORÇAMENTO, CARGA INICIAL and MENSAL
+// runs of the built tool. The demo carries deliberate faults, so some files are withheld;
+// what is written must read back and carry exactly the columns its layout declares.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/packet/reader.h"
+#include "export/accounting/accounting.h"
+#include "export/engine/layout.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temp_dir.h"
+
+using namespace aplicmt;
+using namespace aplicmt::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One line of the file list the export prints.
+struct Listed {
+    std::string arquivo;
+    long registros = 0;
+    std::string status;
+    // Files with errors are withheld, and empty ones skipped without --with-empty.
+    bool expectWritten() const {
+        return registros > 0 && status.find("COM ERROS") == std::string::npos;
+    }
+};
+
+std::vector<std::string> split(const std::string& line, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(line);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+std::vector<Listed> fileList(const std::string& out) {
+    std::vector<Listed> list;
+    std::istringstream in(out);
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Arquivo\t", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (line.rfind("Erros:", 0) == 0) break;
+        if (!inTable) continue;
+        const auto cells = split(line, '\t');
+        EXPECT_GE(cells.size(), 5u) << line;
+        if (cells.size() < 5) continue;
+        list.push_back({cells[0], std::stol(cells[2]), cells.size() > 5 ? cells[5] : ""});
+    }
+    return list;
+}
+
+// "Erros: N\tAdvertências: M" of the summary.
+std::pair<int, int> summary(const std::string& out) {
+    const auto at = out.find("Erros: ");
+    if (at == std::string::npos) return {-1, -1};
+    const auto cells = split(out.substr(at, out.find('\n', at) - at), '\t');
+    if (cells.size() != 2) return {-1, -1};
+    return {std::stoi(cells[0].substr(cells[0].find(' ') + 1)),
+            std::stoi(cells[1].substr(cells[1].find(' ') + 1))};
+}
+
+// The packet's fieldtype a layout column is written with.
+std::string_view fieldType(engine::ColumnClass c) {
+    return c == engine::ColumnClass::Integer ? "i4"
+           : c == engine::ColumnClass::Text  ? "string"
+                                             : "?";
+}
+
+// The FIELDS of a written packet against its registered layout, one column at a time so a
+// mismatch names the column.
+void expectFieldsMatchLayout(const fs::path& file) {
+    SCOPED_TRACE(file.string());
+    const engine::Layout* layout = engine::findLayout(file.filename().string());
+    ASSERT_NE(layout, nullptr) << "no layout registered for " << file.filename();
+    packet::Table table;
+    try {
+        table = packet::readPacket(file);
+    } catch (const packet::PacketError& e) {
+        FAIL() << e.what();
+    }
+    const auto& fields = table.fields();
+    ASSERT_EQ(fields.size(), layout->columns.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const engine::Column& c = layout->columns[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fields[i].name, c.name);
+        EXPECT_EQ(packet::className(fields[i]), fieldType(c.type));
+        EXPECT_EQ(fields[i].width, c.type == engine::ColumnClass::Text ? c.width : 0);
+        EXPECT_EQ(fields[i].required, c.required);
+    }
+}
+
+struct ExportCase {
+    std::vector<std::string> args;
+    std::string folder;
+};
+
+}  // namespace
+
+TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
+    accounting::registerAccounting();
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    fs::create_directories(out);
+
+    const CliResult demo = runCli({"demo", "--home", home.string()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+
+    const ExportCase runs[] = {{{"--type", "orcamento"}, "ORCAMENTO"},
+                               {{"--type", "carga-inicial"}, "CARGA_INICIAL"},
+                               {{"--type", "mensal", "--month", "05"}, "MENSAL (05 - MAIO)"}};
+    CliResult last;
+    for (const ExportCase& run : runs) {
+        SCOPED_TRACE(run.folder);
+        std::vector<std::string> args = {"export", "--home", home.string(), "--out", out.string()};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        last = runCli(args);
+        ASSERT_TRUE(last.exitCode == 0 || last.exitCode == 1) << last.exitCode << "\n"
+                                                              << last.err << last.out;
+
+        // The list printed and the folder agree: exactly the clean, non-empty files are there.
+        const fs::path folder = out / run.folder;
+        ASSERT_TRUE(fs::is_directory(folder));
+        const std::vector<Listed> listed = fileList(last.out);
+        ASSERT_FALSE(listed.empty()) << last.out;
+        std::set<std::string> expected;
+        for (const Listed& l : listed)
+            if (l.expectWritten()) expected.insert(l.arquivo);
+        // A withheld file means exit code 1, and 1 means something was withheld.
+        const bool withheld = std::any_of(listed.begin(), listed.end(), [](const Listed& l) {
+            return l.status.find("COM ERROS") != std::string::npos;
+        });
+        EXPECT_EQ(last.exitCode, withheld ? 1 : 0) << last.out;
+
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            found.insert(entry.path().filename().string());
+            expectFieldsMatchLayout(entry.path());
+        }
+        EXPECT_EQ(found, expected) << last.out;
+        ASSERT_FALSE(found.empty()) << "nothing written: the run checks no layout";
+
+        // The row count printed is the packet's.
+        for (const Listed& l : listed) {
+            if (!found.count(l.arquivo)) continue;
+            SCOPED_TRACE(l.arquivo);
+            EXPECT_EQ(packet::readPacket(folder / l.arquivo).rowCount(),
+                      static_cast<size_t>(l.registros));
+        }
+        if (run.folder == "ORCAMENTO") {
+            EXPECT_TRUE(found.count("ORGAO.XML"));
+            EXPECT_TRUE(found.count("UNIDADE_ORCAMENTARIA.XML"));
+        }
+    }
+
+    // LOG_ERROS.XML holds the last run's entries: as many errors and warnings as it reported.
+    const auto [erros, advertencias] = summary(last.out);
+    ASSERT_GE(erros, 0) << last.out;
+    const CliResult log = runCli({"log", "--home", home.string()});
+    ASSERT_EQ(log.exitCode, 0) << log.err;
+    int logErros = 0, logAdvertencias = 0;
+    std::istringstream in(log.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ' ') continue;
+        const auto cells = split(line, '\t');
+        ASSERT_GE(cells.size(), 2u) << line;
+        EXPECT_EQ(cells[1], "MENSAL") << line;
+        logErros += cells[0] == "ERRO";
+        logAdvertencias += cells[0] == "ADVERTENCIA";
+    }
+    EXPECT_GT(logErros, 0) << log.out;
+    EXPECT_EQ(logErros, erros) << log.out;
+    EXPECT_EQ(logAdvertencias, advertencias) << log.out;
+}
