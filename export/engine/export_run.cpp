@@ -574,22 +574,30 @@ void ExportRun::forgetOutput(std::string_view file) {
 void ExportRun::clearCaches() {
     indexes_.clear();
     packets_.clear();
+    aplicPaths_.clear();
+}
+
+const fs::path& ExportRun::aplicPath(std::string_view Arquivo) {
+    const std::string name = std::string(Arquivo) + ".xml";
+    auto& slot = aplicPaths_[PathAplic + '\n' + Upper(name)];
+    if (slot.empty()) {
+        auto path = packet::findFileNoCase(PathAplic, name);
+        if (!path)
+            throw ConfigError("Tabela do Aplic \"" + name + "\" não encontrada em \"" + PathAplic +
+                              "\"");
+        slot = std::move(*path);
+    }
+    return slot;
 }
 
 const packet::Table& ExportRun::ArqAplic(std::string_view Arquivo) {
-    const std::string name = std::string(Arquivo) + ".xml";
-    auto path = packet::findFileNoCase(PathAplic, name);
-    if (!path)
-        throw ConfigError("Tabela do Aplic \"" + name + "\" não encontrada em \"" + PathAplic +
-                          "\"");
-    return cachedPacket(*path);
+    return cachedPacket(aplicPath(Arquivo));
 }
 
 const packet::Index& ExportRun::ArqAplicIndex(std::string_view Arquivo,
                                               const std::vector<std::string>& colunas) {
-    const packet::Table& table = ArqAplic(Arquivo);
-    auto path = packet::findFileNoCase(PathAplic, std::string(Arquivo) + ".xml");
-    return cachedIndex(*path, table, colunas);
+    const fs::path& path = aplicPath(Arquivo);
+    return cachedIndex(path, cachedPacket(path), colunas);
 }
 
 const packet::Table& ExportRun::AbreXML(std::string_view Arquivo) {

@@ -227,6 +227,8 @@ class ExportRun {
     void clearCaches();
 
   private:
+    // Where the court table Arquivo lies: looked up in PathAplic once per run, not per row.
+    const std::filesystem::path& aplicPath(std::string_view Arquivo);
     const packet::Table& cachedPacket(const std::filesystem::path& path);
     const packet::Index& cachedIndex(const std::filesystem::path& path, const packet::Table& t,
                                      const std::vector<std::string>& columns);
@@ -243,6 +245,7 @@ class ExportRun {
     size_t filesDone_ = 0;
     std::map<std::string, std::unique_ptr<packet::Table>> packets_;  // by resolved path
     std::map<std::string, std::unique_ptr<packet::Index>> indexes_;  // path + columns
+    std::map<std::string, std::filesystem::path> aplicPaths_;        // PathAplic + name
 };
 
 // The current local date and time, to the millisecond.

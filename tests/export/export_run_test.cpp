@@ -313,6 +313,15 @@ TEST_F(RunTest, CourtTablesAreFoundCaseAsideAndReadOnce) {
     EXPECT_EQ(t.text(ix.find({"237"})[0], 1), "N");
     EXPECT_TRUE(ix.find({"999"}).empty());
 
+    // Exporters look court tables up for every row: the folder is searched once a run, so
+    // a table gone from it afterwards is still served until the next run.
+    fs::remove(aplic / "banco.XML");
+    EXPECT_EQ(&run.ArqAplic("Banco"), &t);
+    EXPECT_EQ(&run.ArqAplicIndex("BANCO", {"BCO_Codigo"}), &ix);
+    EXPECT_EQ(run.ArqAplicIndex("banco", {"BCO_OFICIAL"}).find({"S"}).size(), 1u);
+    run.clearCaches();
+    EXPECT_THROW(run.ArqAplic("banco"), ConfigError);
+
     try {
         run.ArqAplic("MUNICIPIO");
         FAIL();
