@@ -146,12 +146,7 @@ TEST(BancoContabilLayouts, FieldsOfEveryFile) {
     };
     for (const Expected& e : files) {
         SCOPED_TRACE(e.file);
-        packet::Table t = engine::layoutDataset(e.file);
-        std::string fields;
-        for (const auto& f : t.fields())
-            fields += (fields.empty() ? "" : " ") + f.name + ":" +
-                      std::string(packet::className(f)) + ":" + std::to_string(f.width);
-        EXPECT_EQ(fields, e.fields);
+        EXPECT_EQ(layoutText(e.file), e.fields);
     }
     // Both ledger-movement writers are registered under their own names.
     EXPECT_EQ(engine::exporterRegistry().find("MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO"),

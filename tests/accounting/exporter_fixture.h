@@ -18,6 +18,17 @@
 
 namespace aplicmt::accounting {
 
+// A layout as "name:class:width" per column, blank-separated, to compare with the text of
+// the court's layout in one line.
+inline std::string layoutText(const std::string& file) {
+    const packet::Table t = engine::layoutDataset(file);
+    std::string fields;
+    for (const auto& f : t.fields())
+        fields += (fields.empty() ? "" : " ") + f.name + ":" +
+                  std::string(packet::className(f)) + ":" + std::to_string(f.width);
+    return fields;
+}
+
 struct SqlRecorder : engine::RunObserver {
     std::vector<std::string> sql;
     void sqlText(std::string_view text) override { sql.emplace_back(text); }

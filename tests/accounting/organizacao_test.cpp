@@ -598,12 +598,7 @@ TEST(OrganizacaoRegistry, EveryFileHasItsExporterAndLayout) {
     for (const Expected& e : files) {
         SCOPED_TRACE(e.file);
         EXPECT_NE(engine::exporterRegistry().find(e.file), nullptr);
-        packet::Table t = engine::layoutDataset(e.file);
-        std::string fields;
-        for (const auto& f : t.fields())
-            fields += (fields.empty() ? "" : " ") + f.name + ":" +
-                      std::string(packet::className(f)) + ":" + std::to_string(f.width);
-        EXPECT_EQ(fields, e.fields);
+        EXPECT_EQ(layoutText(e.file), e.fields);
     }
     for (const char* name :
          {"UNIDADE_ORCAMENTARIA", "UG_DESPESA", "UG_RECEITA", "CADASTRO_GERAL_SOCIO", "AGENCIA",

@@ -196,12 +196,7 @@ TEST(ReceitaLayouts, FieldsOfEveryFile) {
     for (const Expected& e : files) {
         SCOPED_TRACE(e.file);
         EXPECT_NE(engine::exporterRegistry().find(e.file), nullptr);
-        packet::Table t = engine::layoutDataset(e.file);
-        std::string fields;
-        for (const auto& f : t.fields())
-            fields += (fields.empty() ? "" : " ") + f.name + ":" +
-                      std::string(packet::className(f)) + ":" + std::to_string(f.width);
-        EXPECT_EQ(fields, e.fields);
+        EXPECT_EQ(layoutText(e.file), e.fields);
     }
 }
 
