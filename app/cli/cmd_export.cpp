@@ -207,6 +207,9 @@ int runExport(const Args& args) {
         return usage("--month é obrigatório para mensal");
     }
     opts.value("--date", form.EdDtTemp);
+    // As the folder dialog leaves it: with its trailing separator, which CAMINHOVISUAL
+    // (the folder plus the sub-folder of the type) relies on.
+    if (!out.empty() && out.back() != '/') out.push_back('/');
     form.EdtLocal = out;
     form.CkReg = opts.flag("--with-empty");
     form.CheckFazComErros = opts.flag("--with-errors");

@@ -77,6 +77,12 @@ TEST_F(CliExport, ExitCodesFollowTheRun) {
     EXPECT_NE(s.err.find("OK: Arquivos Gerados com Sucesso!"), std::string::npos) << s.err;
     EXPECT_NE(s.out.find("Erros: 0\tAdvertências: 0"), std::string::npos) << s.out;
     EXPECT_TRUE(fs::is_directory(home() / "saida" / "MENSAL (05 - MAIO)"));
+    // --out without a trailing separator is taken as the folder dialog gives it.
+    const std::string ini = testing::readFile(home() / "dados" / "ARQ2014" / "TCEMTPARAM.INI");
+    const std::string saida = (home() / "saida").string() + "/";
+    EXPECT_NE(ini.find("CAMINHO=" + saida + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CAMINHOVISUAL=" + saida + "MENSAL (05 - MAIO)\\"), std::string::npos)
+        << ini;
 
     // A check that stops the run: its message, in Portuguese, and code 2.
     s = aplicmt("export " + comum() + " --type tempestivo --date 31/02/2014");
