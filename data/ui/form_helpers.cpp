@@ -1,5 +1,7 @@
 #include "data/ui/form_helpers.h"
 
+#include <QKeyEvent>
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -149,6 +151,22 @@ void Desabilita(QWidget* form) {
 }
 void Abilita(QWidget* form) {
     walk(form, true);
+}
+
+QLabel* cabecalhoForm(const QString& texto) {
+    auto* l = new QLabel(texto);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    l->setFont(f);
+    return l;
+}
+
+int direcaoTeclado(const QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return 0;
+    const int k = static_cast<const QKeyEvent*>(e)->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) return 1;
+    return k == Qt::Key_Up ? -1 : 0;
 }
 
 }  // namespace aplicmt::ui

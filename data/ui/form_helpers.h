@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QColor>
+#include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 namespace aplicmt::ui {
@@ -25,5 +27,11 @@ inline const QColor kCorGrade{239, 239, 230};
 void Desabilita(QWidget* form);
 // Edit mode: the reverse.
 void Abilita(QWidget* form);
+
+// The bold, larger title line at the top of a register or settings form.
+QLabel* cabecalhoForm(const QString& texto);
+// The data forms' keys between fields: Enter and Down go to the next field (+1), Up to the
+// previous one (-1); 0 for any other event.
+int direcaoTeclado(const QEvent* e);
 
 }  // namespace aplicmt::ui

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/ui/form_helpers.h"
 #include "registers/ui/modelo_grade.h"
 #include "registers/ui/pintura_grade.h"
 
@@ -59,12 +60,8 @@ FrmDotacao::FrmDotacao(fb::Connection& conn, Interaction& ui, std::string pastaD
     setObjectName("TFrmDotacao");
     setWindowTitle(QStringLiteral("TCE - MT"));
     auto* lay = new QVBoxLayout(this);
-    auto* cab =
-        new QLabel(QStringLiteral("Parametrizar Tipo de Alteração Orçamentária para Dotação"));
-    QFont f = cab->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    cab->setFont(f);
+    auto* cab = aplicmt::ui::cabecalhoForm(
+        QStringLiteral("Parametrizar Tipo de Alteração Orçamentária para Dotação"));
     lay->addWidget(cab);
     auto* filtros = new QFormLayout;
     comboEnt_ = new QComboBox;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "data/ui/form_back.h"
+#include "data/ui/form_helpers.h"
 #include "registers/ui/frm_pesquisa.h"
 #include "registers/ui/modelo_grade.h"
 #include "registers/ui/pintura_grade.h"
@@ -48,11 +49,7 @@ FrmEdicaoGrade::FrmEdicaoGrade(const DescricaoGrade& d, fb::Connection& conn, In
     setObjectName(qs(d.classe));
     setWindowTitle(QStringLiteral("TCE - MT"));
     auto* lay = new QVBoxLayout(this);
-    auto* cab = new QLabel(qs(d.cabecalho));
-    QFont f = cab->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    cab->setFont(f);
+    auto* cab = aplicmt::ui::cabecalhoForm(qs(d.cabecalho));
     lay->addWidget(cab);
 
     auto* topo = new QHBoxLayout;

@@ -47,11 +47,7 @@ FrmEntidade::FrmEntidade(fb::Connection& conn, Interaction& ui, QWidget* parent)
     setObjectName(qs(d.classe));
     setWindowTitle(qs(d.cabecalho));
     auto* lay = new QVBoxLayout(this);
-    auto* cab = new QLabel(qs(d.cabecalho));
-    QFont f = cab->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    cab->setFont(f);
+    auto* cab = aplicmt::ui::cabecalhoForm(qs(d.cabecalho));
     lay->addWidget(cab);
     alterar_ = new QPushButton(QStringLiteral("&Alterar"));
     alterar_->setObjectName("BtnAlterar");
@@ -226,14 +222,9 @@ bool FrmEntidade::eventFilter(QObject* o, QEvent* e) {
     for (const auto& [c, ed] : editores_)
         if (ed == w) coluna = c;
     if (coluna.empty()) return QWidget::eventFilter(o, e);
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (k == Qt::Key_Up) {
-            focusPreviousChild();
+    {
+        if (const int d = aplicmt::ui::direcaoTeclado(e)) {
+            d > 0 ? focusNextChild() : focusPreviousChild();
             return true;
         }
     }

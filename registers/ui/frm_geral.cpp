@@ -11,21 +11,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "data/ui/form_helpers.h"
+
 namespace aplicmt::registers::ui {
 
 namespace {
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-QLabel* cabecalho(const QString& texto) {
-    auto* l = new QLabel(texto);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    l->setFont(f);
-    return l;
 }
 
 }  // namespace
@@ -35,7 +28,7 @@ FrmGeral::FrmGeral(fb::Connection& conn, Interaction& ui, QWidget* parent)
     setObjectName("TFrmGeral");
     setWindowTitle(QStringLiteral("Configurações"));
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(cabecalho(QStringLiteral("Configurações Gerais")));
+    lay->addWidget(aplicmt::ui::cabecalhoForm(QStringLiteral("Configurações Gerais")));
     lay->addWidget(
         new QLabel(QStringLiteral("Selecione a Pasta onde esta instalado o Sistema Aplic do TCE")));
     auto* linha = new QHBoxLayout;

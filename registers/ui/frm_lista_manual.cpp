@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "data/ui/form_helpers.h"
 #include "registers/cadastros.h"
 #include "registers/lista_manual.h"
 #include "registers/ui/frm_edicao_grade.h"
@@ -19,12 +20,8 @@ FrmListaManual::FrmListaManual(std::function<fb::Connection&()> conexao, Interac
     setObjectName("TFrmListaManual");
     setWindowTitle(QString::fromUtf8("Lançamentos Manuais"));
     auto* lay = new QVBoxLayout(this);
-    auto* cab = new QLabel(QString::fromUtf8(
+    auto* cab = aplicmt::ui::cabecalhoForm(QString::fromUtf8(
         "Lista de Itens para Lançamentos de Registros Manuais Referente ao APLIC"));
-    QFont f = cab->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    cab->setFont(f);
     lay->addWidget(cab);
     arvore_ = new QTreeWidget;
     arvore_->setHeaderHidden(true);

@@ -73,11 +73,7 @@ QLabel* FrmRegistro::rotulo(const std::string& coluna) const {
 void FrmRegistro::monta() {
     const Descricao& d = registro_->descricao();
     auto* lay = new QVBoxLayout(this);
-    auto* cab = new QLabel(qs(d.cabecalho));
-    QFont f = cab->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    cab->setFont(f);
+    auto* cab = aplicmt::ui::cabecalhoForm(qs(d.cabecalho));
     lay->addWidget(cab);
 
     auto* form = new QFormLayout;
@@ -355,14 +351,9 @@ bool FrmRegistro::eventFilter(QObject* o, QEvent* e) {
     for (const auto& [c, ed] : editores_)
         if (ed == w) coluna = c;
     if (coluna.empty()) return QDialog::eventFilter(o, e);
-    if (e->type() == QEvent::KeyPress && registro_->descricao().navegacaoTeclado) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (k == Qt::Key_Up) {
-            focusPreviousChild();
+    if (registro_->descricao().navegacaoTeclado) {
+        if (const int d = aplicmt::ui::direcaoTeclado(e)) {
+            d > 0 ? focusNextChild() : focusPreviousChild();
             return true;
         }
     }
