@@ -176,7 +176,8 @@ TFrmAplic2014::~TFrmAplic2014() {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        thread_.join();
+        // The run's last queued call (fimDaGeracao) may have been served above and joined it.
+        if (thread_.joinable()) thread_.join();
     }
     if (mostrado_) {
         try {
