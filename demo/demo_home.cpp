@@ -13,6 +13,7 @@
 #include "data/packet/writer.h"
 #include "demo/court_tables.h"
 #include "demo/demo_files.h"
+#include "demo/gen_empenho.h"
 
 namespace aplicmt::demo {
 
@@ -146,6 +147,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
         tcemt.write("TCEMT", "TIPOARQUIVO", "2");
         tcemt.write("TCEMT", "REFERENCIA", "4");
         tcemt.write("TCEMT", "ENTIDADE", "0");
+        writeInvoicePdfs(inTemp(home, temp, dataFolder + "NOTAS"));
         const fs::path tcemtIni = inTemp(home, temp, dataFolder + "TCEMTPARAM.INI");
         fs::create_directories(tcemtIni.parent_path());
         tcemt.saveAs(tcemtIni);

@@ -11,6 +11,7 @@
 
 #include "data/funcoes.h"
 #include "data/validadores.h"
+#include "demo/gen_empenho.h"
 
 namespace aplicmt::demo {
 
@@ -352,6 +353,7 @@ class Generator {
         revenue();
         transfers();
         ledger();
+        generateExecution(tr_, stats_);
         return std::move(stats_);
     }
 
@@ -761,7 +763,8 @@ class Generator {
                 const char* tpem = nat.grupo[0] == '1' ? "ES" : (rng_.chance(15) ? "GL" : "OR");
                 const Decimal valor = rng_.money(nat.min, nat.max);
                 const std::string hist(rng_.pick(kHistorias));
-                const std::string catec = fmt::format("{}{}{}{}00", nat.categoria, nat.grupo,
+                // The accounting system's dotted form: category, group, modality, element.
+                const std::string catec = fmt::format("{}.{}.{}.{}.00", nat.categoria, nat.grupo,
                                                       nat.modalidade, nat.elemento);
                 const int pk = pkemp++;
                 emp({Value(pk),

@@ -69,3 +69,49 @@ CREATE TABLE PT_MOVBEM (
   CODIGO_COM_MOV INTEGER,
   CONSTRAINT PK_PT_MOVBEM PRIMARY KEY (CODIGO_MOV)
 );
+
+/* ---- What the commitment files read of procurements, contracts,
+   covenants and works ---------------------------------------------------- */
+
+-- The court's modality code of a procurement ('01' to '13').
+ALTER TABLE CADLIC ADD ESPECIETCE VARCHAR(2);
+-- The procurement a contract comes from (CADLICITACAO.NLICITACAO).
+ALTER TABLE CONTRATOS ADD NUMLIC INTEGER;
+-- The kind of an amendment ('2' to '7').
+ALTER TABLE CONTRATOSADITAMENTO ADD TIPOHIST VARCHAR(40);
+
+-- Procurements as the accounting module links them to contracts.
+CREATE TABLE CADLICITACAO (
+  NLICITACAO INTEGER NOT NULL,
+  NUMLIC     INTEGER,
+  CONSTRAINT PK_CADLICITACAO PRIMARY KEY (NLICITACAO)
+);
+
+-- Covenants; NUMCONV "number/year", DTVENC the due date as signed.
+CREATE TABLE CADCONV (
+  CONVENIO VARCHAR(10) NOT NULL,
+  EMPRESA  INTEGER,
+  NUMCONV  VARCHAR(20),
+  ANO      INTEGER,
+  DTVENC   DATE,
+  OBJETO   VARCHAR(255),
+  CONSTRAINT PK_CADCONV PRIMARY KEY (CONVENIO)
+);
+
+-- Covenant amendments (terms).
+CREATE TABLE CADCONVADITAMENTO (
+  CONVENIO         VARCHAR(10) NOT NULL,
+  TERMO            VARCHAR(10) NOT NULL,
+  DTLAN            DATE,
+  DATAENCERRAMENTO DATE,
+  TIPOHIST         VARCHAR(40),
+  VALOR            NUMERIC(18,2),
+  CONSTRAINT PK_CADCONVADITAMENTO PRIMARY KEY (CONVENIO, TERMO)
+);
+
+-- Works and engineering projects.
+CREATE TABLE CADOBRA (
+  NUMERO INTEGER NOT NULL,
+  NOME   VARCHAR(120),
+  CONSTRAINT PK_CADOBRA PRIMARY KEY (NUMERO)
+);

@@ -1,6 +1,7 @@
 #include "export/accounting/accounting.h"
 
 #include "export/accounting/banco_contabil.h"
+#include "export/accounting/empenho.h"
 #include "export/accounting/organizacao.h"
 #include "export/accounting/receita.h"
 
@@ -10,6 +11,7 @@ void registerAccounting() {
     registerOrganizacao();
     registerBancoContabil();
     registerReceita();
+    registerEmpenho();
 }
 
 }  // namespace aplicmt::accounting

@@ -134,11 +134,6 @@ bool mensal(const ExportRun& run) {
     return run.TipoPasta == "MENSAL";
 }
 
-// The DESCON column that holds the account number: one of two names, never data.
-std::string contaCorrente(const ExportRun& run) {
-    return run.TipoContaCorrente == "CONTAC" ? "CONTAC" : "CONTA";
-}
-
 int inteiro(std::string_view texto) {
     return static_cast<int>(Value(std::string(texto)).asInt());
 }
@@ -233,6 +228,10 @@ std::string AchaTipoContaContabil(std::string_view classeEPrefixo) {
     if (prefixo == "3114") return "1";
     if (prefixo == "3121") return "4";
     return "3";  // 3112, 3113 and any other prefix
+}
+
+std::string contaCorrenteSQL(const ExportRun& run) {
+    return run.TipoContaCorrente == "CONTAC" ? "CONTAC" : "CONTA";
 }
 
 std::string tipoContaSQL(std::string_view alias) {
@@ -541,7 +540,7 @@ void CONTA_BANCARIA(ExportRun& run) {
         params.push_back(inicioDoAno(run));
     }
     run.SQL("SELECT A.EMPRESA, A.BANCO AS BCO_CODIGO, A.AGENCIA AS AGN_CODIGO, A." +
-                contaCorrente(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("A") +
+                contaCorrenteSQL(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("A") +
                 " AS CCBCO_TIPO, CAST(A.DTLAN AS DATE) AS CCBCO_DATAABERTURA, B.CGC AS "
                 "CG_IDENTIFICACAO, 'S' AS CB_CONTAUG, CASE "
                 "WHEN A.BALCO_TCE IN ('11112030301','11113030301') THEN 1 "
@@ -581,7 +580,7 @@ void CONTA_BANCARIA_INATIVA(ExportRun& run) {
     ArquivoXML arq(run, kContaBancariaInativa);
     if (!arq) return;
     run.SQL("SELECT A.EMPRESA, A.BANCO AS BCO_CODIGO, A.AGENCIA AS AGN_CODIGO, A." +
-                contaCorrente(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("A") +
+                contaCorrenteSQL(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("A") +
                 " AS CCBCO_TIPO, CAST(A.DATA_ENCERRA AS DATE) AS CCBCOI_DATAINATIVACAO, "
                 "CAST('CONTA DESATIVADA' AS VARCHAR(30)) AS CCBCOI_MOTIVOINATIVACAO FROM DESCON A "
                 "WHERE NOT A.BALCO LIKE '3111%' AND " +
@@ -604,7 +603,7 @@ void CONTA_BANCARIA_INATIVA(ExportRun& run) {
 void MOVIMENTO_BANCO(ExportRun& run) {
     ArquivoXML arq(run, kMovimentoBanco);
     if (!arq) return;
-    const std::string cc = contaCorrente(run);
+    const std::string cc = contaCorrenteSQL(run);
     auto anoMes = [](std::string_view data) {
         const std::string d(data);
         return "COALESCE(EXTRACT(YEAR FROM " + d + ")||LPAD(EXTRACT(MONTH FROM " + d +
@@ -709,7 +708,7 @@ void CONCILIACAO_BANCARIA(ExportRun& run) {
         "CNBCO_TIPODOCUMENTO, CASE WHEN A.GRUPO IN ('1','2','3','4') THEN COALESCE(A.CHEQN,'0') "
         "ELSE '' END AS CNBCO_NUMERODOCUMENTO, {valor} AS CNBCO_VALOR, B.BANCO AS BCO_CODIGO, "
         "B.AGENCIA AS AGN_CODIGO, B." +
-        contaCorrente(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("B") +
+        contaCorrenteSQL(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("B") +
         " AS CCBCO_TIPO, A.NOME AS CNBCO_DESCRICAO FROM CONCILIA(?) A INNER JOIN DESCON B ON "
         "B.CONTA = A.CONTA WHERE B.BALCO NOT LIKE '3111%' AND ((B.DATA_ENCERRA IS NULL) OR "
         "(EXTRACT(MONTH FROM B.DATA_ENCERRA) >= ?)) AND B.DTLAN <= ? AND A.GRUPO IN ({grupos})";
@@ -787,7 +786,7 @@ void CONCILIACAO_BANCARIA(ExportRun& run) {
 void TRANSFERENCIA_BANCARIA(ExportRun& run) {
     ArquivoXML arq(run, kTransferenciaBancaria);
     if (!arq) return;
-    const bool contac = contaCorrente(run) == "CONTAC";
+    const bool contac = contaCorrenteSQL(run) == "CONTAC";
     run.SQL(
         "SELECT A.NTRANSF, ORIG.EMPRESA, ORIG.BANCO AS BCO_CODIGOORIGEM, ORIG.AGENCIA AS "
         "AGN_CODIGOORIGEM, " +

@@ -35,6 +35,9 @@ void MOVIMENTO_CONTA_CONTABIL_TCEMT(engine::ExportRun& run);
 std::string AchaTipoContaContabil(std::string_view classeEPrefixo);
 // The select-list expression of that text for a DESCON alias of the query ("A", "ORIG").
 std::string tipoContaSQL(std::string_view alias);
+// The DESCON column that holds a bank account's number, by TipoContaCorrente: "CONTAC" or
+// "CONTA", one of two names, never data.
+std::string contaCorrenteSQL(const engine::ExportRun& run);
 
 // The balance of a ledger account before the month, for an entity (UG), over the accounts
 // that begin with `prefixo`, on the normal side of `codigo` in the court's chart. Outside

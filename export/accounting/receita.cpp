@@ -151,11 +151,6 @@ const Layout& kReceitaRessarcimento = registerLayout("RECEITA_RESSARCIMENTO.XML"
 });
 // clang-format on
 
-// The DESCON column that holds the account number: one of two names, never data.
-std::string contaCorrente(const ExportRun& run) {
-    return run.TipoContaCorrente == "CONTAC" ? "CONTAC" : "CONTA";
-}
-
 // The prefix of the deduction codes the export run found ("95" when it found none).
 Value codRecDeduz(const ExportRun& run) {
     return Value(run.CodRecDeduz.empty() ? std::string("95") : run.CodRecDeduz);
@@ -418,7 +413,7 @@ void RECEITA_ARRECADADA_BCO(ExportRun& run) {
     const std::string colunas =
         "SELECT B.EMPRESA, A.DTLAN AS RCARB_DATA, C.BANCO AS BCO_CODIGO, C.AGENCIA AS "
         "AGN_CODIGO, C." +
-        contaCorrente(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("C") +
+        contaCorrenteSQL(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("C") +
         " AS CCBCO_TIPO, CAST({codigo} AS VARCHAR(13)) AS ESPRC_CODIGO, " + fontes("B") + ", " +
         destrecOutro("B") + ", SUM(A.VAREC) AS RCARB_VALBANCO ";
     const std::string periodo = " AND " + noMes("A.DTLAN") + " AND NOT C.BALCO LIKE '3111%'";
@@ -518,7 +513,7 @@ void ANULACAO_ESTORNO_REC_ARREC_BCO(ExportRun& run) {
     ReceitaTCE receita(run);
 
     // The bank and account are those of the cancelled posting D.
-    const std::string conta = "C." + contaCorrente(run);
+    const std::string conta = "C." + contaCorrenteSQL(run);
     const std::string tipoConta = tipoContaSQL("C");
     ConsultaNiveis c;
     c.niveis(

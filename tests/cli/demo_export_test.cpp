@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -103,6 +104,12 @@ void expectFieldsMatchLayout(const fs::path& file) {
     }
 }
 
+bool isPdf(const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::toupper);
+    return ext == ".PDF";
+}
+
 struct ExportCase {
     std::vector<std::string> args;
     std::string folder;
@@ -145,8 +152,10 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
         });
         EXPECT_EQ(last.exitCode, withheld ? 1 : 0) << last.out;
 
+        // The invoices' PDFs copied beside the files are not data packets.
         std::set<std::string> found;
         for (const auto& entry : fs::directory_iterator(folder)) {
+            if (isPdf(entry.path())) continue;
             found.insert(entry.path().filename().string());
             expectFieldsMatchLayout(entry.path());
         }
@@ -185,4 +194,52 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
     EXPECT_GT(logErros, 0) << log.out;
     EXPECT_EQ(logErros, erros) << log.out;
     EXPECT_EQ(logAdvertencias, advertencias) << log.out;
+}
+
+// The execution of expenditure of May: every file of it has rows on the demo home, with its
+// columns exactly as its layout, and the invoices' PDFs found in the data folder come along.
+TEST(CliDemoExport, CommitmentLiquidationAndPaymentFilesOfMay) {
+    accounting::registerAccounting();
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    fs::create_directories(out);
+    const CliResult demo = runCli({"demo", "--home", home.string()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    const char* const files[] = {"EMPENHO.XML",
+                                 "EMPENHO_SUBFUNCAO.XML",
+                                 "EMPENHO_OBRA_PROJETO.XML",
+                                 "ANULACAO_EMPENHO.XML",
+                                 "LIQUIDACAO_EMPENHO.XML",
+                                 "ITEM_LIQUIDACAO_EMPENHO.XML",
+                                 "NOTA_FISCAL.XML",
+                                 "ANULACAO_LIQUIDACAO_EMPENHO.XML",
+                                 "PAGAMENTO_EMPENHO.XML",
+                                 "PAGAMENTO_EMPENHO_DOCUMENTO.XML",
+                                 "PAGAMENTO_EMPENHO_LIQUIDACAO.XML",
+                                 "ANULACAO_PAGAMENTO_EMPENHO.XML"};
+    // The city hall's run (warnings only in these files), then every entity with the files
+    // that have errors kept (the chamber's faults).
+    const std::vector<std::vector<std::string>> runs = {
+        {}, {"--entity", "0", "--with-empty", "--with-errors"}};
+    for (const auto& extra : runs) {
+        SCOPED_TRACE(extra.empty() ? "city hall" : "every entity");
+        fs::remove_all(out);
+        std::vector<std::string> args = {"export", "--home", home.string(), "--out", out.string(),
+                                         "--type", "mensal", "--month",     "05"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliResult r = runCli(args);
+        ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err << r.out;
+        const fs::path folder = out / "MENSAL (05 - MAIO)";
+        for (const char* f : files) {
+            SCOPED_TRACE(f);
+            ASSERT_TRUE(fs::is_regular_file(folder / f)) << r.out;
+            expectFieldsMatchLayout(folder / f);
+            EXPECT_GT(packet::readPacket(folder / f).rowCount(), 0u);
+            for (const Listed& l : fileList(r.out))
+                if (l.arquivo == f && extra.empty())
+                    EXPECT_EQ(l.status.find("COM ERROS"), std::string::npos) << l.status;
+        }
+        EXPECT_TRUE(fs::is_regular_file(folder / "NTFS_2014050001.PDF"));
+        EXPECT_TRUE(fs::is_regular_file(folder / "NTFS_2014050003.PDF"));
+    }
 }

@@ -1,0 +1,174 @@
+#include "export/accounting/aditivos.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "data/errors.h"
+#include "data/funcoes.h"
+
+namespace aplicmt::accounting {
+
+namespace {
+
+// "<year><month>" of a date column, as text: the key the amendments in force compare.
+std::string anoMes(std::string_view coluna) {
+    const std::string c(coluna);
+    return "EXTRACT(YEAR FROM " + c + ")||LPAD(EXTRACT(MONTH FROM " + c + "), 2, '0')";
+}
+
+// The month of reference of the amendments: January of the exercise for the initial load.
+Value anoMesReferencia(const engine::ExportRun& run) {
+    return Value(run.Ano + (run.TipoPasta == "CARGA INICIAL" ? std::string("01") : run.Mes));
+}
+
+// The amendments of `tabela` (alias `a`) launched up to the month of reference and closing in
+// or after it; two parameters.
+std::string emVigor(std::string_view a, fb::Params& params, const engine::ExportRun& run) {
+    const std::string x(a);
+    params.push_back(anoMesReferencia(run));
+    params.push_back(anoMesReferencia(run));
+    return " AND " + anoMes(x + ".DTLAN") + " <= ? AND " + anoMes(x + ".DATAENCERRAMENTO") +
+           " >= ? ORDER BY " + x + ".DTLAN DESC";
+}
+
+std::string trim(std::string_view s) {
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+// The part of a "number/year" text before the "/", trimmed ("0" for an empty text), through
+// StrZero with 11.
+std::string onzeDigitos(std::string_view numeroAno) {
+    const std::string_view texto = numeroAno.empty() ? std::string_view("0/0") : numeroAno;
+    return StrZero(11, trim(texto.substr(0, texto.find('/'))));
+}
+
+// The eleven digits as an integer; a number beyond the 32-bit range ends the run.
+int64_t inteiro(const std::string& onze) {
+    int64_t v = 0;
+    std::from_chars(onze.data(), onze.data() + onze.size(), v);
+    if (v > INT32_MAX) throw ConversionError("'" + onze + "' não é um inteiro válido");
+    return v;
+}
+
+constexpr const char* kZeros = "00000000000";
+
+}  // namespace
+
+std::string PreparaSQL_CONT_NUMADITIVO(const engine::ExportRun& run, fb::Params& params) {
+    const std::string algum =
+        "(SELECT FIRST 1 CA.CONTRATO FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO) "
+        "IS NULL";
+    std::string sql = "CASE WHEN " + algum +
+                      " THEN '00000000000/'||CT.ANO ELSE COALESCE(SUBSTRING((SELECT FIRST 1 "
+                      "COALESCE(CA.DTLAN, '01.01.2013')||';'||COALESCE(CA.TERMO, '') FROM "
+                      "CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO" +
+                      emVigor("CA", params, run) + ") FROM 12 FOR 8), '') END AS CONT_NUMADITIVO, ";
+    sql += "CASE WHEN " + algum +
+           " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 CASE WHEN SUBSTRING(CA.TIPOHIST "
+           "FROM 1 FOR 1) IN ('2','3','4','5','6','7') THEN COALESCE(CA.DTLAN, "
+           "'01.01.2013')||';'||SUBSTRING(CA.TIPOHIST FROM 1 FOR 1) ELSE COALESCE(CA.DTLAN, "
+           "'01.01.2013')||';'||99 END AS NATUREZA FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO "
+           "= CT.CODIGO" +
+           emVigor("CA", params, run) + ") FROM 12 FOR 2), '1') END AS CONT_NATUREZA, ";
+    return sql;
+}
+
+void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrato,
+                             bool MostraErro) {
+    const engine::QueryResult& q = run.CdsGeral;
+    const std::string numero = q.AsString("CONT_NUMERO");
+    const std::string aditivo = q.AsString("CONT_NUMADITIVO");
+    const std::string ano = q.AsString("CONT_ANO");
+    const std::string n = onzeDigitos(numero);
+    const std::string a = onzeDigitos(aditivo);
+    run.VarContNumero.clear();
+    run.VarContNumAdit.clear();
+    const char* const dica = "Módulo Contas > Cadastros Auxiliares > 12 - Contratos";
+    if (NatContrato == "99" && MostraErro)
+        run.Log("Tipo de Histórico do Aditamento Inválido. (Contrato: " + numero + ")",
+                std::string(dica) + " > Aba Aditamentos", q.RecNo());
+    if (NatContrato == "1") {
+        if (n != kZeros) run.VarContNumero = n + "/" + ano;
+        run.VarContNumAdit = a + "/" + (Empty(ano) ? run.Ano : ano);
+        return;
+    }
+    if (inteiro(n) == 0) {
+        if (MostraErro)
+            run.Log(
+                "Para Natureza de Contrato diferente de 1, o Numero do Contrato precisa ser "
+                "informado.",
+                dica, q.RecNo());
+        return;
+    }
+    run.VarContNumero = n + "/" + ano;
+    if (inteiro(a) == 0) {
+        if (MostraErro)
+            run.Log(
+                "Para Natureza de Contrato diferente de 1, o Numero do Aditivo do Contratado "
+                "(Contrato: " +
+                    numero + ") não pode ser vazio",
+                dica, q.RecNo());
+        return;
+    }
+    run.VarContNumAdit = a + "/20" + substrChars(OnlyDigit(aditivo), 5, 2);
+}
+
+std::string PreparaSQL_CONV_NUMADITIVO(const engine::ExportRun& run, fb::Params& params) {
+    const std::string algum =
+        "(SELECT FIRST 1 CC.TERMO FROM CADCONVADITAMENTO CC WHERE CC.CONVENIO = CV.CONVENIO) IS "
+        "NULL";
+    std::string sql = "CASE WHEN " + algum +
+                      " THEN '00000000000/'||CV.ANO ELSE COALESCE(SUBSTRING((SELECT FIRST 1 "
+                      "COALESCE(H.DTLAN, '01.01.2013')||';'||COALESCE(H.TERMO, '') FROM "
+                      "CADCONVADITAMENTO H WHERE H.CONVENIO = CV.CONVENIO" +
+                      emVigor("H", params, run) +
+                      ") FROM 12 FOR 8), '00000000000/'||CV.ANO) END AS CONV_NUMADITIVO, ";
+    const std::string data = "COALESCE(CC.DTLAN, '01.01.2013')||';'||";
+    sql += "CASE WHEN " + algum + " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 CASE WHEN " +
+           "CC.TIPOHIST IS NOT NULL THEN " + data + "SUBSTRING(CC.TIPOHIST FROM 1 FOR 1) " +
+           "WHEN CC.VALOR <> 0 AND CC.DATAENCERRAMENTO > CV.DTVENC THEN " + data + "'4' " +
+           "WHEN CC.VALOR = 0 AND CC.DATAENCERRAMENTO > CV.DTVENC THEN " + data + "'3' " +
+           "WHEN CC.VALOR <> 0 AND CC.DATAENCERRAMENTO = CV.DTVENC THEN " + data + "'2' " +
+           "ELSE " + data +
+           "'5' END AS NATUREZA FROM CADCONVADITAMENTO CC WHERE CC.CONVENIO = " + "CV.CONVENIO" +
+           emVigor("CC", params, run) + ") FROM 12 FOR 2), '1') END AS " + "CONV_NATUREZA, ";
+    return sql;
+}
+
+std::string VerificaCONV_NumAditivo(engine::ExportRun& run, std::string_view NatConvenio,
+                                    bool MostraErro) {
+    const engine::QueryResult& q = run.CdsGeral;
+    const std::string numero = q.AsString("CONV_NUMERO");
+    const std::string aditivo = q.AsString("CONV_NUMADITIVO");
+    const std::string ano = q.AsString("ANOCONVENIO");
+    const std::string n = onzeDigitos(numero);
+    const std::string a = onzeDigitos(aditivo);
+    run.VarConvNumero.clear();
+    if (NatConvenio == "1") {
+        if (n != kZeros) run.VarConvNumero = n + "/" + ano;
+        return a == kZeros ? aditivo : a + "/" + ano;
+    }
+    if (inteiro(n) == 0) {
+        if (MostraErro)
+            run.Log(
+                "Para Natureza de Convênio diferente de 1, o Numero do Convênio precisa ser "
+                "informado.",
+                "Módulo Contas > Cadastros Auxiliares > Convênios", q.RecNo());
+        return {};
+    }
+    run.VarConvNumero = n + "/" + ano;
+    if (inteiro(a) == 0) {
+        if (MostraErro)
+            run.Log(
+                "Para Natureza de Convênio diferente de 1, o Numero do Aditivo do Convênio "
+                "(Convênio: " +
+                    numero + ") não pode ser vazio",
+                "Módulo Contas > Cadastros Auxiliares > Convênio", q.RecNo());
+        return {};
+    }
+    return a + "/20" + Right(OnlyDigit(aditivo), 2);
+}
+
+}  // namespace aplicmt::accounting
