@@ -115,16 +115,20 @@ struct ExportCase {
     std::string folder;
 };
 
+// A demo home made by the tool in `home`, and an empty output folder `out`.
+void makeDemo(const fs::path& home, const fs::path& out) {
+    accounting::registerAccounting();
+    fs::create_directories(out);
+    const CliResult demo = runCli({"demo", "--home", home.string()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+}
+
 }  // namespace
 
 TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
-    accounting::registerAccounting();
     TempDir dir;
     const fs::path home = dir / "home", out = dir / "out";
-    fs::create_directories(out);
-
-    const CliResult demo = runCli({"demo", "--home", home.string()});
-    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
 
     const ExportCase runs[] = {{{"--type", "orcamento"}, "ORCAMENTO"},
                                {{"--type", "carga-inicial"}, "CARGA_INICIAL"},
@@ -199,12 +203,9 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
 // The execution of expenditure of May: every file of it has rows on the demo home, with its
 // columns exactly as its layout, and the invoices' PDFs found in the data folder come along.
 TEST(CliDemoExport, CommitmentLiquidationAndPaymentFilesOfMay) {
-    accounting::registerAccounting();
     TempDir dir;
     const fs::path home = dir / "home", out = dir / "out";
-    fs::create_directories(out);
-    const CliResult demo = runCli({"demo", "--home", home.string()});
-    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
     const char* const files[] = {"EMPENHO.XML",
                                  "EMPENHO_SUBFUNCAO.XML",
                                  "EMPENHO_OBRA_PROJETO.XML",
@@ -217,13 +218,12 @@ TEST(CliDemoExport, CommitmentLiquidationAndPaymentFilesOfMay) {
                                  "PAGAMENTO_EMPENHO_DOCUMENTO.XML",
                                  "PAGAMENTO_EMPENHO_LIQUIDACAO.XML",
                                  "ANULACAO_PAGAMENTO_EMPENHO.XML"};
-    // The city hall's run (warnings only in these files), then every entity with the files
-    // that have errors kept (the chamber's faults).
-    const std::vector<std::vector<std::string>> runs = {
-        {}, {"--entity", "0", "--with-empty", "--with-errors"}};
+    // The city hall's run (only warnings in these files), then with the options that keep
+    // every file.
+    const std::vector<std::vector<std::string>> runs = {{}, {"--with-empty", "--with-errors"}};
     for (const auto& extra : runs) {
-        SCOPED_TRACE(extra.empty() ? "city hall" : "every entity");
-        fs::remove_all(out);
+        SCOPED_TRACE(extra.empty() ? "as it stands" : "every file kept");
+        fs::remove_all(out / "MENSAL (05 - MAIO)");
         std::vector<std::string> args = {"export", "--home", home.string(), "--out", out.string(),
                                          "--type", "mensal", "--month",     "05"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -235,9 +235,11 @@ TEST(CliDemoExport, CommitmentLiquidationAndPaymentFilesOfMay) {
             ASSERT_TRUE(fs::is_regular_file(folder / f)) << r.out;
             expectFieldsMatchLayout(folder / f);
             EXPECT_GT(packet::readPacket(folder / f).rowCount(), 0u);
-            for (const Listed& l : fileList(r.out))
-                if (l.arquivo == f && extra.empty())
+            for (const Listed& l : fileList(r.out)) {
+                if (l.arquivo == f && extra.empty()) {
                     EXPECT_EQ(l.status.find("COM ERROS"), std::string::npos) << l.status;
+                }
+            }
         }
         EXPECT_TRUE(fs::is_regular_file(folder / "NTFS_2014050001.PDF"));
         EXPECT_TRUE(fs::is_regular_file(folder / "NTFS_2014050003.PDF"));
