@@ -27,17 +27,6 @@ constexpr const char* kParam = "PARAM_TCEMT.XML";
 const MessageBox kErroGravar{"Erro", BoxIcon::Error, "Erro ao Gravar o Registro!"};
 
 // The windows that only send rows need no look-up dialog.
-struct SemEscolhas : Escolhas {
-    std::optional<packet::RowId> escolhe(TipoEscolha, const std::string&,
-                                         const packet::Table&) override {
-        return std::nullopt;
-    }
-};
-Escolhas& semEscolhas() {
-    static SemEscolhas s;
-    return s;
-}
-
 fs::path arquivoParam() {
     const fs::path pasta = programFolder();
     return packet::findFileNoCase(pasta, kParam).value_or(pasta / kParam);
@@ -365,20 +354,7 @@ bool EdicaoGrade::define(int linha, const std::string& coluna, const Value& v) {
 
 bool EdicaoGrade::confirmar() {
     if (modo_ != Modo::Edicao) return false;
-    std::vector<Alteracao> alteracoes;
-    const auto& campos = tabela_.fields();
-    for (const auto& ch : tabela_.changes()) {
-        if (ch.kind != packet::RowState::Modified) continue;
-        Alteracao a{Alteracao::Edicao, {}, {}};
-        for (int i = 0; i < tabela_.fieldCount(); ++i) {
-            const auto original = tabela_.originalText(ch.row, i);
-            a.antes.push_back(!original || tabela_.originalIsNull(ch.row, i)
-                                  ? Value()
-                                  : packet::Table::cellValue(campos[i], *original));
-            a.depois.push_back(tabela_.value(ch.row, i));
-        }
-        if (a.antes != a.depois) alteracoes.push_back(std::move(a));
-    }
+    const std::vector<Alteracao> alteracoes = alteracoesDe(tabela_);
     const bool ok = d_.porOrgao ? enviaPorOrgao(alteracoes) : registro_.envia(alteracoes);
     if (!ok) {
         ui_.show(d_.erro);

@@ -25,8 +25,11 @@ Coluna colunaDe(const fb::Column& c) {
             col.tipo = escala ? TipoColuna::Decimal : TipoColuna::Inteiro;
             break;
         case kSqlDate:
+            col.tipo = TipoColuna::Data;
+            break;
         case kSqlTimestamp:
             col.tipo = TipoColuna::Data;
+            col.horario = true;
             break;
         case kSqlDouble:
         case kSqlFloat:

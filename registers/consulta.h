@@ -17,6 +17,9 @@ struct Coluna {
     std::string nome;
     TipoColuna tipo = TipoColuna::Texto;
     int tamanho = 0;  // characters, for text
+    // A timestamp kept by its day: a stored row is addressed by the day alone, as the
+    // working copy holds no time of day.
+    bool horario = false;
 };
 
 // A query's rows with the shape of its columns. Exact decimals are kept as their text form

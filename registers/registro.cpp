@@ -67,6 +67,35 @@ std::function<bool(const packet::RowView&)> filtroPesquisa(const packet::Table& 
     };
 }
 
+Escolhas& semEscolhas() {
+    struct Nenhuma : Escolhas {
+        std::optional<packet::RowId> escolhe(TipoEscolha, const std::string&,
+                                             const packet::Table&) override {
+            return std::nullopt;
+        }
+    };
+    static Nenhuma s;
+    return s;
+}
+
+std::vector<Alteracao> alteracoesDe(const packet::Table& t) {
+    std::vector<Alteracao> alteracoes;
+    const auto& campos = t.fields();
+    for (const auto& ch : t.changes()) {
+        if (ch.kind != packet::RowState::Modified) continue;
+        Alteracao a{Alteracao::Edicao, {}, {}};
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            const auto original = t.originalText(ch.row, i);
+            a.antes.push_back(!original || t.originalIsNull(ch.row, i)
+                                  ? Value()
+                                  : packet::Table::cellValue(campos[i], *original));
+            a.depois.push_back(t.value(ch.row, i));
+        }
+        if (a.antes != a.depois) alteracoes.push_back(std::move(a));
+    }
+    return alteracoes;
+}
+
 // ---------------------------------------------------------------- construction and reading
 
 Registro::Registro(const Descricao& d, fb::Connection& conn, Interaction& ui, Escolhas& escolhas,
@@ -288,6 +317,30 @@ bool Registro::fechar() {
 
 bool Registro::envia(const std::vector<Alteracao>& alteracoes) {
     if (alteracoes.empty()) return true;
+    return envia(std::vector<Envio>{{this, alteracoes}});
+}
+
+bool Registro::envia(const std::vector<Envio>& envios) {
+    if (envios.empty()) return true;
+    Registro& primeiro = *envios.front().registro;
+    try {
+        fb::Transaction tr = primeiro.conn_.begin();
+        for (const auto& e : envios)
+            if (!e.registro->enviaEm(tr, e.alteracoes)) {
+                tr.rollback();
+                return false;
+            }
+        tr.commit();
+        return true;
+    } catch (const fb::FbError& e) {
+        Tratar_Erro(e.what(), primeiro.ui_, primeiro.lockReader_);
+    } catch (const ConversionError& e) {
+        primeiro.mostra({"Erro", BoxIcon::Error, e.what()});
+    }
+    return false;
+}
+
+bool Registro::enviaEm(fb::Transaction& tr, const std::vector<Alteracao>& alteracoes) {
     const auto& cols = dados_.colunas;
     std::vector<int> chave;
     for (const auto& k : d_.chave)
@@ -300,61 +353,50 @@ bool Registro::envia(const std::vector<Alteracao>& alteracoes) {
         std::string w;
         for (int i : chave) {
             w += w.empty() ? " WHERE " : " AND ";
-            w += cols[i].nome + " IS NOT DISTINCT FROM ?";
+            w += cols[i].horario ? "CAST(" + cols[i].nome + " AS DATE)" : cols[i].nome;
+            w += " IS NOT DISTINCT FROM ?";
             p.push_back(valorParaBanco(cols[i], antes[i]));
         }
         return w;
     };
     auto grava = [&](size_t i) { return !contem(d_.naoGrava, cols[i].nome); };
 
-    try {
-        fb::Transaction tr = conn_.begin();
-        for (const auto& a : alteracoes) {
-            fb::Params p;
-            std::string sql;
-            if (a.tipo == Alteracao::Inclusao) {
-                // Null cells are left out so the table's defaults apply.
-                std::string nomes, marcas;
-                for (size_t i = 0; i < cols.size(); ++i) {
-                    if (!grava(i) || a.depois[i].isNull()) continue;
-                    Value v = valorParaBanco(cols[i], a.depois[i]);
-                    if (v.isNull()) continue;
-                    nomes += (nomes.empty() ? "" : ",") + cols[i].nome;
-                    marcas += marcas.empty() ? "?" : ",?";
-                    p.push_back(std::move(v));
-                }
-                sql = "INSERT INTO " + d_.tabela + " (" + nomes + ") VALUES (" + marcas + ")";
-                tr.execute(sql, p);
-                continue;
+    for (const auto& a : alteracoes) {
+        fb::Params p;
+        std::string sql;
+        if (a.tipo == Alteracao::Inclusao) {
+            // Null cells are left out so the table's defaults apply.
+            std::string nomes, marcas;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                if (!grava(i) || a.depois[i].isNull()) continue;
+                Value v = valorParaBanco(cols[i], a.depois[i]);
+                if (v.isNull()) continue;
+                nomes += (nomes.empty() ? "" : ",") + cols[i].nome;
+                marcas += marcas.empty() ? "?" : ",?";
+                p.push_back(std::move(v));
             }
-            if (a.tipo == Alteracao::Edicao) {
-                std::string sets;
-                for (size_t i = 0; i < cols.size(); ++i) {
-                    if (!grava(i) || a.depois[i] == a.antes[i]) continue;
-                    sets += (sets.empty() ? "" : ",") + cols[i].nome + " = ?";
-                    p.push_back(valorParaBanco(cols[i], a.depois[i]));
-                }
-                if (sets.empty()) continue;
-                sql = "UPDATE " + d_.tabela + " SET " + sets;
-            } else {
-                sql = "DELETE FROM " + d_.tabela;
-            }
-            sql += onde(a.antes, p);
-            // Two rows that cannot be told apart, or a row another user changed meanwhile,
-            // reject the whole save.
-            if (tr.execute(sql, p) != 1) {
-                tr.rollback();
-                return false;
-            }
+            sql = "INSERT INTO " + d_.tabela + " (" + nomes + ") VALUES (" + marcas + ")";
+            tr.execute(sql, p);
+            continue;
         }
-        tr.commit();
-        return true;
-    } catch (const fb::FbError& e) {
-        Tratar_Erro(e.what(), ui_, lockReader_);
-    } catch (const ConversionError& e) {
-        mostra({"Erro", BoxIcon::Error, e.what()});
+        if (a.tipo == Alteracao::Edicao) {
+            std::string sets;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                if (!grava(i) || a.depois[i] == a.antes[i]) continue;
+                sets += (sets.empty() ? "" : ",") + cols[i].nome + " = ?";
+                p.push_back(valorParaBanco(cols[i], a.depois[i]));
+            }
+            if (sets.empty()) continue;
+            sql = "UPDATE " + d_.tabela + " SET " + sets;
+        } else {
+            sql = "DELETE FROM " + d_.tabela;
+        }
+        sql += onde(a.antes, p);
+        // Two rows that cannot be told apart, or a row another user changed meanwhile,
+        // reject the whole save.
+        if (tr.execute(sql, p) != 1) return false;
     }
-    return false;
+    return true;
 }
 
 void Registro::mostra(const MessageBox& box) {
@@ -463,6 +505,12 @@ bool Registro::pesquisar(const std::string& nome) {
                                  "SELECT * FROM DESFOR ORDER BY CODIF")) {
                 define(c->coluna, (*r)["INSMF"]);
                 rotulos_[c->coluna] = (*r)["NOME"].asString();
+                return true;
+            }
+            return false;
+        case TipoPesquisa::Receita:
+            if (auto codre = escolhas_.escolheReceita(conn_)) {
+                define(c->coluna, Value(*codre));
                 return true;
             }
             return false;

@@ -31,7 +31,7 @@ enum class TipoCampo {
 };
 
 // The look-up a field opens when its typed value is not found, or from its button.
-enum class TipoPesquisa { Nenhuma, Entidade, Lei, Conselho, Fornecedor, Interna };
+enum class TipoPesquisa { Nenhuma, Entidade, Lei, Conselho, Fornecedor, Interna, Receita };
 
 // What the dialogs of the front end must do for the engine.
 enum class TipoEscolha { Pesquisa, Entidade, Conselho, Interna };
@@ -41,7 +41,16 @@ class Escolhas {
     // Shows `linhas` in a look-up dialog; the chosen row, or nullopt when cancelled.
     virtual std::optional<packet::RowId> escolhe(TipoEscolha tipo, const std::string& titulo,
                                                  const packet::Table& linhas) = 0;
+    // The entity-revenue look-up, which reads its list again as the user types; the chosen
+    // CODRE, or nullopt. A front end without it answers as if it was cancelled.
+    virtual std::optional<std::string> escolheReceita(fb::Connection& conn) {
+        (void)conn;
+        return std::nullopt;
+    }
 };
+
+// For engines that open no look-up: every look-up is cancelled.
+Escolhas& semEscolhas();
 
 // What leaving a field did.
 struct Saida {
@@ -133,6 +142,16 @@ struct Alteracao {
     std::vector<Value> antes, depois;
 };
 
+// The rows of a working copy changed since its last merge, as updates (values read, values
+// now); rows whose values came back to those read are left out.
+std::vector<Alteracao> alteracoesDe(const packet::Table& t);
+
+// One register's share of a save that spans several tables.
+struct Envio {
+    Registro* registro;
+    std::vector<Alteracao> alteracoes;
+};
+
 class Registro {
   public:
     Registro(const Descricao& d, fb::Connection& conn, Interaction& ui, Escolhas& escolhas,
@@ -200,11 +219,17 @@ class Registro {
     // that the database refuses, or an update or deletion that does not address exactly one
     // stored row, rolls everything back; database errors are shown through Tratar_Erro.
     bool envia(const std::vector<Alteracao>& alteracoes);
+    // Several registers' changes in one transaction of the first one's connection, sent in the
+    // order given: a rejected row in any of them rolls back all of them.
+    static bool envia(const std::vector<Envio>& envios);
     // The working copy's row as values, in column order.
     std::vector<Value> linha(int pos) const;
     void mostra(const MessageBox& box);
 
   private:
+    // Sends the changes inside `tr`; false when an update or deletion did not address exactly
+    // one stored row (the caller rolls back).
+    bool enviaEm(fb::Transaction& tr, const std::vector<Alteracao>& alteracoes);
     int indice(const std::string& coluna) const;
     void preencheRotulos();
     bool verifica();

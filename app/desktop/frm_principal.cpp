@@ -28,6 +28,7 @@
 #include "data/packet/reader.h"
 #include "data/ui/form_back.h"
 #include "data/ui/qt_interaction.h"
+#include "registers/ui/frm_config_receita.h"
 #include "registers/ui/frm_dotacao.h"
 #include "registers/ui/frm_edicao_grade.h"
 #include "registers/ui/frm_entidade.h"
@@ -123,6 +124,9 @@ TFrmPrincipalMT8::TFrmPrincipalMT8(BaseDados& dm, Interaction& ui, QWidget* pare
     registraDialogo(Botao::TipoOrgao, [this](QWidget* owner) -> QDialog* {
         return registers::ui::criaTipoOrgao(
             dm_.Conexao(), ui_, [this] { return VerSeTemProgAplic(); }, owner);
+    });
+    registraDialogo(Botao::Receitas, [this](QWidget* owner) -> QDialog* {
+        return new registers::ui::FrmConfigReceita(dm_.Conexao(), ui_, pathReceitas_, owner);
     });
     registraDialogo(Botao::Dotacoes, [this](QWidget* owner) -> QDialog* {
         std::string dados;
@@ -456,7 +460,8 @@ void TFrmPrincipalMT8::clica(Botao botao) {
             visualizarErros();
             break;
         case Botao::Receitas:
-            if (!VerSeTemProgAplic().empty()) abreDialogo(botao);
+            pathReceitas_ = VerSeTemProgAplic();
+            if (!pathReceitas_.empty()) abreDialogo(botao);
             break;
         case Botao::TipoOrgao: {
             const std::string pathAplic = VerSeTemProgAplic();

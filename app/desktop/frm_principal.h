@@ -100,6 +100,7 @@ class TFrmPrincipalMT8 : public QMainWindow {
     BaseDados& dm_;
     Interaction& ui_;
     std::string anoAtu_;
+    std::string pathReceitas_;  // the APLIC folder the revenue mapping opens with
     std::map<Botao, QToolButton*> botoes_;
     std::map<Botao, FabricaFilho> filhos_;
     std::map<Botao, FabricaDialogo> dialogos_;

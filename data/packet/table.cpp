@@ -465,6 +465,18 @@ Value RowView::value(std::string_view name) const {
 
 // ---------------------------------------------------------------- Cursor
 
+namespace {
+
+// The value of an exact-decimal cell ("fixed" fields keep the text form); nullopt for other
+// fields or a text that is not a number.
+std::optional<Decimal> decimalDe(const Table& t, RowId id, int col) {
+    const Field& f = t.fields()[col];
+    if (f.fieldClass != FieldClass::Other || f.type != "fixed") return std::nullopt;
+    return Decimal::parse(t.text(id, col));
+}
+
+}  // namespace
+
 void Cursor::setFilter(std::function<bool(const RowView&)> filter) {
     filter_ = std::move(filter);
     cachedVersion_ = UINT64_MAX;
@@ -494,10 +506,16 @@ const std::vector<RowId>& Cursor::visible() const {
                 } else {
                     Value va = t.value(a, k.col), vb = t.value(b, k.col);
                     const auto &sa = va.storage(), &sb = vb.storage();
-                    if (sa.index() == sb.index() && !va.isText())
+                    if (sa.index() == sb.index() && !va.isText()) {
                         c = sa <=> sb;
-                    else
+                    } else if (const auto da = decimalDe(t, a, k.col)) {
+                        // Exact amounts are kept as text: "-0,50" comes after "-1234,56".
+                        const auto db = decimalDe(t, b, k.col);
+                        c = db ? std::partial_ordering(*da <=> *db)
+                               : t.text(a, k.col) <=> t.text(b, k.col);
+                    } else {
                         c = t.text(a, k.col) <=> t.text(b, k.col);
+                    }
                 }
                 if (c != 0) return k.descending ? c > 0 : c < 0;
             }

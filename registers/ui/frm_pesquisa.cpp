@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "data/ui/packet_model.h"
+#include "data/ui/qt_interaction.h"
+#include "registers/ui/frm_config_receita.h"
 #include "registers/ui/pintura_grade.h"
 
 namespace aplicmt::registers::ui {
@@ -112,6 +114,13 @@ std::optional<packet::RowId> QtEscolhas::escolhe(TipoEscolha tipo, const std::st
     FrmPesquisa f(tipo, titulo, linhas, parent_);
     if (f.exec() != QDialog::Accepted) return std::nullopt;
     return f.escolhida();
+}
+
+std::optional<std::string> QtEscolhas::escolheReceita(fb::Connection& conn) {
+    aplicmt::ui::QtInteraction mensagens(parent_);
+    FrmLocReceita f(conn, mensagens, parent_);
+    if (f.exec() != QDialog::Accepted) return std::nullopt;
+    return f.codre();
 }
 
 }  // namespace aplicmt::registers::ui

@@ -47,6 +47,7 @@ class QtEscolhas : public Escolhas {
     explicit QtEscolhas(QWidget* parent) : parent_(parent) {}
     std::optional<packet::RowId> escolhe(TipoEscolha tipo, const std::string& titulo,
                                          const packet::Table& linhas) override;
+    std::optional<std::string> escolheReceita(fb::Connection& conn) override;
 
   private:
     QWidget* parent_;

@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <set>
 
 #include "app/desktop/group_bar.h"
 #include "data/funcoes.h"
 #include "data/packet/writer.h"
+#include "demo/demo_home.h"
+#include "registers/ui/frm_config_receita.h"
 #include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
 
@@ -321,4 +328,52 @@ TEST_F(MainWindow, StartUpRepairLinksWriteOffsToTheirInscriptions) {
     w.reset();
     EXPECT_TRUE(open());
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(MainWindow, RevenueButtonOpensTheMappingWindowOverTheDemo) {
+    demo::createDemoHome({home.dir.path(), {}});
+    fb::ConnectParams params = db.params();
+    params.database = (home.dir / "NORVA_8" / "ARQ2014" / "NORVA2014.FDB").string();
+    ASSERT_TRUE(open(params));
+    ui.shown.clear();
+    QImage imagem;
+    QString cabecalho;
+    std::vector<QString> paginas;
+    QPointer<registers::ui::FrmConfigReceita> janela;
+    auto tenta = std::make_shared<std::function<void()>>();
+    *tenta = [&, tenta] {
+        auto* f = qobject_cast<registers::ui::FrmConfigReceita*>(QApplication::activeModalWidget());
+        if (!f) {
+            QTimer::singleShot(10, *tenta);
+            return;
+        }
+        janela = f;
+        QApplication::processEvents();
+        imagem = f->grab().toImage();
+        // What the image shows: the header and the tab bar, visible inside the grabbed area.
+        auto mostrado = [&](QWidget* c) {
+            return c->isVisible() && QRect(QPoint(0, 0), imagem.size())
+                                         .contains(QRect(c->mapTo(f, QPoint(0, 0)), c->size()));
+        };
+        for (auto* l : f->findChildren<QLabel*>())
+            if (l->text().startsWith("Configurar Rúbricas de Receitas do Sistema") && mostrado(l))
+                cabecalho = l->text();
+        QTabBar* abas = f->paginas()->tabBar();
+        for (int i = 0; mostrado(abas) && i < abas->count(); ++i)
+            if (abas->rect().contains(abas->tabRect(i))) paginas.push_back(abas->tabText(i));
+        f->btnFechar()->click();
+    };
+    QTimer::singleShot(0, *tenta);
+    w->clica(Botao::Receitas);
+    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_FALSE(imagem.isNull());
+    // Not a blank window: the grab holds many colours (header, tabs, grid, text).
+    std::set<QRgb> cores;
+    for (int y = 0; y < imagem.height(); y += 2)
+        for (int x = 0; x < imagem.width(); x += 2) cores.insert(imagem.pixel(x, y));
+    EXPECT_GT(cores.size(), 20u);
+    EXPECT_EQ(cabecalho, "Configurar Rúbricas de Receitas do Sistema");
+    EXPECT_EQ(paginas, (std::vector<QString>{"Deduções", "Todas as Receitas",
+                                             "Receitas de Anulação e Desconto"}));
+    EXPECT_TRUE(janela.isNull() || !janela->isVisible());
 }

@@ -166,11 +166,20 @@ TEST(Cursor, IsASecondCursorWithItsOwnFilterOrderAndPosition) {
 }
 
 TEST(Cursor, SortsNumbersByValueNotByText) {
-    Table t({Field::integer("N"), Field::text("S", 5)});
-    for (int n : {10, 9, -1, 100}) t.append({n, std::to_string(n)});
+    // Exact amounts travel as their text form in a "fixed" field.
+    Field valor = Field::text("V", 0);
+    valor.fieldClass = FieldClass::Other;
+    valor.type = "fixed";
+    Table t({Field::integer("N"), Field::text("S", 5), valor});
+    for (int n : {10, 9, -1, 100}) t.append({n, std::to_string(n), std::to_string(n) + ",50"});
     Cursor c(t);
+    auto ordem = [&] {
+        std::vector<std::string> got;
+        for (RowId id : c.rows()) got.emplace_back(t.text(id, 1));
+        return got;
+    };
     c.sortBy({{0}});
-    std::vector<std::string> got;
-    for (RowId id : c.rows()) got.emplace_back(t.text(id, 1));
-    EXPECT_EQ(got, (std::vector<std::string>{"-1", "9", "10", "100"}));
+    EXPECT_EQ(ordem(), (std::vector<std::string>{"-1", "9", "10", "100"}));
+    c.sortBy({{2}});
+    EXPECT_EQ(ordem(), (std::vector<std::string>{"-1", "9", "10", "100"}));
 }

@@ -1,0 +1,75 @@
+// Opening the revenue code mapping on the demo municipality: the three pages, the descriptions
+// and the deduction class read into their working copies, against the floor: the same
+// statements executed and fetched by a bare loop. Interleaved rounds, best of each.
+//
+//     bench_config_receita [SCALE] [FOLDER] [ROUNDS]     default scale 100, the temp folder, 5
+//
+// The database (FOLDER/bench_receita_s<SCALE>.fdb) is generated on the first call and kept.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "bench/bench_common.h"
+#include "data/interaction.h"
+#include "demo/demo_home.h"
+#include "demo/generator.h"
+#include "registers/config_receita.h"
+
+using namespace aplicmt;
+using namespace aplicmt::bench;
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    const int scale = argc > 1 ? std::atoi(argv[1]) : 100;
+    const fs::path dir =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-receita";
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    fs::create_directories(dir);
+    const fs::path fdb = dir / fmt::format("bench_receita_s{}.fdb", scale);
+    fb::ConnectParams params;
+    params.database = fdb.string();
+    if (!fs::exists(fdb)) {
+        auto t0 = std::chrono::steady_clock::now();
+        demo::buildDatabase(fdb, "schema", "seed/norva.sql");
+        auto conn = fb::Connection::open(params);
+        demo::GeneratorOptions o;
+        o.scale = scale;
+        const auto stats = demo::generateMunicipality(*conn, o);
+        fmt::print("demo at scale {}: {} rows ({} of RECEIT) in {:.1f} s\n", scale, stats.total(),
+                   stats.of("RECEIT"), since(t0));
+    }
+    auto conn = fb::Connection::open(params);
+    std::vector<RecordedQuery> consultas;
+    for (const auto& sql : registers::ConfigReceita::consultasAbertura())
+        consultas.push_back({"abertura", sql, {}});
+
+    double melhorAbre = std::numeric_limits<double>::max();
+    double melhorPiso = melhorAbre;
+    size_t linhas = 0, anulacoes = 0;
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = std::chrono::steady_clock::now();
+        const auto piso = floor(*conn, consultas);
+        melhorPiso = std::min(melhorPiso, since(t0));
+        linhas = 0;
+        for (const auto& q : piso) linhas += q.rows;
+
+        RecordingInteraction ui;
+        t0 = std::chrono::steady_clock::now();
+        registers::ConfigReceita c(*conn, ui);
+        if (!c.abrir()) {
+            fmt::print("the demo has no deduction class\n");
+            return 1;
+        }
+        melhorAbre = std::min(melhorAbre, since(t0));
+        anulacoes = c.tabela(registers::PaginaReceita::Anulacao).rowCount();
+    }
+    fmt::print(
+        "revenue mapping at scale {}: {} rows fetched ({} cancellations); opening {:.3f} s, "
+        "floor {:.3f} s, ratio {:.2f} (best of {})\n",
+        scale, linhas, anulacoes, melhorAbre, melhorPiso, melhorAbre / melhorPiso, rounds);
+    return 0;
+}
