@@ -33,19 +33,8 @@ int main(int argc, char** argv) {
     const fs::path dir =
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-banco";
     fs::create_directories(dir);
-    const fs::path fdb = dir / fmt::format("bench_banco_s{}.fdb", scale);
-    fb::ConnectParams params;
-    params.database = fdb.string();
-    if (!fs::exists(fdb)) {
-        auto t0 = std::chrono::steady_clock::now();
-        demo::buildDatabase(fdb, "schema", "seed/norva.sql");
-        auto conn = fb::Connection::open(params);
-        demo::GeneratorOptions o;
-        o.scale = scale;
-        const auto stats = demo::generateMunicipality(*conn, o);
-        fmt::print("demo at scale {}: {} rows ({} of CONDIA_TCE) in {:.1f} s\n", scale,
-                   stats.total(), stats.of("CONDIA_TCE"), since(t0));
-    }
+    const fb::ConnectParams params =
+        demoDatabase(dir / fmt::format("bench_banco_s{}.fdb", scale), scale, "CONDIA_TCE");
 
     BaseDados dados(params, params);
     RecordingInteraction ui;

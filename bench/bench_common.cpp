@@ -10,12 +10,31 @@
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
+
 #include <variant>
+#include "demo/demo_home.h"
+#include "demo/generator.h"
 
 namespace aplicmt::bench {
 
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+fb::ConnectParams demoDatabase(const std::filesystem::path& fdb, int scale,
+                               const std::string& tabela) {
+    fb::ConnectParams params;
+    params.database = fdb.string();
+    if (std::filesystem::exists(fdb)) return params;
+    auto t0 = std::chrono::steady_clock::now();
+    demo::buildDatabase(fdb, "schema", "seed/norva.sql");
+    auto conn = fb::Connection::open(params);
+    demo::GeneratorOptions o;
+    o.scale = scale;
+    const auto stats = demo::generateMunicipality(*conn, o);
+    fmt::print("demo at scale {}: {} rows ({} of {}) in {:.1f} s\n", scale, stats.total(),
+               stats.of(tabela), tabela, since(t0));
+    return params;
 }
 
 double cpuSeconds() {

@@ -15,6 +15,10 @@
 namespace aplicmt::bench {
 
 double since(std::chrono::steady_clock::time_point t0);
+// The demo municipality at `scale` in the file `fdb`, generated on the first call and kept;
+// the generation prints its rows and those of `tabela`.
+fb::ConnectParams demoDatabase(const std::filesystem::path& fdb, int scale,
+                               const std::string& tabela);
 // User plus system time of the process, every thread (the embedded engine's included).
 double cpuSeconds();
 // Heap bytes in use (glibc mallinfo2, every arena).

@@ -15,8 +15,6 @@
 
 #include "bench/bench_common.h"
 #include "data/interaction.h"
-#include "demo/demo_home.h"
-#include "demo/generator.h"
 #include "registers/config_receita.h"
 
 using namespace aplicmt;
@@ -29,19 +27,8 @@ int main(int argc, char** argv) {
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-receita";
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     fs::create_directories(dir);
-    const fs::path fdb = dir / fmt::format("bench_receita_s{}.fdb", scale);
-    fb::ConnectParams params;
-    params.database = fdb.string();
-    if (!fs::exists(fdb)) {
-        auto t0 = std::chrono::steady_clock::now();
-        demo::buildDatabase(fdb, "schema", "seed/norva.sql");
-        auto conn = fb::Connection::open(params);
-        demo::GeneratorOptions o;
-        o.scale = scale;
-        const auto stats = demo::generateMunicipality(*conn, o);
-        fmt::print("demo at scale {}: {} rows ({} of RECEIT) in {:.1f} s\n", scale, stats.total(),
-                   stats.of("RECEIT"), since(t0));
-    }
+    const fb::ConnectParams params =
+        demoDatabase(dir / fmt::format("bench_receita_s{}.fdb", scale), scale, "RECEIT");
     auto conn = fb::Connection::open(params);
     std::vector<RecordedQuery> consultas;
     for (const auto& sql : registers::ConfigReceita::consultasAbertura())

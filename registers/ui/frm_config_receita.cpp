@@ -95,6 +95,22 @@ class PinturaReceitas : public QStyledItemDelegate {
     std::function<bool(const QModelIndex&)> analitica_;
 };
 
+// "Confirmar" and "Cancelar" at the bottom right of a look-up; Cancelar closes with Cancel.
+// The caller says what Confirmar does.
+QPushButton* confirmarCancelar(QDialog* d, QVBoxLayout* lay) {
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("Confirmar"));
+    ok->setObjectName("BtnConfirmar");
+    auto* cancela = new QPushButton(QStringLiteral("Cancelar"));
+    cancela->setObjectName("BtnCancelar");
+    botoes->addWidget(ok);
+    botoes->addWidget(cancela);
+    lay->addLayout(botoes);
+    QObject::connect(cancela, &QPushButton::clicked, d, &QDialog::reject);
+    return ok;
+}
+
 }  // namespace
 
 // One page's working copy in the order the user chose; the description column looks CODRE up.
@@ -434,17 +450,8 @@ FrmPesqReceitasTCE::FrmPesqReceitasTCE(const ReceitasTCE& receitas, std::string 
     lay->addWidget(new QLabel(QString::fromUtf8(
         "Selecione a grade e tecle: ESC - Sair / ENTER ou DUPLO CLICK - Transferir.")));
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    confirmar_ = new QPushButton(QStringLiteral("Confirmar"));
-    confirmar_->setObjectName("BtnConfirmar");
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"));
-    cancelar->setObjectName("BtnCancelar");
-    botoes->addWidget(confirmar_);
-    botoes->addWidget(cancelar);
-    lay->addLayout(botoes);
+    confirmar_ = confirmarCancelar(this, lay);
     connect(confirmar_, &QPushButton::clicked, this, [this] { transfere(); });
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(grade_, &QTableView::doubleClicked, this, [this] { transfere(); });
     connect(pesquisa_, &QLineEdit::textChanged, this, [this] { filtra(); });
     resize(760, 480);
@@ -512,17 +519,7 @@ FrmLocReceita::FrmLocReceita(fb::Connection& conn, Interaction& ui, QWidget* par
     grade_->setItemDelegate(new PinturaGrade(grade_));
     grade_->horizontalHeader()->setStretchLastSection(true);
     lay->addWidget(grade_, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("Confirmar"));
-    ok->setObjectName("BtnConfirmar");
-    auto* cancela = new QPushButton(QStringLiteral("Cancelar"));
-    cancela->setObjectName("BtnCancelar");
-    botoes->addWidget(ok);
-    botoes->addWidget(cancela);
-    lay->addLayout(botoes);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirmarCancelar(this, lay), &QPushButton::clicked, this, &QDialog::accept);
     connect(grade_, &QTableView::doubleClicked, this, &QDialog::accept);
     connect(pesquisa_, &QLineEdit::textChanged, this, [this] { pesquisar(); });
     resize(620, 440);

@@ -17,6 +17,7 @@
 
 #include "data/packet/writer.h"
 #include "registers/ui/frm_config_receita.h"
+#include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
 
 namespace aplicmt::registers::ui {
@@ -25,13 +26,9 @@ namespace {
 using aplicmt::testing::TempDir;
 using P = PaginaReceita;
 
+// The other form tests of this program may have made the application already.
 void aplicacao() {
-    static int argc = 1;
-    static char nome[] = "test_registers";
-    static char* argv[] = {nome, nullptr};
-    if (QApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);  // never destroyed: it outlives every widget
+    if (!QApplication::instance()) aplicmt::testing::qtApp();
 }
 
 // Acts on the next modal dialog of type D as soon as it shows.
