@@ -249,62 +249,64 @@ std::string tipoDocumentoSQL(std::string_view elemento, std::string_view doc) {
            "ELSE NULL END";
 }
 
-// The paid liquidations behind VIEWVAPAG: paid sub-commitment, its commitment and liquidation.
-const char* const kPagos =
-    " FROM VIEWVAPAG INNER JOIN DESPES ON DESPES.PKEMP = VIEWVAPAG.PKEMP INNER JOIN DESSUB ON "
-    "DESSUB.PKEMP = VIEWVAPAG.PKEMP AND DESSUB.NUMSUB = VIEWVAPAG.NUMSUB INNER JOIN VIEWLIQ ON "
-    "VIEWLIQ.PKEMP = DESSUB.PKEMP AND VIEWLIQ.NUMSUB = DESSUB.NUMLIQ";
-
+// A condition that the commitment's ledger account holds one of these expense accounts.
 std::string balcoContem(std::initializer_list<const char*> contas) {
-    std::string s = " AND (";
+    std::string s = "(";
     bool primeiro = true;
     for (const char* c : contas) {
-        s += std::string(primeiro ? "" : " OR ") + "DESPES.BALCO_TCE LIKE '%" + c + "%'";
+        s += std::string(primeiro ? "" : " OR ") + "C.BALCO_TCE LIKE '%" + c + "%'";
         primeiro = false;
     }
     return s + ")";
 }
 
-// The month's answers of the two look-ups of LIQUIDACAO_EMPENHO and of VerificaDataPagamento,
-// read once per file and keyed by the row's own entity.
+// The sub-commitment S has a payment that stands (what VIEWVAPAG lists).
+const char* const kPago =
+    "S.PKEMP IS NOT NULL AND EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R WHERE R.PKEMP = S.PKEMP "
+    "AND R.NUMSUB = S.NUMSUB HAVING SUM(R.VALOR) > 0)";
+
+// The answers of the receipt check, the invoice check and VerificaDataPagamento for the month's
+// liquidations, read in one query per file and looked up by the row's own entity: a receipt
+// with a payment made, an invoice liquidation with its invoice, and the payment order of a
+// liquidation of elements 35, 36 and 39 (the earliest one).
 class ChecaLiquidacao {
   public:
     explicit ChecaLiquidacao(ExportRun& run) : run_(run) {
-        const fb::Params mes{mesReferencia(run)};
-        // Receipts with a payment made: entity, organ, unit, commitment and liquidation.
-        for (const fb::Row& r : run.db().Conexao().query(
-                 "SELECT DISTINCT DESDIS.EMPRESA, DESDIS.ORGAO, DESDIS.UNIDADE, DESPES.NEMPG, "
-                 "VIEWLIQ.NUMSUB" +
-                     std::string(kPagos) +
-                     " LEFT JOIN DESDIS ON DESDIS.FICHA = DESPES.FICHA WHERE " +
-                     noMes("VIEWLIQ.DATAE") +
-                     " AND DESDIS.EXTRA = 'N' AND VIEWLIQ.DOC LIKE '%RECIBO%'" +
-                     balcoContem({"3339030", "3339032", "3339035", "3339036", "3339037", "3339038",
-                                  "3339039", "3339051", "3339052", "3339062"}),
-                 mes))
-            recibosPagos_.insert(chaveDaLinha(r, 5));
-        // Liquidations on an invoice that have one.
-        for (const fb::Row& r : run.db().Conexao().query(
-                 "SELECT DISTINCT D.EMPRESA, D.ORGAO, D.UNIDADE, C.NEMPG, B.NUMSUB FROM NOTA A "
-                 "INNER JOIN VIEWLIQ B ON B.PKEMP = A.PKEMP AND B.NUMSUB = A.NUMSUB INNER JOIN "
-                 "DESPES C ON C.PKEMP = B.PKEMP INNER JOIN DESDIS D ON D.FICHA = C.FICHA WHERE "
-                 "A.NOTA <> '000000000000' AND D.EXTRA = 'N' AND B.VADEM > 0 AND B.DOC LIKE "
-                 "'%NOTA FISCAL%' AND " +
-                     noMes("B.DATAE"),
-                 mes))
-            comNota_.insert(chaveDaLinha(r, 5));
-        // The payment order of each liquidation of elements 35, 36 and 39: the earliest one.
-        for (const fb::Row& r : run.db().Conexao().query(
-                 "SELECT DESDIS.EMPRESA, DESPES.NEMPG, VIEWLIQ.NUMSUB, ORDPAG.DATAE AS DATALIQ, " +
-                     tipoDocumentoSQL("DESPES.ELEMENTO", "VIEWLIQ.DOC") + " AS TIPODOC" + kPagos +
-                     " INNER JOIN DESFOR ON DESFOR.CODIF = DESPES.CODIF LEFT JOIN DESDIS ON "
-                     "DESDIS.FICHA = DESPES.FICHA LEFT JOIN SUBORD ON SUBORD.PKEMP = "
-                     "DESSUB.PKEMP AND SUBORD.NUMSUB = DESSUB.NUMSUB LEFT JOIN ORDPAG ON "
-                     "ORDPAG.ORDPG = SUBORD.ORDPG WHERE DESDIS.EXTRA = 'N' AND " +
-                     noMes("VIEWLIQ.DATAE") + balcoContem({"3339035", "3339036", "3339039"}) +
-                     " ORDER BY ORDPAG.DATAE NULLS LAST, ORDPAG.ORDPG",
-                 mes))
-            ordens_.try_emplace(chaveDaLinha(r, 3), Ordem{r[3].asString(), r[4].asString()});
+        // The month as a range of the liquidation date, so that its index serves.
+        const auto exercicio = run.db().Conexao().query("SELECT FIRST 1 MEXER FROM CADCLI");
+        const int mes = static_cast<int>(mesReferencia(run).asInt());
+        const int ano = exercicio.empty() ? 0 : static_cast<int>(exercicio[0][0].asInt());
+        const fb::Params params{Value(Date{ano, mes, 1}),
+                                Value(Date{mes == 12 ? ano + 1 : ano, mes % 12 + 1, 1})};
+        const std::string sql =
+            "SELECT D.EMPRESA, D.ORGAO, D.UNIDADE, C.NEMPG, B.NUMSUB, " +
+            tipoDocumentoSQL("C.ELEMENTO", "B.DOC") +
+            " AS TIPODOC, CASE WHEN B.DOC LIKE '%NOTA FISCAL%' AND B.VADEM > 0 AND EXISTS "
+            "(SELECT 1 FROM NOTA A WHERE A.PKEMP = B.PKEMP AND A.NUMSUB = B.NUMSUB AND A.NOTA <> "
+            "'000000000000') THEN 1 ELSE 0 END AS TEM_NOTA, CASE WHEN B.DOC LIKE '%RECIBO%' AND " +
+            balcoContem({"3339030", "3339032", "3339035", "3339036", "3339037", "3339038",
+                         "3339039", "3339051", "3339052", "3339062"}) +
+            " AND " + kPago +
+            " THEN 1 ELSE 0 END AS RECIBO_PAGO, CASE WHEN E.CODIF IS NOT NULL AND " +
+            balcoContem({"3339035", "3339036", "3339039"}) + " AND " + kPago +
+            " THEN 1 ELSE 0 END AS COM_ORDEM, O.DATAE AS DATAPAG FROM VIEWLIQ B INNER JOIN DESPES "
+            "C ON C.PKEMP = B.PKEMP INNER JOIN DESDIS D ON D.FICHA = C.FICHA LEFT JOIN DESFOR E "
+            "ON E.CODIF = C.CODIF LEFT JOIN DESSUB S ON S.PKEMP = B.PKEMP AND S.NUMLIQ = B.NUMSUB "
+            "LEFT JOIN SUBORD SO ON SO.PKEMP = S.PKEMP AND SO.NUMSUB = S.NUMSUB LEFT JOIN ORDPAG O "
+            "ON O.ORDPG = SO.ORDPG WHERE B.DATAE >= ? AND B.DATAE < ? AND D.EXTRA = 'N' AND "
+            "(B.DOC LIKE '%RECIBO%' OR B.DOC LIKE '%NOTA FISCAL%') ORDER BY O.DATAE NULLS LAST, "
+            "O.ORDPG";
+        // The look-up is one of the file's queries: the run's observer sees it as such.
+        run.observer().queryOpened(sql, params);
+        fb::Transaction tx = run.db().Conexao().begin();
+        for (fb::Cursor c = tx.open(sql, params); c.next();) {
+            const fb::Row& r = c.row();
+            if (r[6].asInt()) comNota_.insert(chaveDaLinha(r, 5));
+            if (r[7].asInt()) recibosPagos_.insert(chaveDaLinha(r, 5));
+            if (r[8].asInt())
+                ordens_.try_emplace(chave({r[0].asString(), r[3].asString(), r[4].asString()}),
+                                    Ordem{r[9].asString(), r[5].asString()});
+        }
     }
 
     bool reciboPago(const std::string& k) const { return recibosPagos_.count(k) != 0; }
