@@ -272,10 +272,13 @@ const char* const kPago =
 class ChecaLiquidacao {
   public:
     explicit ChecaLiquidacao(ExportRun& run) : run_(run) {
+        // Nothing to look up for a file without liquidations (run.SQL has run).
+        if (run.CdsGeral.RecordCount() == 0) return;
         // The month as a range of the liquidation date, so that its index serves.
         const auto exercicio = run.db().Conexao().query("SELECT FIRST 1 MEXER FROM CADCLI");
+        if (exercicio.empty() || exercicio[0][0].isNull()) return;
         const int mes = static_cast<int>(mesReferencia(run).asInt());
-        const int ano = exercicio.empty() ? 0 : static_cast<int>(exercicio[0][0].asInt());
+        const int ano = static_cast<int>(exercicio[0][0].asInt());
         const fb::Params params{Value(Date{ano, mes, 1}),
                                 Value(Date{mes == 12 ? ano + 1 : ano, mes % 12 + 1, 1})};
         const std::string sql =
