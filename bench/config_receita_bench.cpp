@@ -2,7 +2,7 @@
 // and the deduction class read into their working copies, against the floor: the same
 // statements executed and fetched by a bare loop. Interleaved rounds, best of each.
 //
-//     bench_config_receita [SCALE] [FOLDER] [ROUNDS]     default scale 100, the temp folder, 5
+//     bench_config_receita [SCALE] [FOLDER] [ROUNDS]     default scale 100, the temp folder, 20
 //
 // The database (FOLDER/bench_receita_s<SCALE>.fdb) is generated on the first call and kept.
 #include <fmt/format.h>
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const int scale = argc > 1 ? std::atoi(argv[1]) : 100;
     const fs::path dir =
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-receita";
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
     fs::create_directories(dir);
     const fb::ConnectParams params =
         demoDatabase(dir / fmt::format("bench_receita_s{}.fdb", scale), scale, "RECEIT");
@@ -34,29 +34,39 @@ int main(int argc, char** argv) {
     for (const auto& sql : registers::ConfigReceita::consultasAbertura())
         consultas.push_back({"abertura", sql, {}});
 
-    double melhorAbre = std::numeric_limits<double>::max();
-    double melhorPiso = melhorAbre;
+    // Wall time and the process's CPU time (the embedded engine's threads included): on a busy
+    // machine the CPU time is the steadier of the two.
+    struct Melhor {
+        double parede = std::numeric_limits<double>::max(), cpu = parede;
+        void mede(std::chrono::steady_clock::time_point t0, double c0) {
+            parede = std::min(parede, since(t0));
+            cpu = std::min(cpu, cpuSeconds() - c0);
+        }
+    } abre, piso;
     size_t linhas = 0, anulacoes = 0;
     for (int r = 0; r < rounds; ++r) {
         auto t0 = std::chrono::steady_clock::now();
-        const auto piso = floor(*conn, consultas);
-        melhorPiso = std::min(melhorPiso, since(t0));
+        double c0 = cpuSeconds();
+        const auto fetch = floor(*conn, consultas);
+        piso.mede(t0, c0);
         linhas = 0;
-        for (const auto& q : piso) linhas += q.rows;
+        for (const auto& q : fetch) linhas += q.rows;
 
         RecordingInteraction ui;
         t0 = std::chrono::steady_clock::now();
+        c0 = cpuSeconds();
         registers::ConfigReceita c(*conn, ui);
         if (!c.abrir()) {
             fmt::print("the demo has no deduction class\n");
             return 1;
         }
-        melhorAbre = std::min(melhorAbre, since(t0));
+        abre.mede(t0, c0);
         anulacoes = c.tabela(registers::PaginaReceita::Anulacao).rowCount();
     }
     fmt::print(
-        "revenue mapping at scale {}: {} rows fetched ({} cancellations); opening {:.3f} s, "
-        "floor {:.3f} s, ratio {:.2f} (best of {})\n",
-        scale, linhas, anulacoes, melhorAbre, melhorPiso, melhorAbre / melhorPiso, rounds);
+        "revenue mapping at scale {}: {} rows fetched ({} cancellations), best of {}: opening "
+        "{:.3f} s wall / {:.3f} s CPU, floor {:.3f} s / {:.3f} s, ratio {:.2f} wall / {:.2f} CPU\n",
+        scale, linhas, anulacoes, rounds, abre.parede, abre.cpu, piso.parede, piso.cpu,
+        abre.parede / piso.parede, abre.cpu / piso.cpu);
     return 0;
 }

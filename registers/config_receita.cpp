@@ -92,24 +92,28 @@ const char* ConfigReceita::colunaCodigo(PaginaReceita p) {
 }
 
 bool ConfigReceita::abrir() {
-    auto le = [](Pagina& p) {
-        p.registro.abrir();
+    // One read transaction for the whole opening.
+    fb::Transaction tr = conn_.begin();
+    auto le = [&tr](Pagina& p) {
+        p.registro.reler(tr);
         p.assume(p.registro.dados().tabela);
     };
     le(pagina(PaginaReceita::Anulacao));
     le(pagina(PaginaReceita::Todas));
     descricoes_.clear();
-    for (const auto& r : conn_.query(kSqlDescricoes))
+    for (const auto& r : tr.query(kSqlDescricoes))
         descricoes_.emplace(r[1].asString(), r[0].asString());
 
-    const auto rows = conn_.query(kSqlClasse);
+    const auto rows = tr.query(kSqlClasse);
     receitas_ = rows.empty() ? std::string() : rows.front()[0].asString();
     if (AllTrim(receitas_).empty()) {
+        tr.commit();
         ui_.show({"TCE/MT (2014)", BoxIcon::Information,
                   "Receitas de Dedução não configurada no Orçamento."});
         return false;
     }
     le(pagina(PaginaReceita::Deducoes));
+    tr.commit();
     return true;
 }
 

@@ -113,7 +113,13 @@ void Registro::abrir() {
 }
 
 void Registro::reler() {
-    dados_ = executaConsulta(conn_, d_.sql);
+    fb::Transaction tr = conn_.begin();
+    reler(tr);
+    tr.commit();
+}
+
+void Registro::reler(fb::Transaction& tr) {
+    dados_ = executaConsulta(tr, d_.sql);
     atual_ = linhas() ? std::clamp(atual_, 0, static_cast<int>(linhas()) - 1) : -1;
     preencheRotulos();
 }

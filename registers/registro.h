@@ -177,6 +177,8 @@ class Registro {
     int atual() const { return atual_; }  // -1: none
     void posiciona(int linha);            // browse mode only
     void reler();
+    // Re-reads inside the caller's transaction (a window that reads several tables at once).
+    void reler(fb::Transaction& tr);
 
     // --- the record in the editors (the current row; in edit mode, the row being edited)
     Value valor(const std::string& coluna) const;

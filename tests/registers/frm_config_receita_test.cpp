@@ -17,6 +17,7 @@
 
 #include "data/packet/writer.h"
 #include "registers/ui/frm_config_receita.h"
+#include "registers/ui/frm_pesquisa.h"
 #include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
 
@@ -318,6 +319,40 @@ TEST_F(FrmConfigReceitaTest, PesquisasDoEscolhedorEDaConsulta) {
         EXPECT_EQ(f.result(), QDialog::Accepted);
         EXPECT_EQ(receitas.codigo(*f.escolhida()), "1.7.2.1.01.02.00");
     }
+}
+
+// A field whose look-up is the entity revenue: the look-up lists, filters as typed and a double
+// click hands its CODRE to the register; cancelled, nothing changes.
+TEST_F(FrmConfigReceitaTest, PesquisaDeReceitaDoCadastro) {
+    db.insert("CONPLA_TCE", {{"BALCO", "41721010200"}, {"TIPO", "A"}});
+    Descricao d;
+    d.tabela = "RECTAB";
+    d.sql = "SELECT CODRE, CODRE_ORIGEM FROM RECTAB ORDER BY CODRE";
+    Campo receita;
+    receita.coluna = "CODRE_ORIGEM";
+    receita.pesquisa = TipoPesquisa::Receita;
+    d.campos = {receita};
+    QtEscolhas escolhas(nullptr);
+    Registro r(d, db.conn(), ui, escolhas);
+    r.abrir();
+    r.posiciona(1);  // 1990.99.00.00
+
+    quandoAbrir<FrmLocReceita>([](FrmLocReceita& f) { f.reject(); });
+    EXPECT_FALSE(r.pesquisar("CODRE_ORIGEM"));
+    EXPECT_EQ(r.modo(), Modo::Navegacao);
+
+    std::string cabecalho;
+    quandoAbrir<FrmLocReceita>([&](FrmLocReceita& f) {
+        for (auto* l : f.findChildren<QLabel*>())
+            if (l->text() == "Pesquisa Código da Receita") cabecalho = l->text().toStdString();
+        QTest::keyClicks(f.pesquisa(), "FPM");
+        emit f.grade()->doubleClicked(f.grade()->currentIndex());
+    });
+    ASSERT_TRUE(r.pesquisar("CODRE_ORIGEM"));
+    EXPECT_EQ(cabecalho, "Pesquisa Código da Receita");
+    EXPECT_EQ(r.modo(), Modo::Edicao);
+    EXPECT_EQ(r.texto("CODRE_ORIGEM"), "1721.01.02.00");
+    EXPECT_EQ(r.texto("CODRE"), "1990.99.00.00");
 }
 
 }  // namespace
