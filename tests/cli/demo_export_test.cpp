@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/firebird.h"
 #include "data/packet/reader.h"
 #include "export/accounting/accounting.h"
 #include "export/engine/layout.h"
@@ -244,4 +245,28 @@ TEST(CliDemoExport, CommitmentLiquidationAndPaymentFilesOfMay) {
         EXPECT_TRUE(fs::is_regular_file(folder / "NTFS_2014050001.PDF"));
         EXPECT_TRUE(fs::is_regular_file(folder / "NTFS_2014050003.PDF"));
     }
+
+    // A ground of direct purchase that is not a number ends the run, and the message names
+    // the file, the row, the column and the value: here the May commitment written first.
+    const packet::Table empenhos = packet::readPacket(out / "MENSAL (05 - MAIO)" / "EMPENHO.XML");
+    const std::string primeiro(empenhos.text(empenhos.row(0), empenhos.field("EMP_Numero")));
+    {
+        fb::ConnectParams p;
+        p.database = (home / "NORVA_8" / "ARQ2014" / "NORVA2014.FDB").string();
+        auto conn = fb::Connection::open(p);
+        conn->execute(
+            "UPDATE DESPES SET TIPO_FUNDMT = 'X' WHERE NEMPG = ? AND DATAE >= '2014-05-01' AND "
+            "DATAE < '2014-06-01' AND TPEM NOT IN ('RD', 'AN') AND VADEM > 0 AND FICHA IN "
+            "(SELECT FICHA FROM DESDIS WHERE EMPRESA = 1 AND EXTRA = 'N')",
+            {Value(std::stoi(primeiro.substr(0, 6)))});
+        conn->close();
+    }
+    const CliResult r = runCli({"export", "--home", home.string(), "--out", out.string(), "--type",
+                                "mensal", "--month", "05", "--only", "EMPENHO.XML"});
+    EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+    EXPECT_NE((r.out + r.err)
+                  .find("Arquivo: EMPENHO.XML - Registro: 1 - Campo: "
+                        "EMP_FUNDAMENTOCOMPRADIRETA - Valor: \"X\""),
+              std::string::npos)
+        << r.out << r.err;
 }
