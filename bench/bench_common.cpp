@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -225,6 +227,212 @@ std::vector<RecordedQuery> loadQueries(const std::filesystem::path& path) {
         queries.push_back(std::move(q));
     }
     return queries;
+}
+
+}  // namespace aplicmt::bench
+
+// ---- the scan floor ------------------------------------------------------------------------
+
+namespace aplicmt::bench {
+
+namespace {
+
+// The words of a query in upper case: names, "?", operators and punctuation; literals dropped.
+std::vector<std::string> tokens(std::string_view sql) {
+    std::vector<std::string> out;
+    auto nome = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+    for (size_t i = 0; i < sql.size();) {
+        const char c = sql[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '\'') {
+            size_t j = i + 1;
+            while (j < sql.size() && !(sql[j] == '\'' && (j + 1 >= sql.size() || sql[j + 1] != '\'')))
+                j += sql[j] == '\'' ? 2 : 1;
+            out.emplace_back("'");
+            i = j + 1;
+        } else if (nome(c)) {
+            size_t j = i;
+            std::string t;
+            while (j < sql.size() && nome(sql[j]))
+                t += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[j++])));
+            out.push_back(std::move(t));
+            i = j;
+        } else {
+            const std::string_view dois = sql.substr(i, 2);
+            if (dois == ">=" || dois == "<=" || dois == "<>" || dois == "||") {
+                out.emplace_back(dois);
+                i += 2;
+            } else {
+                out.emplace_back(1, c);
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+bool isName(const std::string& t) {
+    return !t.empty() && (std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '_');
+}
+
+const std::set<std::string>& keywords() {
+    static const std::set<std::string> k{"WHERE", "INNER", "LEFT",  "RIGHT", "FULL",  "OUTER",
+                                         "JOIN",  "ON",    "GROUP", "ORDER", "UNION", "HAVING",
+                                         "PLAN",  "ROWS",  "AND",   "OR",    "AS"};
+    return k;
+}
+
+struct QueryTables {
+    std::map<std::string, std::set<std::string>> aliases;  // table -> its aliases and name
+};
+
+QueryTables tablesOf(const std::vector<std::string>& t) {
+    QueryTables q;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != "FROM" && t[i] != "JOIN") continue;
+        size_t j = i + 1;
+        while (j < t.size() && isName(t[j]) && !keywords().count(t[j])) {
+            const std::string table = t[j];
+            if (j + 1 < t.size() && t[j + 1] == "(") break;  // a procedure or function
+            ++j;
+            if (j < t.size() && t[j] == "AS") ++j;
+            std::string alias = table;
+            if (j < t.size() && isName(t[j]) && !keywords().count(t[j])) alias = t[j++];
+            if (table != "RDB$DATABASE") {
+                q.aliases[table].insert(alias);
+                q.aliases[table].insert(table);
+            }
+            if (j < t.size() && t[j] == ",")
+                ++j;  // FROM A X, B Y
+            else
+                break;
+        }
+    }
+    return q;
+}
+
+// The date column of `aliases` that every read is restricted to the month by: "X.C >= ? AND
+// X.C < ?" or "EXTRACT(MONTH FROM X.C) = ?".
+std::string monthColumnOf(const std::vector<std::string>& t, const std::set<std::string>& aliases) {
+    for (size_t i = 0; i + 11 < t.size() + 1; ++i) {
+        if (i + 11 < t.size() && aliases.count(t[i]) && t[i + 1] == "." && t[i + 3] == ">=" &&
+            t[i + 4] == "?" && t[i + 5] == "AND" && t[i + 6] == t[i] && t[i + 8] == t[i + 2] &&
+            t[i + 9] == "<" && t[i + 10] == "?")
+            return t[i + 2];
+        if (i + 9 < t.size() && t[i] == "EXTRACT" && t[i + 2] == "MONTH" && t[i + 3] == "FROM" &&
+            aliases.count(t[i + 4]) && t[i + 5] == "." && t[i + 7] == ")" && t[i + 8] == "=" &&
+            t[i + 9] == "?")
+            return t[i + 6];
+    }
+    return {};
+}
+
+struct Need {
+    std::set<std::string> columns;
+    std::string monthColumn;
+    bool seen = false;
+
+    void add(const std::set<std::string>& cols, const std::string& month) {
+        columns.insert(cols.begin(), cols.end());
+        monthColumn = !seen ? month : monthColumn == month ? monthColumn : std::string();
+        seen = true;
+    }
+};
+
+std::vector<TableNeed> needs(const std::map<std::string, Need>& m) {
+    std::vector<TableNeed> out;
+    for (const auto& [table, n] : m)
+        out.push_back({table, {n.columns.begin(), n.columns.end()}, n.monthColumn});
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> tablesRead(const std::vector<RecordedQuery>& queries) {
+    std::set<std::string> all;
+    for (const RecordedQuery& q : queries)
+        for (const auto& [table, a] : tablesOf(tokens(q.sql)).aliases) all.insert(table);
+    return {all.begin(), all.end()};
+}
+
+std::map<std::string, std::vector<std::string>> tableColumns(fb::Connection& conn,
+                                                             const std::vector<std::string>& tables) {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const std::string& t : tables)
+        for (const fb::Row& r : conn.query(
+                 "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+                 "ORDER BY RDB$FIELD_POSITION",
+                 {Value(t)}))
+            out[t].push_back(r[0].asString());
+    return out;
+}
+
+ScanPlan scanPlan(const std::vector<RecordedQuery>& queries,
+                  const std::map<std::string, std::vector<std::string>>& columns,
+                  const std::vector<std::pair<std::string, TableNeed>>& extra) {
+    std::map<std::string, std::map<std::string, Need>> byFile;  // "" the run
+    std::vector<std::string> order;
+    auto file = [&](const std::string& f) -> std::map<std::string, Need>& {
+        if (!byFile.count(f)) order.push_back(f);
+        return byFile[f];
+    };
+    for (const RecordedQuery& q : queries) {
+        const std::vector<std::string> t = tokens(q.sql);
+        for (const auto& [table, aliases] : tablesOf(t).aliases) {
+            auto cols = columns.find(table);
+            if (cols == columns.end() || cols->second.empty()) continue;  // not a table
+            const std::set<std::string> known(cols->second.begin(), cols->second.end());
+            std::set<std::string> used, bare;
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (i + 2 < t.size() && aliases.count(t[i]) && t[i + 1] == "." &&
+                    known.count(t[i + 2]))
+                    used.insert(t[i + 2]);
+                else if (known.count(t[i]) && (i == 0 || t[i - 1] != ".") &&
+                         (i + 1 >= t.size() || t[i + 1] != "."))
+                    bare.insert(t[i]);
+            }
+            if (used.empty()) used = bare;
+            if (used.empty()) used.insert(cols->second.front());
+            const std::string month = monthColumnOf(t, aliases);
+            file(q.file)[table].add(used, month);
+            file("")[table].add(used, month);
+        }
+    }
+    for (const auto& [f, need] : extra) {
+        const std::set<std::string> cols(need.columns.begin(), need.columns.end());
+        file(f)[need.table].add(cols, need.monthColumn);
+        file("")[need.table].add(cols, need.monthColumn);
+    }
+    ScanPlan plan;
+    for (const std::string& f : order) plan.emplace_back(f, needs(byFile[f]));
+    return plan;
+}
+
+std::vector<ScanFigure> scanFloor(fb::Connection& conn, const ScanPlan& plan,
+                                  const fb::Params& monthRange) {
+    std::vector<ScanFigure> out;
+    fb::Transaction tx = conn.begin();
+    for (const auto& [file, tables] : plan) {
+        for (const TableNeed& n : tables) {
+            std::string sql = "SELECT ";
+            for (size_t i = 0; i < n.columns.size(); ++i)
+                sql += (i ? ", " : "") + std::string("\"") + n.columns[i] + "\"";
+            sql += " FROM \"" + n.table + "\"";
+            fb::Params params;
+            if (!n.monthColumn.empty()) {
+                sql += " WHERE \"" + n.monthColumn + "\" >= ? AND \"" + n.monthColumn + "\" < ?";
+                params = monthRange;
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            fb::Cursor c = tx.open(sql, params);
+            size_t rows = 0;
+            while (c.next()) ++rows;
+            out.push_back({file, n.table, rows, since(t0)});
+        }
+    }
+    tx.commit();
+    return out;
 }
 
 }  // namespace aplicmt::bench

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,40 @@ struct FloorQuery {
 // Executes each query with its parameters and fetches every row, writing nothing: what the
 // database alone costs. One transaction for all.
 std::vector<FloorQuery> floor(fb::Connection& conn, const std::vector<RecordedQuery>& queries);
+
+// ---- the scan floor: each source table read once, its needed columns, over its period
+
+// What a run needs of one table: the columns its queries name, and the date column that
+// restricts every read to the month (empty: the whole table is read).
+struct TableNeed {
+    std::string table;
+    std::vector<std::string> columns;
+    std::string monthColumn;
+};
+
+// Per file (empty name: the whole run), the tables its queries read. `columns` gives the
+// columns of each table the database has (upper case): what a query names outside them is
+// not a column of that table. Look-ups the exporters make outside their queries are added
+// from `extra` (file, need), e.g. the previous balances of the ledger movement.
+using ScanPlan = std::vector<std::pair<std::string, std::vector<TableNeed>>>;
+ScanPlan scanPlan(const std::vector<RecordedQuery>& queries,
+                  const std::map<std::string, std::vector<std::string>>& columns,
+                  const std::vector<std::pair<std::string, TableNeed>>& extra);
+// The tables the queries read (for asking the database their columns).
+std::vector<std::string> tablesRead(const std::vector<RecordedQuery>& queries);
+// The columns of each table, from the database's catalogue.
+std::map<std::string, std::vector<std::string>> tableColumns(fb::Connection& conn,
+                                                             const std::vector<std::string>& tables);
+
+struct ScanFigure {
+    std::string file;  // empty: the run
+    std::string table;
+    size_t rows = 0;
+    double seconds = 0;
+};
+// One select per need, fetched to the end by the bare loop; the month of reference bound.
+std::vector<ScanFigure> scanFloor(fb::Connection& conn, const ScanPlan& plan,
+                                  const fb::Params& monthRange);
 
 // The recorded queries to a file and back, for a floor measured in another process.
 void saveQueries(const std::filesystem::path& path, const std::vector<RecordedQuery>& queries);

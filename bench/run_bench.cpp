@@ -32,6 +32,7 @@
 #include "export/accounting/accounting.h"
 #include "export/accounting/receita.h"
 #include "export/engine/run_driver.h"
+#include "tests/accounting/referencia/movimento_referencia.h"
 
 extern char** environ;
 
@@ -103,6 +104,68 @@ int childFloor(const fs::path& home, const fs::path& queriesPath, const fs::path
     return 0;
 }
 
+// What the exporters read outside their queries, which the scan floor must read as well: the
+// previous balances of the ledger movement take every entry of the year up to the month, by
+// entity and account, and the normal side of each account of the chart.
+const std::vector<std::pair<std::string, TableNeed>>& lookUps() {
+    static const std::vector<std::pair<std::string, TableNeed>> l{
+        {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML",
+         {"CONDIA_TCE", {"UG", "BALCO", "DATAE", "IE", "DEBIT", "CREDI"}, ""}},
+        {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML", {"CONPLA_TCE", {"BALCO", "D_C"}, ""}}};
+    return l;
+}
+
+// The scan floor: each table the run reads, once, with the columns and the period its
+// queries need; then the same per file. Lines "scan FILE\tTABLE\tROWS\tSECONDS".
+int childScan(const fs::path& home, const fs::path& queriesPath, const fs::path& resultPath) {
+    setProgramFolder(home);
+    auto dm = BaseDados::fromConfig();
+    fb::Connection& conn = dm->Conexao();
+    const std::vector<RecordedQuery> queries = loadQueries(queriesPath);
+    const ScanPlan plan = scanPlan(queries, tableColumns(conn, tablesRead(queries)), lookUps());
+    // May 2014, the month the run covers.
+    const fb::Params maio{Value(Date{2014, 5, 1}), Value(Date{2014, 6, 1})};
+    const double cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::vector<ScanFigure> result = scanFloor(conn, plan, maio);
+    const double wall = since(t0), cpu = cpuSeconds() - cpu0;
+    std::string text = fmt::format("wall {}\ncpu {}\n", wall, cpu);
+    for (const ScanFigure& f : result)
+        text += fmt::format("scan {}\t{}\t{}\t{}\n", f.file, f.table, f.rows, f.seconds);
+    std::ofstream(resultPath) << text;
+    return 0;
+}
+
+// The ledger-movement file of May against the plain query of its description (both writers,
+// the city hall and every entity): byte for byte, and the same log.
+int childReference(const fs::path& home, const fs::path& work) {
+    setProgramFolder(home);
+    auto dm = BaseDados::fromConfig();
+    accounting::registerAccounting();
+    RecordingInteraction ui;
+    ExportRun run(*dm, ui);
+    run.Ano = dm->Conexao().query("SELECT MEXER FROM CADCLI").at(0)[0].asString();
+    run.TipoPasta = "MENSAL";
+    run.Mes = "05";
+    run.Pasta = "MENSAL (05 - MAIO)\\";
+    run.PastaPrograma = work;
+    run.Desenvolvedor = true;
+    run.CheckXML.fill(GenerationType::Mensal, true);
+    int falhas = 0;
+    for (const char* entidade : {"1", "0"}) {
+        for (const bool antigo : {false, true}) {
+            run.Entidade = entidade;
+            const auto t0 = std::chrono::steady_clock::now();
+            const std::string d = accounting::diferencasDaReferencia(
+                run, antigo, work / fmt::format("ref-{}-{}", entidade, antigo ? "antigo" : "novo"));
+            fmt::print("  {} generator, entity {}: {} ({:.1f} s for both)\n",
+                       antigo ? "old" : "new", entidade, d.empty() ? "identical" : d, since(t0));
+            falhas += !d.empty();
+        }
+    }
+    return falhas ? 1 : 0;
+}
+
 // ---- the parent ------------------------------------------------------------------------------
 
 struct FileFigure {
@@ -120,6 +183,10 @@ struct Measure {
     std::vector<FileFigure> files;              // run: the files; floor: per query
     std::map<std::string, double> floorByFile;  // floor: seconds of each file's queries
     size_t floorRows = 0;
+    // scan: seconds of the run's reads (file "") and of each file's, and the tables read.
+    std::map<std::string, double> scanByFile;
+    std::vector<std::string> scanTables;
+    size_t scanRows = 0;
 };
 
 Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) {
@@ -145,6 +212,20 @@ Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) 
         if (key == "cpu") m.cpu = std::stod(rest);
         if (key == "heap") m.heap = std::stoull(rest);
         if (key == "exit") m.exit = std::stoi(rest);
+        if (key == "scan") {
+            std::istringstream fields(rest);
+            std::string file, table, rows, seconds;
+            std::getline(fields, file, '\t');
+            std::getline(fields, table, '\t');
+            std::getline(fields, rows, '\t');
+            std::getline(fields, seconds, '\t');
+            m.scanByFile[file] += std::stod(seconds);
+            if (file.empty()) {
+                m.scanTables.push_back(fmt::format("{} {} rows {:.3f} s", table, rows,
+                                                   std::stod(seconds)));
+                m.scanRows += std::stoull(rows);
+            }
+        }
         if (key == "file" || key == "query") {
             std::istringstream fields(rest);
             FileFigure f;
@@ -182,7 +263,7 @@ std::vector<double> loads() {
 struct Scale {
     int scale = 0;
     fs::path home;
-    std::vector<Measure> runs, floors;
+    std::vector<Measure> runs, floors, scans;
     std::map<std::string, std::pair<double, double>> perFile;  // medians: run, floor
 };
 
@@ -196,6 +277,12 @@ std::string jsonString(std::string_view s) {
             out += c;
     }
     return out + "\"";
+}
+
+std::vector<std::string> jsonStrings(const std::vector<std::string>& v) {
+    std::vector<std::string> out;
+    for (const std::string& x : v) out.push_back(jsonString(x));
+    return out;
 }
 
 std::string jsonList(const std::vector<double>& v, const char* format = "{:.3f}") {
@@ -227,6 +314,8 @@ int main(int argc, char** argv) {
         if (args.size() == 5 && args[0] == "run")
             return childRun(args[1], args[2], args[3], args[4]);
         if (args.size() == 4 && args[0] == "floor") return childFloor(args[1], args[2], args[3]);
+        if (args.size() == 4 && args[0] == "scan") return childScan(args[1], args[2], args[3]);
+        if (args.size() == 3 && args[0] == "reference") return childReference(args[1], args[2]);
     } catch (const std::exception& e) {
         fmt::print(stderr, "bench_run {}: {}\n", args[0], e.what());
         return 2;
@@ -279,6 +368,11 @@ int main(int argc, char** argv) {
         sampleLoad();
         return spawn({"floor", s.home.string(), queries.string(), result.string()}, result);
     };
+    auto measureScan = [&](const Scale& s) {
+        const auto [out, queries, result] = paths(s);
+        sampleLoad();
+        return spawn({"scan", s.home.string(), queries.string(), result.string()}, result);
+    };
 
     try {
         for (Scale& s : scales) {
@@ -288,15 +382,22 @@ int main(int argc, char** argv) {
         }
         for (int r = 0; r < rounds; ++r) {
             for (Scale& s : scales) {
-                if (r % 2 == 0) {
-                    s.runs.push_back(measureRun(s, false));
-                    s.floors.push_back(measureFloor(s));
-                } else {
-                    s.floors.push_back(measureFloor(s));
-                    s.runs.push_back(measureRun(s, false));
+                // The three measures in turn: run, floor, scan; floor, scan, run; ...
+                for (int k = 0; k < 3; ++k) {
+                    switch ((r + k) % 3) {
+                        case 0:
+                            s.runs.push_back(measureRun(s, false));
+                            break;
+                        case 1:
+                            s.floors.push_back(measureFloor(s));
+                            break;
+                        default:
+                            s.scans.push_back(measureScan(s));
+                    }
                 }
-                fmt::print("round {} scale {}: run {:.2f} s, floor {:.2f} s\n", r + 1, s.scale,
-                           s.runs.back().wall, s.floors.back().wall);
+                fmt::print("round {} scale {}: run {:.2f} s, floor {:.2f} s, scan floor {:.2f} s\n",
+                           r + 1, s.scale, s.runs.back().wall, s.floors.back().wall,
+                           s.scans.back().scanByFile[""]);
                 std::fflush(stdout);
             }
         }
@@ -327,6 +428,11 @@ int main(int argc, char** argv) {
         const auto floorWall = each(s.floors, [](const Measure& m) { return m.wall; });
         std::vector<double> paired;
         for (size_t i = 0; i < s.runs.size(); ++i) paired.push_back(runWall[i] / floorWall[i]);
+        const auto scanWall = each(s.scans, [](const Measure& m) { return m.scanByFile.at(""); });
+        std::vector<double> pairedScan;
+        for (size_t i = 0; i < s.runs.size() && i < s.scans.size(); ++i)
+            pairedScan.push_back(runWall[i] / scanWall[i]);
+        const double scanMed = median(scanWall);
         const double runMed = median(runWall), floorMed = median(floorWall);
         medians[s.scale] = {runMed, floorMed};
         const double runBest = *std::min_element(runWall.begin(), runWall.end());
@@ -341,7 +447,7 @@ int main(int argc, char** argv) {
         uintmax_t largest = 0, total = 0;
         std::string largestName;
         double inFiles = 0;
-        std::string filesJson, table;
+        std::string filesJson, table, aboveTwice;
         for (size_t fi = 0; fi < first.files.size(); ++fi) {
             const FileFigure& f = first.files[fi];
             std::vector<double> secs, floorSecs;
@@ -350,17 +456,28 @@ int main(int argc, char** argv) {
             for (const Measure& m : s.floors)
                 if (auto it = m.floorByFile.find(f.file); it != m.floorByFile.end())
                     floorSecs.push_back(it->second);
+            std::vector<double> scanSecs;
+            for (const Measure& m : s.scans)
+                if (auto it = m.scanByFile.find(f.file); it != m.scanByFile.end())
+                    scanSecs.push_back(it->second);
             const double sec = median(secs), floorSec = median(floorSecs);
+            const double scanSec = median(scanSecs);
+            if (scanSec > 0 && sec > 2 * scanSec && sec > 0.05 * runMed)
+                aboveTwice += fmt::format("{}{} ({:.3f} s, {:.1f} x its scan floor)",
+                                          aboveTwice.empty() ? "" : "; ", f.file, sec,
+                                          sec / scanSec);
             inFiles += sec;
             s.perFile[f.file] = {sec, floorSec};
             total += f.bytes;
             if (f.bytes > largest) largest = f.bytes, largestName = f.file;
-            table += fmt::format("  {:<42} {:>8} {:>9.1f} {:>8.3f} {:>6.1f}% {:>8.3f}\n", f.file,
-                                 f.rows, f.bytes / 1e3, sec, 100 * sec / runMed, floorSec);
+            table += fmt::format("  {:<42} {:>8} {:>9.1f} {:>8.3f} {:>6.1f}% {:>8.3f} {:>8.3f}\n",
+                                 f.file, f.rows, f.bytes / 1e3, sec, 100 * sec / runMed, floorSec,
+                                 scanSec);
             filesJson += fmt::format(
                 "{}\n      {{\"file\": {}, \"rows\": {}, \"bytes\": {}, \"seconds\": {:.3f}, "
-                "\"share\": {:.4f}, \"floor_seconds\": {:.3f}}}",
-                fi ? "," : "", jsonString(f.file), f.rows, f.bytes, sec, sec / runMed, floorSec);
+                "\"share\": {:.4f}, \"floor_seconds\": {:.3f}, \"scan_floor_seconds\": {:.3f}}}",
+                fi ? "," : "", jsonString(f.file), f.rows, f.bytes, sec, sec / runMed, floorSec,
+                scanSec);
         }
         const double heapVsLargest = heapMax / static_cast<double>(std::max<uintmax_t>(largest, 1));
 
@@ -380,15 +497,21 @@ int main(int argc, char** argv) {
             "  run/floor {:.2f} (median of the rounds' ratios {}; best/best {:.2f}); "
             "target <= 1.3\n",
             runMed / floorMed, jsonList(paired, "{:.2f}"), runBest / floorBest);
+        fmt::print("  scan floor {:.2f} s ({} rows): {}\n", scanMed, s.scans.front().scanRows,
+                   fmt::join(s.scans.front().scanTables, ", "));
+        fmt::print("  run/scan floor {:.2f} (median of the rounds' ratios {}); target <= 2\n",
+                   median(pairedScan), jsonList(pairedScan, "{:.2f}"));
         fmt::print(
             "  heap peak / largest file ({}, {:.1f} MB) = {:.2f}; target <= 2; "
             "files written {:.1f} MB\n",
             largestName, largest / 1e6, heapVsLargest, total / 1e6);
-        fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8}\n", "file", "rows", "KB", "run s",
-                   "share", "floor s");
+        fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8} {:>8}\n", "file", "rows", "KB",
+                   "run s", "share", "floor s", "scan s");
         fmt::print("{}", table);
         fmt::print("  {:<42} {:>8} {:>9} {:>8.3f} {:>6.1f}%\n", "(outside the files)", "", "",
                    runMed - inFiles, 100 * (runMed - inFiles) / runMed);
+        fmt::print("  files above twice their scan floor and above 5 % of the run: {}\n",
+                   aboveTwice.empty() ? "none" : aboveTwice);
 
         json += fmt::format(
             "{}\n    {{\"scale\": {}, \"home\": {},\n"
@@ -398,6 +521,9 @@ int main(int argc, char** argv) {
             "     \"floor\": {{\"wall_s\": {}, \"cpu_s\": {}, \"peak_rss_kb\": {}, "
             "\"wall_median_s\": {:.3f}, \"wall_best_s\": {:.3f}, \"queries\": {}, \"rows\": {}}},\n"
             "     \"run_vs_floor\": {{\"median\": {:.3f}, \"rounds\": {}, \"best\": {:.3f}}},\n"
+            "     \"scan_floor\": {{\"wall_s\": {}, \"wall_median_s\": {:.3f}, \"rows\": {}, "
+            "\"tables\": [{}]}},\n"
+            "     \"run_vs_scan_floor\": {{\"median\": {:.3f}, \"rounds\": {}}},\n"
             "     \"largest_file\": {}, \"largest_file_bytes\": {}, \"files_bytes\": {}, "
             "\"heap_peak_vs_largest_file\": {:.3f},\n     \"files\": [{}]}}",
             si ? "," : "", s.scale, jsonString(s.home.string()), jsonList(runWall),
@@ -407,6 +533,9 @@ int main(int argc, char** argv) {
             jsonList(each(s.floors, [](const Measure& m) { return m.cpu; })),
             jsonList(floorRss, "{:.0f}"), floorMed, floorBest, s.floors.front().files.size(),
             s.floors.front().floorRows, runMed / floorMed, jsonList(paired), runBest / floorBest,
+            jsonList(scanWall), scanMed, s.scans.front().scanRows,
+            fmt::join(jsonStrings(s.scans.front().scanTables), ", "), median(pairedScan),
+            jsonList(pairedScan),
             jsonString(largestName), largest, total, heapVsLargest, filesJson);
     }
     json += "\n  ]";

@@ -71,9 +71,19 @@ class Progress : public RunObserver {
     void filesProgress(size_t done) override { done_ = done; }
     void fileStarted(const FileListEntry& e) override {
         file_ = e.arquivo;
+        conta_.clear();
         draw(0, 0, true);
     }
-    void rowsProgress(size_t done, size_t total) override { draw(done, total, false); }
+    void rowsProgress(size_t done, size_t total) override {
+        rows_ = done, rowsTotal_ = total;
+        draw(done, total, false);
+    }
+    // The ledger account in hand follows the rows on the same line.
+    void accountText(std::string_view text) override {
+        if (!tty_) return;
+        conta_.assign(text);
+        draw(rows_, rowsTotal_, false);
+    }
     void clear() {
         if (tty_ && drawn_) std::fputs("\r\033[K", stderr);
         drawn_ = false;
@@ -85,8 +95,8 @@ class Progress : public RunObserver {
         const auto now = std::chrono::steady_clock::now();
         if (!force && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
-        std::fprintf(stderr, "\r\033[K[%zu/%zu] %s %zu/%zu", done_, total_, file_.c_str(), rows,
-                     total > 0 ? total - 1 : 0);
+        std::fprintf(stderr, "\r\033[K[%zu/%zu] %s %zu/%zu%s", done_, total_, file_.c_str(), rows,
+                     total > 0 ? total - 1 : 0, conta_.c_str());
         std::fflush(stderr);
         drawn_ = true;
     }
@@ -95,7 +105,8 @@ class Progress : public RunObserver {
     bool drawn_ = false;
     size_t total_ = 0;
     size_t done_ = 0;
-    std::string file_;
+    std::string file_, conta_;
+    size_t rows_ = 0, rowsTotal_ = 0;
     std::chrono::steady_clock::time_point last_{};
 };
 

@@ -138,11 +138,6 @@ int inteiro(std::string_view texto) {
     return static_cast<int>(Value(std::string(texto)).asInt());
 }
 
-// The last day of the month of reference: dd/mm/yyyy.
-std::string fimDoMes(const ExportRun& run) {
-    return PegaDia(inteiro(run.Mes), inteiro(run.Ano)) + "/" + run.Mes + "/" + run.Ano;
-}
-
 Value fimDoMesData(const ExportRun& run) {
     return Value(Date{inteiro(run.Ano), inteiro(run.Mes),
                       Retorna_ultimo_dia_mes(inteiro(run.Mes), inteiro(run.Ano))});
@@ -189,35 +184,6 @@ void checaContaBancaria(ChecaBanco& checa, const QueryResult& q, bool contaNaMen
                       q.RecNo());
 }
 
-// ---- the ledger movement
-
-enum PeriodoSaldo : int { kSemSaldo, kAbertura, kMesesAnteriores, kAnoSemEncerramento };
-
-PeriodoSaldo periodoSaldo(const ExportRun& run, std::string_view tmc) {
-    if (!mensal(run)) return kSemSaldo;
-    if (run.Mes == "01") return kAbertura;
-    return tmc == "3" ? kAnoSemEncerramento : kMesesAnteriores;
-}
-
-// The condition of a period rule on CONDIA_TCE A; kMesesAnteriores takes mesReferencia.
-std::string clausulaSaldo(PeriodoSaldo p) {
-    switch (p) {
-        case kAbertura:
-            return " AND A.IE < 4";
-        case kAnoSemEncerramento:
-            return " AND A.IE < 34";
-        default:
-            return " AND EXTRACT(MONTH FROM A.DATAE) < ?";
-    }
-}
-
-// The normal side of an account: its D_C, else credit for classes 2, 4, 6 and 8.
-bool ladoCredor(std::string_view dc, std::string_view codigo) {
-    const std::string lado = AllTrim(dc);
-    if (!lado.empty()) return lado == "C";
-    return !codigo.empty() && std::string_view("2468").find(codigo[0]) != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string AchaTipoContaContabil(std::string_view classeEPrefixo) {
@@ -234,297 +200,21 @@ std::string contaCorrenteSQL(const ExportRun& run) {
     return run.TipoContaCorrente == "CONTAC" ? "CONTAC" : "CONTA";
 }
 
+std::string fimDoMes(const ExportRun& run) {
+    return PegaDia(inteiro(run.Mes), inteiro(run.Ano)) + "/" + run.Mes + "/" + run.Ano;
+}
+
 std::string tipoContaSQL(std::string_view alias) {
     const std::string a(alias);
     return "COALESCE(" + a + ".CLASSPI, 0)||'-'||SUBSTRING(" + a + ".BALCO FROM 1 FOR 4)";
 }
 
-std::string FazSQLSaldoMovimento(ExportRun& run, std::string_view empresa, std::string_view prefixo,
-                                 std::string_view tmc, std::string_view codigo) {
-    const PeriodoSaldo periodo = periodoSaldo(run, tmc);
-    if (periodo == kSemSaldo) return "0";
-    fb::Connection& conn = run.db().Conexao();
-    const auto dc = conn.query("SELECT D_C FROM CONPLA_TCE WHERE BALCO = ?", {Value(codigo)});
-    const std::string saldo = ladoCredor(dc.empty() ? "" : dc.front()["D_C"].asString(), codigo)
-                                  ? "COALESCE(SUM(A.CREDI) - SUM(A.DEBIT), 0)"
-                                  : "COALESCE(SUM(A.DEBIT) - SUM(A.CREDI), 0)";
-    fb::Params params{Value(empresa), Value(prefixo)};
-    if (periodo == kMesesAnteriores) params.push_back(mesReferencia(run));
-    const auto r = conn.query("SELECT " + saldo +
-                                  " AS SALDO FROM CONDIA_TCE A WHERE A.UG = ? AND A.BALCO "
-                                  "STARTING WITH ?" +
-                                  clausulaSaldo(periodo),
-                              params);
-    return r.front()["SALDO"].asString();
-}
-
-const SaldoMovimento::PorEntidade& SaldoMovimento::somas(int periodo) {
-    auto it = somas_.find(periodo);
-    if (it != somas_.end()) return it->second;
-    PorEntidade& porEntidade = somas_[periodo];
-    const auto p = static_cast<PeriodoSaldo>(periodo);
-    fb::Params params;
-    if (p == kMesesAnteriores) params.push_back(mesReferencia(run_));
-    fb::Transaction tx = run_.db().Conexao().begin();
-    fb::Cursor c = tx.open(
-        "SELECT A.UG, A.BALCO, SUM(A.DEBIT), SUM(A.CREDI), COUNT(A.DEBIT), COUNT(A.CREDI) "
-        "FROM CONDIA_TCE A WHERE A.UG IS NOT NULL AND A.BALCO IS NOT NULL" +
-            clausulaSaldo(p) + " GROUP BY A.UG, A.BALCO",
-        params);
-    while (c.next()) {
-        const fb::Row& r = c.row();
-        const auto& v = r.values();
-        Acumulado a{v[1].asString(), v[2].isNull() ? Decimal{0, 2} : v[2].asDecimal(),
-                    v[3].isNull() ? Decimal{0, 2} : v[3].asDecimal(), v[4].asInt(), v[5].asInt()};
-        porEntidade[v[0].asString()].push_back(std::move(a));
-    }
-    tx.commit();
-    for (auto& [ug, contas] : porEntidade) {
-        std::sort(contas.begin(), contas.end(),
-                  [](const Acumulado& x, const Acumulado& y) { return x.balco < y.balco; });
-        for (size_t i = 1; i < contas.size(); ++i) {
-            contas[i].debito = contas[i].debito + contas[i - 1].debito;
-            contas[i].credito = contas[i].credito + contas[i - 1].credito;
-            contas[i].nDebito += contas[i - 1].nDebito;
-            contas[i].nCredito += contas[i - 1].nCredito;
-        }
-    }
-    return porEntidade;
-}
-
-Decimal SaldoMovimento::saldo(std::string_view empresa, std::string_view prefixo,
-                              std::string_view tmc, std::string_view codigo) {
-    const PeriodoSaldo periodo = periodoSaldo(run_, tmc);
-    if (periodo == kSemSaldo) return Decimal{0, 0};
-    if (!ladosLidos_) {
-        for (const fb::Row& r : run_.db().Conexao().query("SELECT BALCO, D_C FROM CONPLA_TCE"))
-            lados_.emplace(r[0].asString(), r[1].asString());
-        ladosLidos_ = true;
-    }
-    const PorEntidade& porEntidade = somas(periodo);
-    auto e = porEntidade.find(std::string(empresa));
-    if (e == porEntidade.end()) return Decimal{0, 2};
-    const std::vector<Acumulado>& contas = e->second;
-    // The accounts that begin with the prefix are one run of the sorted list.
-    auto menor = [](const Acumulado& a, std::string_view p) { return a.balco < p; };
-    const auto ini = std::lower_bound(contas.begin(), contas.end(), prefixo, menor);
-    const auto fim = std::partition_point(ini, contas.end(), [&](const Acumulado& a) {
-        return std::string_view(a.balco).starts_with(prefixo);
-    });
-    if (ini == fim) return Decimal{0, 2};
-    const Acumulado& ultimo = *(fim - 1);
-    const Acumulado* antes = ini == contas.begin() ? nullptr : &*(ini - 1);
-    const Decimal debito = antes ? ultimo.debito - antes->debito : ultimo.debito;
-    const Decimal credito = antes ? ultimo.credito - antes->credito : ultimo.credito;
-    const int64_t nDebito = ultimo.nDebito - (antes ? antes->nDebito : 0);
-    const int64_t nCredito = ultimo.nCredito - (antes ? antes->nCredito : 0);
-    // As SUM does: a side with no value at all makes the difference null, and the balance 0.
-    if (nDebito == 0 || nCredito == 0) return Decimal{0, 2};
-    auto dc = lados_.find(std::string(codigo));
-    return ladoCredor(dc == lados_.end() ? "" : dc->second, codigo) ? credito - debito
-                                                                    : debito - credito;
-}
-
-namespace {
-
-// ---- queries of the ledger files
-
-// The entry's movement type.
-const char* const kTipoMovimento =
+const char* const kTipoMovimentoSQL =
     "CASE WHEN A.IE = 34 THEN '3' WHEN A.ESTORNO = 'S' THEN '6' ELSE '2' END";
-
-// A column of the ledger-movement selects: the expression and its alias.
-struct Coluna {
-    std::string expr;
-    std::string alias;
-};
-
-// The ledger-movement query: one select per level and class group, each grouped on every
-// column but the two sums, joined by UNION ALL and ordered by the aliases of `ordem` (those
-// that the selects carry). The date (CheckData31 or outside MENSAL) and the type (outside
-// MENSAL) are the same on every row: they are not selected but filled by the exporter.
-struct ConsultaMovimento {
-    std::string sql;
-    fb::Params params;
-
-    void select(const std::vector<Coluna>& colunas, std::string_view debito,
-                std::string_view credito, const std::string& onde, const fb::Params& p) {
-        if (!sql.empty()) sql += " UNION ALL ";
-        sql += "SELECT ";
-        for (const Coluna& c : colunas) sql += c.expr + " AS " + c.alias + ", ";
-        sql += fmt::format(
-            "{} AS MCC_VALORDEBITO, {} AS MCC_VALORCREDITO FROM CONDIA_TCE A INNER JOIN "
-            "CONPLA_TCE B ON B.BALCO = A.BALCO WHERE {} GROUP BY ",
-            debito, credito, onde);
-        for (size_t i = 1; i <= colunas.size(); ++i) sql += (i > 1 ? "," : "") + std::to_string(i);
-        params.insert(params.end(), p.begin(), p.end());
-    }
-    void ordena(const std::vector<Coluna>& colunas, std::initializer_list<std::string_view> ordem) {
-        std::string por;
-        for (std::string_view alias : ordem) {
-            auto it = std::find_if(colunas.begin(), colunas.end(),
-                                   [&](const Coluna& c) { return c.alias == alias; });
-            size_t pos = 0;
-            if (it != colunas.end())
-                pos = static_cast<size_t>(it - colunas.begin()) + 1;
-            else if (alias == "MCC_VALORDEBITO")
-                pos = colunas.size() + 1;
-            else if (alias == "MCC_VALORCREDITO")
-                pos = colunas.size() + 2;
-            if (pos) por += (por.empty() ? "" : ",") + std::to_string(pos);
-        }
-        sql += " ORDER BY " + por + " ASC";
-    }
-};
 
 bool dataPorLancamento(const ExportRun& run) {
     return mensal(run) && !run.CheckData31;
 }
-
-// The date text of a ledger row: the entry's own date, the month's last day, or 1 January.
-std::string dataLancamento(const ExportRun& run, const QueryResult& q) {
-    if (dataPorLancamento(run)) return q.AsString("MCC_DATA");
-    if (mensal(run)) return fimDoMes(run);
-    return "01/01/" + run.Ano;
-}
-
-// One level of the chart: the account code and the prefix its balance is taken over, and,
-// for the levels cut from the entry's own account, the condition that keeps it.
-struct Nivel {
-    std::string codigo, prefixo, condicao;
-};
-
-// The selects of every level, for each class group of the generation type.
-ConsultaMovimento consultaMovimento(const ExportRun& run, const std::vector<Nivel>& niveis,
-                                    bool niveisDoLancamento) {
-    ConsultaMovimento c;
-    const bool m = mensal(run);
-    std::vector<std::string> grupos;
-    std::string onde, debito, credito;
-    fb::Params p;
-    if (m) {
-        onde = "A.IE IN (33,32,10,4,34) AND " + noMes("A.DATAE");
-        p.push_back(mesReferencia(run));
-        grupos = {" AND SUBSTRING(A.BALCO FROM 1 FOR 1) NOT IN ('3','4')",
-                  " AND SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('3')",
-                  " AND SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('4')"};
-        debito = "COALESCE(SUM(CAST(A.DEBIT AS NUMERIC(18,2))),0)";
-        credito = "COALESCE(SUM(CAST(A.CREDI AS NUMERIC(18,2))),0)";
-    } else {
-        onde = run.TipoPasta == "CARGA INICIAL"
-                   ? "A.IE IN (0,1,2) AND SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('1','2')"
-                   : "A.EVENTO IN ('01.01','01.02')";
-        grupos = {""};
-        debito = "COALESCE(SUM(A.DEBIT),0)";
-        credito = "COALESCE(SUM(A.CREDI),0)";
-    }
-    std::vector<Coluna> colunas;
-    for (const std::string& grupo : grupos) {
-        for (const Nivel& n : niveis) {
-            const Coluna codigo{"CAST(" + n.codigo + " AS VARCHAR(11))", "ECTCE_CODIGO"};
-            const Coluna prefixo{"CAST(" + n.prefixo + " AS VARCHAR(11))", "BALCO"};
-            const Coluna empresa{"A.UG", "EMPRESA"};
-            colunas = niveisDoLancamento ? std::vector<Coluna>{prefixo, codigo, empresa}
-                                         : std::vector<Coluna>{empresa, codigo, prefixo};
-            if (dataPorLancamento(run)) colunas.push_back({"A.DATAE", "MCC_DATA"});
-            if (m) colunas.push_back({kTipoMovimento, "TMC_CODIGO"});
-            c.select(colunas, debito, credito,
-                     onde + grupo + (n.condicao.empty() ? "" : " AND " + n.condicao), p);
-        }
-    }
-    if (niveisDoLancamento)
-        c.ordena(colunas, {"EMPRESA", "TMC_CODIGO", "ECTCE_CODIGO", "BALCO", "MCC_DATA",
-                           "MCC_VALORDEBITO", "MCC_VALORCREDITO"});
-    else
-        c.ordena(colunas, {"EMPRESA", "MCC_DATA", "ECTCE_CODIGO", "BALCO", "TMC_CODIGO"});
-    return c;
-}
-
-// A row of the ledger-movement query as the file takes it.
-struct LinhaMovimento {
-    std::string empresa, codigo, balco, tmc, data;
-    Value debito, credito;
-};
-
-LinhaMovimento leMovimento(const ExportRun& run, const QueryResult& q) {
-    return {q.AsString("EMPRESA"),
-            Left(q.AsString("ECTCE_CODIGO"), 11),
-            q.AsString("BALCO"),
-            mensal(run) ? Left(q.AsString("TMC_CODIGO"), 1) : "1",
-            dataLancamento(run, q),
-            q.FieldByName("MCC_VALORDEBITO"),
-            q.FieldByName("MCC_VALORCREDITO")};
-}
-
-// d.d.d.dd.dd.dd.dd
-std::string contaPontuada(std::string_view conta) {
-    std::string out;
-    size_t i = 0;
-    for (size_t n : std::initializer_list<size_t>{1, 1, 1, 2, 2, 2, 2}) {
-        if (i >= conta.size()) break;
-        if (!out.empty()) out += ".";
-        out += conta.substr(i, n);
-        i += n;
-    }
-    return out;
-}
-
-// What both ledger-movement writers share: the duplicate test, the previous balance, the
-// record and the developer's list of skipped accounts.
-class MovimentoContaContabil {
-  public:
-    explicit MovimentoContaContabil(ExportRun& run) : run_(run), saldos_(run) {
-        if (run_.Desenvolvedor)
-            duplicadas_.emplace(std::filesystem::path(run_.Caminho) / "CONTA_DUPLICADA.TXT");
-    }
-
-    // A record with the same entity, account, type and date is already in the file. The
-    // entity is part of the key: with every entity chosen, each keeps its own rows.
-    bool duplicada(const LinhaMovimento& l) {
-        return !chaves_.insert(l.empresa + '\x1f' + l.codigo + '\x1f' + l.tmc + '\x1f' + l.data)
-                    .second;
-    }
-
-    void ignora(const LinhaMovimento& l, std::string_view motivo) {
-        ++ignoradas_;
-        if (!duplicadas_) return;
-        duplicadas_->write(contaPontuada(l.codigo) +
-                           " - Debito: " + Formatar("###.###.##0,00", decimal(l.debito)) +
-                           " - Credito: " + Formatar("###.###.##0,00", decimal(l.credito)) +
-                           "\r\n");
-        run_.observer().stepText(std::to_string(ignoradas_) + std::string(motivo) +
-                                 contaPontuada(l.codigo));
-    }
-
-    void escreve(ArquivoXML& arq, const LinhaMovimento& l, std::string_view prefixoSaldo) {
-        const Decimal saldo = saldos_.saldo(l.empresa, prefixoSaldo, l.tmc, l.codigo);
-        arq.add({{"ECTCE_Codigo", l.codigo},
-                 {"MCC_Data", l.data},
-                 {"TMC_Codigo", l.tmc},
-                 {"MCC_ValorDebito", Ret("V", l.debito, 2)},
-                 {"MCC_ValorCredito", Ret("V", l.credito, 2)},
-                 {"MCC_ValorSaldoAnterior", Ret("V", Value(saldo), 2)}});
-    }
-
-    void fecha(ArquivoXML& arq) {
-        if (duplicadas_) duplicadas_->commit();
-        arq.fecha();
-    }
-
-  private:
-    static Decimal decimal(const Value& v) { return v.isNull() ? Decimal{0, 2} : v.asDecimal(); }
-
-    ExportRun& run_;
-    SaldoMovimento saldos_;
-    std::unordered_set<std::string> chaves_;
-    std::optional<AtomicFile> duplicadas_;
-    int ignoradas_ = 0;
-};
-
-const char* const kIgnoradaDuplicada = " Conta Ignorada duplicada - Conta: ";
-const char* const kIgnoradaSemFilho = " Conta Ignorada Sem registro Filho - Conta: ";
-
-}  // namespace
 
 void CONTA_BANCARIA(ExportRun& run) {
     ArquivoXML arq(run, kContaBancaria);
@@ -962,7 +652,7 @@ void LANCAMENTO_CONTABIL_DIARIO_TCE(ExportRun& run) {
     const bool porData = dataPorLancamento(run);
     run.SQL(std::string("SELECT A.UG AS EMPRESA, A.SEQUENCIA, ") +
                 (porData ? "A.DATAE AS MCC_DATA, " : "") +
-                "A.BALCO AS ECTCE_CODIGO, A.DISCRI AS LCDTCE_HISTORICO, " + kTipoMovimento +
+                "A.BALCO AS ECTCE_CODIGO, A.DISCRI AS LCDTCE_HISTORICO, " + kTipoMovimentoSQL +
                 " AS TMC_CODIGO, COALESCE(SUM(CAST(A.DEBIT AS NUMERIC(18,2))),0) AS "
                 "MCC_VALORDEBITO, COALESCE(SUM(CAST(A.CREDI AS NUMERIC(18,2))),0) AS "
                 "MCC_VALORCREDITO FROM CONDIA_TCE A INNER JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
@@ -987,88 +677,6 @@ void LANCAMENTO_CONTABIL_DIARIO_TCE(ExportRun& run) {
                  {"LCDTCE_Historico", q.AsString("LCDTCE_HISTORICO")}});
     }
     arq.fecha();
-}
-
-void MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(ExportRun& run) {
-    ArquivoXML arq(run, kMovimentoContaContabil);
-    if (!arq) return;
-    // The eight levels of the court's chart, each summed over its own prefix.
-    static constexpr int kPrefixo[] = {1, 2, 3, 5, 7, 9, 11};
-    std::vector<Nivel> niveis;
-    for (int k = 1; k <= 8; ++k) {
-        const std::string n = "B.N" + std::to_string(k);
-        niveis.push_back(
-            {n, k == 8 ? n : fmt::format("SUBSTRING({} FROM 1 FOR {})", n, kPrefixo[k - 1]), ""});
-    }
-    const ConsultaMovimento c = consultaMovimento(run, niveis, false);
-    MovimentoContaContabil movimento(run);
-    run.SQL(c.sql, true, c.params);
-    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
-        const LinhaMovimento l = leMovimento(run, q);
-        if (movimento.duplicada(l)) {
-            movimento.ignora(l, kIgnoradaDuplicada);
-            continue;
-        }
-        // A prefix that ends in "00" loses those two zeros for the balance.
-        const std::string_view balco = l.balco;
-        movimento.escreve(arq, l,
-                          balco.ends_with("00") ? balco.substr(0, balco.size() - 2) : balco);
-    }
-    movimento.fecha(arq);
-}
-
-void MOVIMENTO_CONTA_CONTABIL_TCEMT(ExportRun& run) {
-    ArquivoXML arq(run, kMovimentoContaContabil);
-    if (!arq) return;
-    // The levels cut from the entry's own account, each kept where it is significant.
-    std::vector<Nivel> niveis{{"A.BALCO", "A.BALCO", "SUBSTRING(A.BALCO FROM 10 FOR 2) <> '00'"}};
-    static constexpr struct {
-        int tamanho;
-        const char* condicao;
-    } kNiveis[] = {{9, "SUBSTRING(A.BALCO FROM 8 FOR 2) <> '00'"},
-                   {7, "SUBSTRING(A.BALCO FROM 6 FOR 2) <> '00'"},
-                   {5, "SUBSTRING(A.BALCO FROM 4 FOR 2) <> '00'"},
-                   {4, "SUBSTRING(A.BALCO FROM 4 FOR 1) <> '0'"},
-                   {3, ""},
-                   {2, ""},
-                   {1, ""}};
-    for (const auto& n : kNiveis) {
-        const std::string prefixo = fmt::format("SUBSTRING(A.BALCO FROM 1 FOR {})", n.tamanho);
-        niveis.push_back(
-            {prefixo + "||'" + std::string(static_cast<size_t>(11 - n.tamanho), '0') + "'", prefixo,
-             n.condicao});
-    }
-    const ConsultaMovimento c = consultaMovimento(run, niveis, true);
-    MovimentoContaContabil movimento(run);
-    run.SQL(c.sql, true, c.params);
-    QueryResult& q = run.CdsGeral;
-    while (!q.Eof()) {
-        const LinhaMovimento l = leMovimento(run, q);
-        run.Incrementar();
-        if (movimento.duplicada(l)) {
-            movimento.ignora(l, kIgnoradaDuplicada);
-            continue;
-        }
-        // Two totals go with the row that follows them: 33370000000 only above one of its
-        // two children, and either is replaced by a row of the same account that follows.
-        if (l.codigo == "33370000000" || l.codigo == "33190000000") {
-            std::optional<LinhaMovimento> proxima;
-            if (!q.Eof()) proxima = leMovimento(run, q);
-            if (proxima && proxima->codigo == l.codigo && proxima->empresa == l.empresa) {
-                proxima->data = l.data;
-                movimento.escreve(arq, *proxima, proxima->balco);
-                run.Incrementar();
-                continue;
-            }
-            if (l.codigo == "33370000000" && !(proxima && (proxima->codigo == "33370100000" ||
-                                                           proxima->codigo == "33370410000"))) {
-                movimento.ignora(l, kIgnoradaSemFilho);
-                continue;
-            }
-        }
-        movimento.escreve(arq, l, l.balco);
-    }
-    movimento.fecha(arq);
 }
 
 void registerBancoContabil() {

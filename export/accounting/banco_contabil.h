@@ -39,6 +39,13 @@ std::string tipoContaSQL(std::string_view alias);
 // "CONTA", one of two names, never data.
 std::string contaCorrenteSQL(const engine::ExportRun& run);
 
+// What the two ledger files share: the SQL of an entry's movement type ("3" for kind 34,
+// "6" for a reversal, "2" otherwise); whether each entry keeps its own date (MENSAL with
+// CheckData31 off); the month's last day as dd/mm/yyyy.
+extern const char* const kTipoMovimentoSQL;
+bool dataPorLancamento(const engine::ExportRun& run);
+std::string fimDoMes(const engine::ExportRun& run);
+
 // The balance of a ledger account before the month, for an entity (UG), over the accounts
 // that begin with `prefixo`, on the normal side of `codigo` in the court's chart. Outside
 // MENSAL it is "0". January takes the opening entries (kinds below 4); movement type "3"
@@ -48,8 +55,9 @@ std::string FazSQLSaldoMovimento(engine::ExportRun& run, std::string_view empres
                                  std::string_view prefixo, std::string_view tmc,
                                  std::string_view codigo);
 
-// The same balances for every row of a file: the ledger is read once per period rule, in
-// one grouped query (entity and account), and each balance is a difference of running sums.
+// The same balances for every row of a file: the ledger is read once, in one grouped query
+// (entity, account and the period rules each entry falls under), and each balance is a
+// difference of running sums.
 class SaldoMovimento {
   public:
     explicit SaldoMovimento(engine::ExportRun& run) : run_(run) {}
@@ -63,12 +71,12 @@ class SaldoMovimento {
         int64_t nDebito = 0, nCredito = 0;
     };
     using PorEntidade = std::unordered_map<std::string, std::vector<Acumulado>>;
-    const PorEntidade& somas(int periodo);
+    void carrega();
 
     engine::ExportRun& run_;
-    std::map<int, PorEntidade> somas_;
+    std::map<int, PorEntidade> somas_;                    // by period rule
     std::unordered_map<std::string, std::string> lados_;  // CONPLA_TCE: BALCO -> D_C
-    bool ladosLidos_ = false;
+    bool carregado_ = false;
 };
 
 // Adds the exporters above to the program's registry; once, however often it is called.

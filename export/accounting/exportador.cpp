@@ -40,6 +40,18 @@ std::string noMes(std::string_view coluna) {
            ") = (SELECT CADCLI.MEXER FROM CADCLI)";
 }
 
+std::string noPeriodo(std::string_view coluna) {
+    const std::string c(coluna);
+    return c + " >= ? AND " + c + " < ?";
+}
+
+fb::Params periodoDoMes(const ExportRun& run) {
+    const int ano = numero("Ano", run.Ano);
+    const int mes = numero("Mês de referência", run.Mes);
+    if (mes < 1 || mes > 12) throw ConfigError("Mês de referência inválido: \"" + run.Mes + "\"");
+    return {Value(Date{ano, mes, 1}), Value(mes == 12 ? Date{ano + 1, 1, 1} : Date{ano, mes + 1, 1})};
+}
+
 Value mesReferencia(const ExportRun& run) {
     return Value(numero("Mês de referência", run.Mes));
 }

@@ -65,6 +65,12 @@ class ArquivoXML {
 // The clause "<coluna> in the month of reference of the exercise year"; it takes one
 // parameter, mesReferencia(run). `coluna` is a column of the query, never data.
 std::string noMes(std::string_view coluna);
+// The same period as a range of dates, "<coluna> >= ? AND <coluna> < ?", which the database
+// can answer from an index on the column; it takes the two parameters of periodoDoMes(run).
+std::string noPeriodo(std::string_view coluna);
+// The first day of the month of reference in the exercise year and the first day of the
+// month after it.
+fb::Params periodoDoMes(const ExportRun& run);
 // Mes as a number ("05" -> 5).
 Value mesReferencia(const ExportRun& run);
 // 01.01.<Ano>: what existed at the start of the year is dated on or before it.

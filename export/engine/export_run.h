@@ -67,6 +67,11 @@ class RunObserver {
     virtual void queryOpened(std::string_view /*sql*/, const fb::Params& /*params*/) {}
     // LabParcial.
     virtual void stepText(std::string_view /*text*/) {}
+    // LabContaMov: the ledger account being written, one call per row (a front end shows
+    // them as often as it can afford, the last one always).
+    virtual void accountText(std::string_view /*text*/) {}
+    // LabContaDuplicada: the count of rows skipped so far and the last one skipped.
+    virtual void skippedText(std::string_view /*text*/) {}
 };
 
 // CdsGeral: the result of an exporter's query, walked from the first row to the last. A

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "data/funcoes.h"
 #include "export/engine/layout.h"
 #include "export/engine/registry.h"
+#include "demo/demo_home.h"
+#include "demo/generator.h"
 #include "tests/accounting/exporter_fixture.h"
+#include "tests/accounting/referencia/movimento_referencia.h"
 
 namespace aplicmt::accounting {
 namespace {
@@ -548,6 +554,151 @@ TEST_F(BancoTest, TransferenciaPrevistaNeedsASchedule) {
     EXPECT_EQ(rows("TRANSFERENCIA_FINANCEIRA_PRVST.XML"),
               (Lines{"1|1111111|6000.00", "2|2222222|6000.00"}));
     EXPECT_TRUE(log().empty());
+}
+
+// ---- the ledger movement against the plain query
+
+// A run of the ledger-movement files: generation type and month, CheckData31, the entity,
+// the developer flag.
+struct CasoMovimento {
+    GenerationType tipo;
+    const char* mes;
+    bool data31;
+    const char* entidade;
+    bool desenvolvedor;
+};
+
+std::string nome(const CasoMovimento& c, bool antigo) {
+    return fmt::format("{} {} data31={} entidade={} desenv={} {}",
+                       engine::tipoPasta(c.tipo), c.mes, c.data31, c.entidade, c.desenvolvedor,
+                       antigo ? "antigo" : "novo");
+}
+
+// Both writers against the plain query, in every case; each case in folders of its own.
+void comparaCasos(engine::ExportRun& run, const std::filesystem::path& pasta,
+                  std::initializer_list<CasoMovimento> casos,
+                  const std::function<void(GenerationType, const char*)>& tipo) {
+    int n = 0;
+    for (const CasoMovimento& c : casos) {
+        for (const bool antigo : {false, true}) {
+            SCOPED_TRACE(nome(c, antigo));
+            tipo(c.tipo, c.mes);
+            run.CheckData31 = c.data31;
+            run.Entidade = c.entidade;
+            run.Desenvolvedor = c.desenvolvedor;
+            EXPECT_EQ(diferencasDaReferencia(run, antigo, pasta / std::to_string(++n)), "");
+        }
+    }
+}
+
+// The edge cases of the chart and the ledger: a code at several levels of one account (and
+// an account whose level 7 repeats its level 8 over a sibling with entries), a level left
+// empty in the chart, the two paired totals of the old generator with and without a child,
+// closing entries (type 3), reversals, a side with no value, opening and budget entries,
+// three entities.
+class MovimentoTest : public BancoTest {
+  protected:
+    MovimentoTest() {
+        for (const char* c : {"11111010100", "11111010101", "21311010000", "23711010000",
+                              "33100000000", "33111010000", "33370000000", "33370100000",
+                              "33375000000", "33190000000", "33190010000", "45112010100",
+                              "52110000000", "62110000000"})
+            plano(c, std::string_view("2468").find(c[0]) != std::string_view::npos ? "C" : "D");
+        db.insert("CONPLA_TCE", {{"BALCO", "44444440000"},
+                                 {"D_C", Value()},
+                                 {"N1", "40000000000"},
+                                 {"N2", "44000000000"},
+                                 {"N3", "44400000000"},
+                                 {"N4", "44440000000"}});
+        int seq = 0;
+        auto lanca = [&](int ug, Value dia, const char* d, const char* c, int64_t v, int ie = 4,
+                         const char* estorno = "N", const char* evento = "00.00") {
+            ++seq;
+            for (const auto& [conta, deb, cre] :
+                 {std::tuple{d, valor(v), valor(0)}, std::tuple{c, valor(0), valor(v)}})
+                db.insert("CONDIA_TCE", {{"UG", ug},
+                                         {"SEQUENCIA", seq},
+                                         {"DATAE", dia},
+                                         {"BALCO", conta},
+                                         {"DISCRI", "Histórico"},
+                                         {"IE", ie},
+                                         {"ESTORNO", estorno},
+                                         {"EVENTO", evento},
+                                         {"DEBIT", deb},
+                                         {"CREDI", cre}});
+        };
+        lanca(1, data(2014, 1, 1), "11111010100", "23711010000", 100000, 1);
+        lanca(2, data(2014, 1, 1), "11111010101", "23711010000", 40000, 2);
+        lanca(1, data(2014, 1, 1), "52110000000", "62110000000", 900000, 0, "N", "01.01");
+        lanca(1, data(2014, 1, 20), "33111010000", "21311010000", 1500);
+        lanca(1, data(2014, 3, 10), "33100000000", "11111010101", 2500);
+        for (const int m : {3, 5}) {
+            lanca(1, data(2014, m, 5), "33111010000", "11111010100", 1000 * m);
+            lanca(1, data(2014, m, 5), "33100000000", "11111010101", 700);
+            lanca(1, data(2014, m, 9), "33375000000", "21311010000", 800);
+            lanca(2, data(2014, m, 9), "33370100000", "21311010000", 600);
+            lanca(2, data(2014, m, 12), "33190010000", "11111010100", 450);
+            lanca(3, data(2014, m, 12), "33190000000", "11111010100", 330);
+            lanca(1, data(2014, m, 20), "11111010100", "45112010100", 2000);
+            lanca(1, data(2014, m, 21), "44444440000", "11111010100", 90);
+            lanca(2, data(2014, m, 21), "21311010000", "11111010100", 400, 4, "S");
+            lanca(1, data(2014, m, 28), "45112010100", "23711010000", 1200, 34);
+        }
+        // An entry with no credit value and one outside the chart.
+        db.insert("CONDIA_TCE", {{"UG", 3},
+                                 {"SEQUENCIA", 99},
+                                 {"DATAE", data(2014, 5, 30)},
+                                 {"BALCO", "11111010100"},
+                                 {"IE", 10},
+                                 {"ESTORNO", "N"},
+                                 {"DEBIT", valor(100)}});
+        diario(1, 98, data(2014, 5, 30), "99999999999", valor(100), valor(0));
+        std::filesystem::create_directories(run.Caminho);
+    }
+};
+
+TEST_F(MovimentoTest, BothWritersGiveWhatThePlainQueryGives) {
+    comparaCasos(run, db.dir().path() / "casos",
+                 {{GenerationType::Mensal, "05", true, "1", true},
+                  {GenerationType::Mensal, "05", false, "0", true},
+                  {GenerationType::Mensal, "03", false, "2", false},
+                  {GenerationType::Mensal, "01", true, "0", false},
+                  {GenerationType::Mensal, "07", true, "0", true},  // no entry in the month
+                  {GenerationType::CargaInicial, "99", true, "0", false},
+                  {GenerationType::Orcamento, "00", true, "1", false}},
+                 [this](GenerationType t, const char* mes) { tipo(t, mes); });
+}
+
+// The demo municipality (scale 1) in every generation type.
+TEST(MovimentoDemo, BothWritersGiveWhatThePlainQueryGives) {
+    testing::TempDir dir;
+    const std::filesystem::path fdb = dir / "demo.fdb";
+    demo::buildDatabase(fdb, "schema", "seed/norva.sql");
+    fb::ConnectParams params;
+    params.database = fdb.string();
+    {
+        auto conn = fb::Connection::open(params);
+        demo::generateMunicipality(*conn, {.seed = 1, .scale = 1});
+        conn->close();
+    }
+    BaseDados dados(params, params);
+    RecordingInteraction ui;
+    engine::ExportRun run(dados, ui);
+    run.Ano = "2014";
+    run.PastaPrograma = dir.path();
+    comparaCasos(run, dir / "casos",
+                 {{GenerationType::Mensal, "05", true, "1", true},
+                  {GenerationType::Mensal, "05", false, "0", true},
+                  {GenerationType::Mensal, "01", true, "0", false},
+                  {GenerationType::Mensal, "12", true, "2", false},
+                  {GenerationType::CargaInicial, "99", true, "0", false},
+                  {GenerationType::Orcamento, "00", true, "1", false}},
+                 [&run](GenerationType t, const char* mes) {
+                     run.TipoPasta = std::string(engine::tipoPasta(t));
+                     run.Mes = mes;
+                     run.Pasta = run.TipoPasta + "\\";
+                     run.CheckXML.fill(t, true);
+                 });
 }
 
 }  // namespace

@@ -75,8 +75,14 @@ void AGENCIA(ExportRun& run) {
 void EMPENHO(ExportRun& run) {
     escreve(run, "EMPENHO.XML", 3, true, false);
 }
+// Also names an account on each of many rows and skips some, as the ledger movement does.
 void ORGAO(ExportRun& run) {
-    escreve(run, "ORGAO.XML", 2, false, true);
+    escreve(run, "ORGAO.XML", 2, false, true, [&run] {
+        for (int i = 1; i <= 20000; ++i) {
+            run.observer().accountText(fmt::format(" Inserindo Conta: {}", i));
+            if (i % 7 == 0) run.observer().skippedText(fmt::format("{} Conta Ignorada", i / 7));
+        }
+    });
 }
 void UNIDADE_ORCAMENTARIA(ExportRun& run) {
     escreve(run, "UNIDADE_ORCAMENTARIA.XML", 0, false, false);
@@ -356,6 +362,9 @@ TEST_F(Form, RunFillsTheFileListWithImagesColoursAndShowsTheLog) {
     EXPECT_EQ(form->ProgTotal->value(), form->ProgTotal->maximum());
     EXPECT_EQ(form->LabContaErros->text().toStdString(), "1 Erro Encontrado.");
     EXPECT_EQ(form->LabErroIgnorado->text().toStdString(), "2 Erros Ignorados Duplicados.");
+    // Labels changed on every row end on the last text, whatever was held back.
+    EXPECT_EQ(form->LabContaMov->text().toStdString(), " Inserindo Conta: 20000");
+    EXPECT_EQ(form->LabContaDuplicada->text().toStdString(), "2857 Conta Ignorada");
     EXPECT_EQ(form->BtnFechar->text(), "Fechar");
     EXPECT_TRUE(form->Memo1->toPlainText().contains("SELECT 1 AS UM FROM RDB$DATABASE"));
 

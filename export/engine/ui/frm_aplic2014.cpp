@@ -79,6 +79,8 @@ class ObservadorTela : public RunObserver {
         });
     }
     void fileFinished(const FileListEntry& e) override {
+        mostraRetido(conta_);
+        mostraRetido(ignorada_);
         naTela([e](TFrmAplic2014* f) { f->arquivoFinalizado(e); });
     }
     void filesProgress(size_t done) override {
@@ -96,8 +98,34 @@ class ObservadorTela : public RunObserver {
     void stepText(std::string_view text) override {
         naTela([t = qs(text)](TFrmAplic2014* f) { f->LabParcial->setText(t); });
     }
+    void accountText(std::string_view text) override { rotulo(conta_, text); }
+    void skippedText(std::string_view text) override { rotulo(ignorada_, text); }
 
   private:
+    // A label an exporter changes on every row: shown at most every 100 ms, and the text
+    // held back meanwhile shown when the file ends, so the last one always stays.
+    struct Rotulo {
+        QLabel* TFrmAplic2014::*label;
+        std::string retido;
+        bool temRetido = false;
+        QElapsedTimer relogio;
+    };
+    void rotulo(Rotulo& r, std::string_view text) {
+        if (r.relogio.isValid() && r.relogio.elapsed() < 100) {
+            r.retido.assign(text);
+            r.temRetido = true;
+            return;
+        }
+        r.relogio.start();
+        r.temRetido = false;
+        naTela([l = r.label, t = qs(text)](TFrmAplic2014* f) { (f->*l)->setText(t); });
+    }
+    void mostraRetido(Rotulo& r) {
+        if (!r.temRetido) return;
+        r.temRetido = false;
+        naTela([l = r.label, t = qs(r.retido)](TFrmAplic2014* f) { (f->*l)->setText(t); });
+    }
+
     template <class F>
     void naTela(F&& f) {
         TFrmAplic2014* form = form_;
@@ -111,6 +139,8 @@ class ObservadorTela : public RunObserver {
 
     TFrmAplic2014* form_;
     QElapsedTimer relogio_;
+    Rotulo conta_{&TFrmAplic2014::LabContaMov, {}, false, {}};
+    Rotulo ignorada_{&TFrmAplic2014::LabContaDuplicada, {}, false, {}};
 };
 
 TFrmAplic2014::TFrmAplic2014(BaseDados& dm, Interaction& ui, Opcoes opcoes, QWidget* parent)
