@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
@@ -240,14 +240,17 @@ namespace {
 // The words of a query in upper case: names, "?", operators and punctuation; literals dropped.
 std::vector<std::string> tokens(std::string_view sql) {
     std::vector<std::string> out;
-    auto nome = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+    auto nome = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    };
     for (size_t i = 0; i < sql.size();) {
         const char c = sql[i];
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++i;
         } else if (c == '\'') {
             size_t j = i + 1;
-            while (j < sql.size() && !(sql[j] == '\'' && (j + 1 >= sql.size() || sql[j + 1] != '\'')))
+            while (j < sql.size() &&
+                   !(sql[j] == '\'' && (j + 1 >= sql.size() || sql[j + 1] != '\'')))
                 j += sql[j] == '\'' ? 2 : 1;
             out.emplace_back("'");
             i = j + 1;
@@ -356,8 +359,8 @@ std::vector<std::string> tablesRead(const std::vector<RecordedQuery>& queries) {
     return {all.begin(), all.end()};
 }
 
-std::map<std::string, std::vector<std::string>> tableColumns(fb::Connection& conn,
-                                                             const std::vector<std::string>& tables) {
+std::map<std::string, std::vector<std::string>> tableColumns(
+    fb::Connection& conn, const std::vector<std::string>& tables) {
     std::map<std::string, std::vector<std::string>> out;
     for (const std::string& t : tables)
         for (const fb::Row& r : conn.query(

@@ -90,8 +90,8 @@ ScanPlan scanPlan(const std::vector<RecordedQuery>& queries,
 // The tables the queries read (for asking the database their columns).
 std::vector<std::string> tablesRead(const std::vector<RecordedQuery>& queries);
 // The columns of each table, from the database's catalogue.
-std::map<std::string, std::vector<std::string>> tableColumns(fb::Connection& conn,
-                                                             const std::vector<std::string>& tables);
+std::map<std::string, std::vector<std::string>> tableColumns(
+    fb::Connection& conn, const std::vector<std::string>& tables);
 
 struct ScanFigure {
     std::string file;  // empty: the run

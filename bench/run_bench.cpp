@@ -221,8 +221,8 @@ Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) 
             std::getline(fields, seconds, '\t');
             m.scanByFile[file] += std::stod(seconds);
             if (file.empty()) {
-                m.scanTables.push_back(fmt::format("{} {} rows {:.3f} s", table, rows,
-                                                   std::stod(seconds)));
+                m.scanTables.push_back(
+                    fmt::format("{} {} rows {:.3f} s", table, rows, std::stod(seconds)));
                 m.scanRows += std::stoull(rows);
             }
         }
@@ -463,9 +463,9 @@ int main(int argc, char** argv) {
             const double sec = median(secs), floorSec = median(floorSecs);
             const double scanSec = median(scanSecs);
             if (scanSec > 0 && sec > 2 * scanSec && sec > 0.05 * runMed)
-                aboveTwice += fmt::format("{}{} ({:.3f} s, {:.1f} x its scan floor)",
-                                          aboveTwice.empty() ? "" : "; ", f.file, sec,
-                                          sec / scanSec);
+                aboveTwice +=
+                    fmt::format("{}{} ({:.3f} s, {:.1f} x its scan floor)",
+                                aboveTwice.empty() ? "" : "; ", f.file, sec, sec / scanSec);
             inFiles += sec;
             s.perFile[f.file] = {sec, floorSec};
             total += f.bytes;
@@ -505,8 +505,8 @@ int main(int argc, char** argv) {
             "  heap peak / largest file ({}, {:.1f} MB) = {:.2f}; target <= 2; "
             "files written {:.1f} MB\n",
             largestName, largest / 1e6, heapVsLargest, total / 1e6);
-        fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8} {:>8}\n", "file", "rows", "KB",
-                   "run s", "share", "floor s", "scan s");
+        fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8} {:>8}\n", "file", "rows", "KB", "run s",
+                   "share", "floor s", "scan s");
         fmt::print("{}", table);
         fmt::print("  {:<42} {:>8} {:>9} {:>8.3f} {:>6.1f}%\n", "(outside the files)", "", "",
                    runMed - inFiles, 100 * (runMed - inFiles) / runMed);
@@ -535,8 +535,8 @@ int main(int argc, char** argv) {
             s.floors.front().floorRows, runMed / floorMed, jsonList(paired), runBest / floorBest,
             jsonList(scanWall), scanMed, s.scans.front().scanRows,
             fmt::join(jsonStrings(s.scans.front().scanTables), ", "), median(pairedScan),
-            jsonList(pairedScan),
-            jsonString(largestName), largest, total, heapVsLargest, filesJson);
+            jsonList(pairedScan), jsonString(largestName), largest, total, heapVsLargest,
+            filesJson);
     }
     json += "\n  ]";
 

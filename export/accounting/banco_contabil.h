@@ -45,6 +45,8 @@ std::string contaCorrenteSQL(const engine::ExportRun& run);
 extern const char* const kTipoMovimentoSQL;
 bool dataPorLancamento(const engine::ExportRun& run);
 std::string fimDoMes(const engine::ExportRun& run);
+// A ledger account as the labels and the list of skipped accounts show it: d.d.d.dd.dd.dd.dd.
+std::string contaPontuada(std::string_view conta);
 
 // The balance of a ledger account before the month, for an entity (UG), over the accounts
 // that begin with `prefixo`, on the normal side of `codigo` in the court's chart. Outside

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,7 +150,6 @@ Decimal SaldoMovimento::saldo(std::string_view empresa, std::string_view prefixo
                                                                     : debito - credito;
 }
 
-
 namespace {
 
 // ---- the order of the database
@@ -230,7 +230,10 @@ class Somador {
         for (; !q.Eof(); run_.Incrementar()) {
             const std::string conta = q.AsString("CONTA");
             // The class groups of the month: every class but 3 and 4, then 3, then 4.
-            const int grupo = !m || conta.empty() ? 0 : conta[0] == '3' ? 1 : conta[0] == '4' ? 2 : 0;
+            const int grupo = !m || conta.empty() ? 0
+                              : conta[0] == '3'   ? 1
+                              : conta[0] == '4'   ? 2
+                                                  : 0;
             Movimento base{q.FieldByName("EMPRESA"),
                            {},
                            {},
@@ -329,25 +332,26 @@ int ordemDoRestante(const Decimal& a, const Decimal& b) {
 // database leaves them; for the levels cut from the account, entity, type, code, prefix, date
 // and the two sums.
 void ordena(std::vector<Movimento>& linhas, bool niveisDaConta) {
-    std::sort(linhas.begin(), linhas.end(), [niveisDaConta](const Movimento& a, const Movimento& b) {
-        int c = compara(a.empresa, b.empresa);
-        if (niveisDaConta) {
-            if (!c) c = comparaTexto(a.tmc, b.tmc);
-            if (!c) c = compara(a.codigo, b.codigo);
-            if (!c) c = compara(a.prefixo, b.prefixo);
-            if (!c) c = compara(a.data, b.data);
-            if (!c) c = ordem(a.debito, b.debito);
-            if (!c) c = ordem(a.credito, b.credito);
-        } else {
-            if (!c) c = compara(a.data, b.data);
-            if (!c) c = compara(a.codigo, b.codigo);
-            if (!c) c = compara(a.prefixo, b.prefixo);
-            if (!c) c = comparaTexto(a.tmc, b.tmc);
-            if (!c) c = ordemDoRestante(a.credito, b.credito);
-            if (!c) c = ordemDoRestante(a.debito, b.debito);
-        }
-        return c ? c < 0 : a.origem < b.origem;
-    });
+    std::sort(linhas.begin(), linhas.end(),
+              [niveisDaConta](const Movimento& a, const Movimento& b) {
+                  int c = compara(a.empresa, b.empresa);
+                  if (niveisDaConta) {
+                      if (!c) c = comparaTexto(a.tmc, b.tmc);
+                      if (!c) c = compara(a.codigo, b.codigo);
+                      if (!c) c = compara(a.prefixo, b.prefixo);
+                      if (!c) c = compara(a.data, b.data);
+                      if (!c) c = ordem(a.debito, b.debito);
+                      if (!c) c = ordem(a.credito, b.credito);
+                  } else {
+                      if (!c) c = compara(a.data, b.data);
+                      if (!c) c = compara(a.codigo, b.codigo);
+                      if (!c) c = compara(a.prefixo, b.prefixo);
+                      if (!c) c = comparaTexto(a.tmc, b.tmc);
+                      if (!c) c = ordemDoRestante(a.credito, b.credito);
+                      if (!c) c = ordemDoRestante(a.debito, b.debito);
+                  }
+                  return c ? c < 0 : a.origem < b.origem;
+              });
 }
 
 // A record as the file takes it.
@@ -355,19 +359,6 @@ struct LinhaMovimento {
     std::string empresa, codigo, balco, tmc, data;
     Decimal debito, credito;
 };
-
-// d.d.d.dd.dd.dd.dd
-std::string contaPontuada(std::string_view conta) {
-    std::string out;
-    size_t i = 0;
-    for (size_t n : {1, 1, 1, 2, 2, 2, 2}) {
-        if (i >= conta.size()) break;
-        if (!out.empty()) out += ".";
-        out += conta.substr(i, n);
-        i += n;
-    }
-    return out;
-}
 
 const char* const kIgnoradaDuplicada = " Conta Ignorada duplicada - Conta: ";
 const char* const kIgnoradaSemFilho = " Conta Ignorada Sem registro Filho - Conta: ";
@@ -390,18 +381,34 @@ class MovimentoContaContabil {
     }
     explicit operator bool() const { return static_cast<bool>(arq_); }
 
+    // Every record in the file's order: those already in the file skipped, each other one
+    // handed to `escreve` with its position (which it moves on when it takes the next one
+    // too); then the file closed.
+    void percorre(const std::function<void(const LinhaMovimento&, size_t&)>& escreve) {
+        for (size_t i = 0; i < linhas_.size(); ++i) {
+            const LinhaMovimento l = linha(i);
+            run_.observer().rowsProgress(i + 1, linhas_.size() + 1);
+            run_.observer().accountText(" Inserindo Conta: " + contaPontuada(l.codigo));
+            if (duplicada(l))
+                ignora(l, kIgnoradaDuplicada);
+            else
+                escreve(l, i);
+        }
+        if (duplicadas_) duplicadas_->commit();
+        arq_.fecha();
+    }
+
     size_t size() const { return linhas_.size(); }
     LinhaMovimento linha(size_t i) const {
         const Movimento& m = linhas_[i];
-        return {m.empresa.asString(), Left(m.codigo.asString(), 11), m.prefixo.asString(), m.tmc,
-                m.data.isNull() ? data_ : m.data.asString(), m.debito, m.credito};
+        return {m.empresa.asString(),
+                Left(m.codigo.asString(), 11),
+                m.prefixo.asString(),
+                m.tmc,
+                m.data.isNull() ? data_ : m.data.asString(),
+                m.debito,
+                m.credito};
     }
-    // Progress of the records, and the account in hand.
-    void avanca(size_t i, const LinhaMovimento& l) {
-        run_.observer().rowsProgress(i + 1, linhas_.size() + 1);
-        run_.observer().accountText(" Inserindo Conta: " + contaPontuada(l.codigo));
-    }
-
     // A record with the same entity, account, type and date is already in the file. The
     // entity is part of the key: with every entity chosen, each keeps its own rows.
     bool duplicada(const LinhaMovimento& l) {
@@ -429,11 +436,6 @@ class MovimentoContaContabil {
                   {"MCC_ValorSaldoAnterior", Ret("V", Value(saldo), 2)}});
     }
 
-    void fecha() {
-        if (duplicadas_) duplicadas_->commit();
-        arq_.fecha();
-    }
-
   private:
     ExportRun& run_;
     ArquivoXML arq_;
@@ -447,33 +449,32 @@ class MovimentoContaContabil {
 
 }  // namespace
 
+std::string contaPontuada(std::string_view conta) {
+    std::string out;
+    size_t i = 0;
+    for (size_t n : {1, 1, 1, 2, 2, 2, 2}) {
+        if (i >= conta.size()) break;
+        if (!out.empty()) out += ".";
+        out += conta.substr(i, n);
+        i += n;
+    }
+    return out;
+}
+
 void MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(ExportRun& run) {
     MovimentoContaContabil movimento(run, false);
     if (!movimento) return;
-    for (size_t i = 0; i < movimento.size(); ++i) {
-        const LinhaMovimento l = movimento.linha(i);
-        movimento.avanca(i, l);
-        if (movimento.duplicada(l)) {
-            movimento.ignora(l, kIgnoradaDuplicada);
-            continue;
-        }
+    movimento.percorre([&](const LinhaMovimento& l, size_t&) {
         // A prefix that ends in "00" loses those two zeros for the balance.
         const std::string_view balco = l.balco;
         movimento.escreve(l, balco.ends_with("00") ? balco.substr(0, balco.size() - 2) : balco);
-    }
-    movimento.fecha();
+    });
 }
 
 void MOVIMENTO_CONTA_CONTABIL_TCEMT(ExportRun& run) {
     MovimentoContaContabil movimento(run, true);
     if (!movimento) return;
-    for (size_t i = 0; i < movimento.size(); ++i) {
-        const LinhaMovimento l = movimento.linha(i);
-        movimento.avanca(i, l);
-        if (movimento.duplicada(l)) {
-            movimento.ignora(l, kIgnoradaDuplicada);
-            continue;
-        }
+    movimento.percorre([&](const LinhaMovimento& l, size_t& i) {
         // Two totals go with the record that follows them: 33370000000 only above one of
         // its two children, and either is replaced by a record of the same account that
         // follows.
@@ -484,17 +485,16 @@ void MOVIMENTO_CONTA_CONTABIL_TCEMT(ExportRun& run) {
                 proxima->data = l.data;
                 movimento.escreve(*proxima, proxima->balco);
                 ++i;
-                continue;
+                return;
             }
             if (l.codigo == "33370000000" && !(proxima && (proxima->codigo == "33370100000" ||
                                                            proxima->codigo == "33370410000"))) {
                 movimento.ignora(l, kIgnoradaSemFilho);
-                continue;
+                return;
             }
         }
         movimento.escreve(l, l.balco);
-    }
-    movimento.fecha();
+    });
 }
 
 }  // namespace aplicmt::accounting

@@ -6,13 +6,14 @@
 
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include "data/funcoes.h"
-#include "export/engine/layout.h"
-#include "export/engine/registry.h"
 #include "demo/demo_home.h"
 #include "demo/generator.h"
+#include "export/engine/layout.h"
+#include "export/engine/registry.h"
 #include "tests/accounting/exporter_fixture.h"
 #include "tests/accounting/referencia/movimento_referencia.h"
 
@@ -569,9 +570,8 @@ struct CasoMovimento {
 };
 
 std::string nome(const CasoMovimento& c, bool antigo) {
-    return fmt::format("{} {} data31={} entidade={} desenv={} {}",
-                       engine::tipoPasta(c.tipo), c.mes, c.data31, c.entidade, c.desenvolvedor,
-                       antigo ? "antigo" : "novo");
+    return fmt::format("{} {} data31={} entidade={} desenv={} {}", engine::tipoPasta(c.tipo), c.mes,
+                       c.data31, c.entidade, c.desenvolvedor, antigo ? "antigo" : "novo");
 }
 
 // Both writers against the plain query, in every case; each case in folders of its own.
@@ -599,10 +599,10 @@ void comparaCasos(engine::ExportRun& run, const std::filesystem::path& pasta,
 class MovimentoTest : public BancoTest {
   protected:
     MovimentoTest() {
-        for (const char* c : {"11111010100", "11111010101", "21311010000", "23711010000",
-                              "33100000000", "33111010000", "33370000000", "33370100000",
-                              "33375000000", "33190000000", "33190010000", "45112010100",
-                              "52110000000", "62110000000"})
+        for (const char* c :
+             {"11111010100", "11111010101", "21311010000", "23711010000", "33100000000",
+              "33111010000", "33370000000", "33370100000", "33375000000", "33190000000",
+              "33190010000", "45112010100", "52110000000", "62110000000"})
             plano(c, std::string_view("2468").find(c[0]) != std::string_view::npos ? "C" : "D");
         db.insert("CONPLA_TCE", {{"BALCO", "44444440000"},
                                  {"D_C", Value()},
@@ -667,6 +667,54 @@ TEST_F(MovimentoTest, BothWritersGiveWhatThePlainQueryGives) {
                   {GenerationType::CargaInicial, "99", true, "0", false},
                   {GenerationType::Orcamento, "00", true, "1", false}},
                  [this](GenerationType t, const char* mes) { tipo(t, mes); });
+}
+
+// LabContaMov names the account of every record in hand and LabContaDuplicada counts every
+// skip, developer flag or not.
+TEST_F(MovimentoTest, LabelsNameEachAccountAndCountEverySkip) {
+    struct Rotulos : engine::RunObserver {
+        Lines contas, ignoradas;
+        void accountText(std::string_view t) override { contas.emplace_back(t); }
+        void skippedText(std::string_view t) override { ignoradas.emplace_back(t); }
+    };
+    for (const bool antigo : {false, true}) {
+        SCOPED_TRACE(antigo ? "antigo" : "novo");
+        Rotulos rotulos;
+        engine::ExportRun r(dados, ui, &rotulos);
+        r.Caminho = run.Caminho;
+        r.PastaPrograma = run.PastaPrograma;
+        r.Ano = "2014";
+        r.Mes = "05";
+        r.TipoPasta = "MENSAL";
+        r.Pasta = "MENSAL\\";
+        r.CheckXML.fill(GenerationType::Mensal, true);
+        r.Entidade = "0";
+        (antigo ? MOVIMENTO_CONTA_CONTABIL_TCEMT : MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO)(r);
+        const size_t gravadas = r.LstArqs().back().registros;
+        ASSERT_FALSE(rotulos.contas.empty());
+        EXPECT_EQ(rotulos.contas.front(), "");  // emptied when the file begins
+        ASSERT_FALSE(rotulos.ignoradas.empty());
+        for (size_t i = 0; i < rotulos.ignoradas.size(); ++i)
+            EXPECT_TRUE(
+                rotulos.ignoradas[i].starts_with(std::to_string(i + 1) + " Conta Ignorada "))
+                << rotulos.ignoradas[i];
+        // A dotted account, or none for the levels the chart leaves empty.
+        for (size_t i = 1; i < rotulos.contas.size(); ++i)
+            EXPECT_TRUE(std::regex_match(
+                rotulos.contas[i], std::regex(R"( Inserindo Conta: (\d\.\d\.\d(\.\d\d){4})?)")))
+                << rotulos.contas[i];
+        // One text per record read: those written, those skipped, and a paired total's
+        // child written in its place is read with it.
+        EXPECT_LE(gravadas + rotulos.ignoradas.size(), rotulos.contas.size());
+        EXPECT_GE(gravadas + rotulos.ignoradas.size() + (antigo ? 2 : 0) + 1,
+                  rotulos.contas.size());
+        // The old generator's total without a child below it.
+        const bool semFilho = std::any_of(
+            rotulos.ignoradas.begin(), rotulos.ignoradas.end(), [](const std::string& t) {
+                return t.ends_with(" Conta Ignorada Sem registro Filho - Conta: 3.3.3.70.00.00.00");
+            });
+        EXPECT_EQ(semFilho, antigo);
+    }
 }
 
 // The demo municipality (scale 1) in every generation type.

@@ -182,18 +182,6 @@ Linha le(const ExportRun& run, const QueryResult& q) {
             q.FieldByName("MCC_VALORCREDITO")};
 }
 
-std::string pontuada(std::string_view conta) {
-    std::string out;
-    size_t i = 0;
-    for (size_t n : {1, 1, 1, 2, 2, 2, 2}) {
-        if (i >= conta.size()) break;
-        if (!out.empty()) out += ".";
-        out += conta.substr(i, n);
-        i += n;
-    }
-    return out;
-}
-
 Decimal decimal(const Value& v) {
     return v.isNull() ? Decimal{0, 2} : v.asDecimal();
 }
@@ -213,7 +201,7 @@ class Escritor {
     }
     void ignora(const Linha& l) {
         if (lista_)
-            lista_->write(pontuada(l.codigo) +
+            lista_->write(contaPontuada(l.codigo) +
                           " - Debito: " + Formatar("###.###.##0,00", decimal(l.debito)) +
                           " - Credito: " + Formatar("###.###.##0,00", decimal(l.credito)) + "\r\n");
     }
@@ -222,10 +210,10 @@ class Escritor {
         const auto chave = std::tuple{l.empresa, prefixo, l.tmc == "3", l.codigo};
         auto it = saldos_.find(chave);
         if (it == saldos_.end())
-            it = saldos_
-                     .emplace(chave, FazSQLSaldoMovimento(run_, l.empresa, prefixo, l.tmc,
-                                                          l.codigo))
-                     .first;
+            it =
+                saldos_
+                    .emplace(chave, FazSQLSaldoMovimento(run_, l.empresa, prefixo, l.tmc, l.codigo))
+                    .first;
         arq_.add({{"ECTCE_Codigo", l.codigo},
                   {"MCC_Data", l.data},
                   {"TMC_Codigo", l.tmc},
@@ -338,8 +326,9 @@ std::string diferencasDaReferencia(ExportRun& run, bool antigo,
                                    const std::filesystem::path& pasta) {
     const std::string caminho = run.Caminho;
     const Feito ref = faz(run, pasta / "referencia", antigo ? referenciaAntiga : referenciaNova);
-    const Feito exp = faz(run, pasta / "exportador",
-                          antigo ? MOVIMENTO_CONTA_CONTABIL_TCEMT : MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO);
+    const Feito exp =
+        faz(run, pasta / "exportador",
+            antigo ? MOVIMENTO_CONTA_CONTABIL_TCEMT : MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO);
     run.Caminho = caminho;
     std::string d;
     auto compara = [&d](const char* o_que, const std::string& a, const std::string& b) {
@@ -347,8 +336,9 @@ std::string diferencasDaReferencia(ExportRun& run, bool antigo,
         size_t i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
         const size_t de = i > 80 ? i - 80 : 0;
-        d += fmt::format("{} difere no byte {} ({} e {} bytes):\n  referência: {}\n  exportador: {}\n",
-                         o_que, i, a.size(), b.size(), a.substr(de, 200), b.substr(de, 200));
+        d += fmt::format(
+            "{} difere no byte {} ({} e {} bytes):\n  referência: {}\n  exportador: {}\n", o_que, i,
+            a.size(), b.size(), a.substr(de, 200), b.substr(de, 200));
     };
     compara("o arquivo", ref.arquivo, exp.arquivo);
     compara("a lista de contas ignoradas", ref.lista, exp.lista);
