@@ -223,8 +223,8 @@ void CONTA_BANCARIA(ExportRun& run) {
     fb::Params params;
     if (mensal(run)) {
         // The accounts opened in the month; never those dated 1 January 2009.
-        filtro = " AND " + noMes("A.DTLAN") + " AND A.DTLAN <> '01.01.2009'";
-        params.push_back(mesReferencia(run));
+        filtro = " AND " + noPeriodo("A.DTLAN") + " AND A.DTLAN <> '01.01.2009'";
+        params = periodoDoMes(run);
     } else {
         filtro = " AND A.DTLAN <= ?";
         params.push_back(inicioDoAno(run));
@@ -274,8 +274,8 @@ void CONTA_BANCARIA_INATIVA(ExportRun& run) {
                 " AS CCBCO_TIPO, CAST(A.DATA_ENCERRA AS DATE) AS CCBCOI_DATAINATIVACAO, "
                 "CAST('CONTA DESATIVADA' AS VARCHAR(30)) AS CCBCOI_MOTIVOINATIVACAO FROM DESCON A "
                 "WHERE NOT A.BALCO LIKE '3111%' AND " +
-                noMes("A.DATA_ENCERRA"),
-            true, {mesReferencia(run)});
+                noPeriodo("A.DATA_ENCERRA"),
+            true, periodoDoMes(run));
     ChecaBanco checa = checaBanco(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string tipo = AchaTipoContaContabil(q.AsString("CCBCO_TIPO"));
@@ -491,9 +491,9 @@ void TRANSFERENCIA_BANCARIA(ExportRun& run) {
             "DEST ON DEST.CONTA = A.CONTADESTINO INNER JOIN DESCON ORIG ON ORIG.CONTA = "
             "A.CONTAORIGEM WHERE NOT DEST.BALCO LIKE '3111%' AND NOT ORIG.BALCO LIKE '3111%' "
             "AND " +
-            noMes("A.DTLAN") +
+            noPeriodo("A.DTLAN") +
             " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12 ORDER BY 1,2,3,4,5,6,7,8,9,10,11,12",
-        true, {mesReferencia(run)});
+        true, periodoDoMes(run));
     ChecaBanco checa = checaBanco(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string origem = q.AsString("CCBCO_NUMEROORIGEM");
@@ -549,7 +549,7 @@ void TRANSFERENCIA_FINANCEIRA_RLZD(ExportRun& run) {
     const bool todas = run.Entidade.empty() || run.Entidade == "0";
     fb::Params params;
     auto select = [&](int tipo, std::string_view entidade, std::string_view codigo) {
-        params.push_back(mesReferencia(run));
+        for (const Value& v : periodoDoMes(run)) params.push_back(v);
         if (!todas) params.emplace_back(run.Entidade);
         return fmt::format(
             "SELECT A.ENTIDADEORIGEM, A.ENTIDADEDESTINO, CAST({} AS INTEGER) AS TTRF_TIPO, "
@@ -559,7 +559,7 @@ void TRANSFERENCIA_FINANCEIRA_RLZD(ExportRun& run) {
             "VARCHAR(7)) AS TRFREAL_COMPETENCIA FROM TRANSFENTIDADE A INNER JOIN TABEMPRESA B ON "
             "B.EMPRESA = A.ENTIDADEORIGEM INNER JOIN TABEMPRESA C ON C.EMPRESA = "
             "A.ENTIDADEDESTINO WHERE {} AND A.VALOR > 0{}",
-            tipo, codigo, noMes("A.DTLAN"),
+            tipo, codigo, noPeriodo("A.DTLAN"),
             todas ? std::string() : " AND A." + std::string(entidade) + " = ?");
     };
     const std::string sql =
@@ -657,9 +657,9 @@ void LANCAMENTO_CONTABIL_DIARIO_TCE(ExportRun& run) {
                 "MCC_VALORDEBITO, COALESCE(SUM(CAST(A.CREDI AS NUMERIC(18,2))),0) AS "
                 "MCC_VALORCREDITO FROM CONDIA_TCE A INNER JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
                 "WHERE " +
-                noMes("A.DATAE") + " AND A.IE IN (33,32,10,4,34) GROUP BY " +
+                noPeriodo("A.DATAE") + " AND A.IE IN (33,32,10,4,34) GROUP BY " +
                 (porData ? "1,2,3,4,5,6" : "1,2,3,4,5") + " ORDER BY A.SEQUENCIA ASC",
-            true, {mesReferencia(run)});
+            true, periodoDoMes(run));
     const std::string fimMes = fimDoMes(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         if (Empty(q.AsString("LCDTCE_HISTORICO")))

@@ -34,12 +34,6 @@ void ArquivoXML::fecha() {
     run_.Fecha_arq(static_cast<int>(cds_.rowCount()), cds_);
 }
 
-std::string noMes(std::string_view coluna) {
-    const std::string c(coluna);
-    return "EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c +
-           ") = (SELECT CADCLI.MEXER FROM CADCLI)";
-}
-
 std::string noPeriodo(std::string_view coluna) {
     const std::string c(coluna);
     return c + " >= ? AND " + c + " < ?";
@@ -49,7 +43,8 @@ fb::Params periodoDoMes(const ExportRun& run) {
     const int ano = numero("Ano", run.Ano);
     const int mes = numero("Mês de referência", run.Mes);
     if (mes < 1 || mes > 12) throw ConfigError("Mês de referência inválido: \"" + run.Mes + "\"");
-    return {Value(Date{ano, mes, 1}), Value(mes == 12 ? Date{ano + 1, 1, 1} : Date{ano, mes + 1, 1})};
+    return {Value(Date{ano, mes, 1}),
+            Value(mes == 12 ? Date{ano + 1, 1, 1} : Date{ano, mes + 1, 1})};
 }
 
 Value mesReferencia(const ExportRun& run) {

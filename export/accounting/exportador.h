@@ -62,11 +62,10 @@ class ArquivoXML {
 
 // ---- period values: always bound as parameters, never spliced into the text
 
-// The clause "<coluna> in the month of reference of the exercise year"; it takes one
-// parameter, mesReferencia(run). `coluna` is a column of the query, never data.
-std::string noMes(std::string_view coluna);
-// The same period as a range of dates, "<coluna> >= ? AND <coluna> < ?", which the database
-// can answer from an index on the column; it takes the two parameters of periodoDoMes(run).
+// The clause "<coluna> in the month of reference of the exercise year" as a range of dates,
+// "<coluna> >= ? AND <coluna> < ?", which the database can answer from an index on the
+// column (EXTRACT(MONTH ...) = ? would read every row of the year); it takes the two
+// parameters of periodoDoMes(run). `coluna` is a column of the query, never data.
 std::string noPeriodo(std::string_view coluna);
 // The first day of the month of reference in the exercise year and the first day of the
 // month after it.

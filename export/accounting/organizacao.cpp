@@ -108,8 +108,8 @@ bool mensal(const ExportRun& run) {
 
 // An allocation created during the year (no budget amount) that moved in the month.
 std::string criadaNoMes() {
-    return "A.DOTAC = 0 AND A.FICHA IN (SELECT D.FICHA FROM DESALD D WHERE " + noMes("D.DTLAN") +
-           ")";
+    return "A.DOTAC = 0 AND A.FICHA IN (SELECT D.FICHA FROM DESALD D WHERE " +
+           noPeriodo("D.DTLAN") + ")";
 }
 
 // ORGAO and ORGAO_TIPO read the same organs: those of the budget of every entity, or in
@@ -133,7 +133,7 @@ void consultaOrgaos(ExportRun& run, std::string_view coluna, std::string_view co
     }
     if (!condicao.empty()) onde.emplace_back(condicao);
     for (size_t i = 0; i < onde.size(); ++i) sql += (i ? " AND " : " WHERE ") + onde[i];
-    run.SQL(sql, mensal(run), mensal(run) ? fb::Params{mesReferencia(run)} : fb::Params{});
+    run.SQL(sql, mensal(run), mensal(run) ? periodoDoMes(run) : fb::Params{});
 }
 
 const char* const kTabelaDespesa = "Módulo Contas > Cadastros Auxiliares > 1 - Tabela da Despesa";
@@ -151,8 +151,8 @@ std::string periodoFornecedores(const ExportRun& run, std::string_view cadastro,
         return " WHERE " + data + " <= ?";
     }
     if (mensal(run)) {
-        params.push_back(mesReferencia(run));
-        return " WHERE " + noMes(data);
+        for (const Value& v : periodoDoMes(run)) params.push_back(v);
+        return " WHERE " + noPeriodo(data);
     }
     params.push_back(dataTempestivo(run));
     return " WHERE " + std::string(codigo) +
@@ -199,16 +199,21 @@ void UNIDADE_ORCAMENTARIA(ExportRun& run) {
         "SELECT DISTINCT A.EMPRESA, SUBSTRING(A.ORGAO FROM 1 FOR 2) AS ORG_CODIGO, "
         "A.UNIDADE AS UNOR_CODIGO, B.NOME AS UNOR_NOME, B.LEI_NUMERO AS LEI_NUMERO, ";
     if (mensal(run)) {
-        // The units created during the year.
+        // The units created during the year: those of the allocations created in the month
+        // that the entity's budget does not have. The budget's units are set against them in
+        // one grouped pass (a unit is new when none of its rows comes from the budget); a
+        // NOT EXISTS per allocation would read the entity's budget once per allocation.
         run.SQL(colunas +
-                    "EXTRACT(YEAR FROM C.DATAAPROVACAO) AS ANOLEI FROM DESDIS A "
-                    "INNER JOIN TABUNIDADE B ON B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE "
-                    "LEFT JOIN TCEMT_LEI C ON C.LEI_NUMERO = B.LEI_NUMERO "
-                    "WHERE " +
+                    "EXTRACT(YEAR FROM C.DATAAPROVACAO) AS ANOLEI FROM (SELECT X.EMPRESA, "
+                    "X.ORGAO, X.UNIDADE FROM (SELECT A.EMPRESA, A.ORGAO, A.UNIDADE, 1 AS NOVA "
+                    "FROM DESDIS A WHERE " +
                     criadaNoMes() +
-                    " AND NOT EXISTS (SELECT 1 FROM DESORC Z WHERE Z.EMPRESA = A.EMPRESA AND "
-                    "Z.ORGAO = A.ORGAO AND Z.UNIDADE = A.UNIDADE)",
-                true, {mesReferencia(run)});
+                    " UNION ALL SELECT Z.EMPRESA, Z.ORGAO, Z.UNIDADE, 0 FROM DESORC Z WHERE "
+                    "Z.EMPRESA IS NOT NULL AND Z.ORGAO IS NOT NULL AND Z.UNIDADE IS NOT NULL) X "
+                    "GROUP BY 1, 2, 3 HAVING MIN(X.NOVA) = 1) A "
+                    "INNER JOIN TABUNIDADE B ON B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE "
+                    "LEFT JOIN TCEMT_LEI C ON C.LEI_NUMERO = B.LEI_NUMERO",
+                true, periodoDoMes(run));
     } else {
         // The units of the plan's actions that have no budget, then those of the budget.
         const std::string de =
@@ -262,8 +267,8 @@ void UG_DESPESA(ExportRun& run) {
         "INNER JOIN DESPES A ON A.PKEMP = V.PKEMP INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
         "INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA "
         "WHERE B.EXTRA = 'N' AND C.TIPO IN (7,9) AND " +
-            noMes("V.DATAE") + " GROUP BY 1,2,3,4,5,6,7,8,9",
-        false, {mesReferencia(run)});
+            noPeriodo("V.DATAE") + " GROUP BY 1,2,3,4,5,6,7,8,9",
+        false, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         auto S = [&](std::string_view alias, int width) {
             return Ret("S", q.FieldByName(alias), width);
@@ -298,8 +303,8 @@ void UG_RECEITA(ExportRun& run) {
         "UGREC_VALOR FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA "
         "LEFT JOIN RECTAB RT ON RT.CODRE = B.CODRE INNER JOIN TABEMPRESA C ON C.EMPRESA = "
         "B.EMPRESA WHERE B.EXTRA = 'N' AND C.TIPO IN (7,9) AND " +
-            noMes("A.DTLAN") + " GROUP BY 1,2,3,4",
-        false, {mesReferencia(run)});
+            noPeriodo("A.DTLAN") + " GROUP BY 1,2,3,4",
+        false, periodoDoMes(run));
     run.ArqAplic("ESPECIFICACAO_RECEITA");
     ReceitaTCE receita(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
@@ -492,8 +497,8 @@ void AGENCIA(ExportRun& run) {
         "SUBSTRING(A.NOMEAGENCIA FROM 1 FOR 50) AS AGN_NOME FROM AGENCIA A "
         "INNER JOIN DESCON B ON B.AGENCIA = A.AGENCIA WHERE B.BANCO <> '000' AND ";
     if (mensal(run))
-        run.SQL(sql + noMes("B.DTLAN") + " AND B.DTLAN <> '01.01.2009'", true,
-                {mesReferencia(run)});
+        run.SQL(sql + noPeriodo("B.DTLAN") + " AND B.DTLAN <> '01.01.2009'", true,
+                periodoDoMes(run));
     else
         run.SQL(sql + "B.DTLAN <= ?", true, {inicioDoAno(run)});
     const packet::Index& bancos = run.ArqAplicIndex("banco", {"BCO_CODIGO"});
@@ -551,8 +556,8 @@ void PRODUTO_UNIDADE_MEDIDA(ExportRun& run) {
                     "FROM DESDIS A INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV "
                     "INNER JOIN DESALD C ON C.FICHA = A.FICHA "
                     "WHERE A.FICHA NOT IN (SELECT Z.FICHA FROM DESORC Z) AND " +
-                    noMes("B.DT_INSERIR"),
-                true, {mesReferencia(run)});
+                    noPeriodo("B.DT_INSERIR"),
+                true, periodoDoMes(run));
     else
         run.SQL(colunas +
                     "FROM PPA_ACOES A INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV "

@@ -328,8 +328,8 @@ void VerificaReceitaAnulacaoDesconto(ExportRun& run, std::string_view tipo) {
         "INNER JOIN DESCON C ON C.CONTA = A.CONTA WHERE B.CODRE NOT LIKE '9%' AND A.VAREC < 0 "
         "AND B.EXTRA = 'N' AND A.NLANC_ANULA IS NULL AND ";
     sql += tipo == "BANCO" ? "C.BALCO NOT LIKE '3111%'" : "C.BALCO LIKE '3111%'";
-    sql += " AND " + noMes("A.DTLAN");
-    fb::Params params{mesReferencia(run)};
+    sql += " AND " + noPeriodo("A.DTLAN");
+    fb::Params params = periodoDoMes(run);
     // Only the chosen entity's postings concern its files.
     if (const Value e = entidade(run); e.asInt() != 0) {
         sql += " AND B.EMPRESA = ?";
@@ -416,21 +416,22 @@ void RECEITA_ARRECADADA_BCO(ExportRun& run) {
         contaCorrenteSQL(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("C") +
         " AS CCBCO_TIPO, CAST({codigo} AS VARCHAR(13)) AS ESPRC_CODIGO, " + fontes("B") + ", " +
         destrecOutro("B") + ", SUM(A.VAREC) AS RCARB_VALBANCO ";
-    const std::string periodo = " AND " + noMes("A.DTLAN") + " AND NOT C.BALCO LIKE '3111%'";
+    const std::string periodo = " AND " + noPeriodo("A.DTLAN") + " AND NOT C.BALCO LIKE '3111%'";
+    const fb::Params mes = periodoDoMes(run);
     ConsultaNiveis c;
     c.niveis(colunas +
                  "FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA LEFT JOIN RECTAB RT ON "
                  "RT.CODRE = B.CODRE INNER JOIN DESCON C ON C.CONTA = A.CONTA LEFT JOIN FONRO FO "
                  "ON FO.FONRO = B.FONRO WHERE B.EXTRA = 'N' AND NOT (B.CODRE STARTING WITH ?)" +
                  kSinal + periodo + "{condicao}" + agrupa(12),
-             kCodigoReceita, Expansao::Arrecadacao, {codRecDeduz(run), mesReferencia(run)});
+             kCodigoReceita, Expansao::Arrecadacao, {codRecDeduz(run), mes[0], mes[1]});
     c.niveis(colunas +
                  "FROM RECEIT A INNER JOIN RECORC_DEDUCOES RD ON RD.FICHA = A.FICHADEDUZ INNER "
                  "JOIN RECDIS B ON B.FICHA = RD.FICHA LEFT JOIN RECORC RO ON RO.FICHA = RD.FICHA "
                  "LEFT JOIN FONRO FO ON FO.FONRO = RO.FONRO INNER JOIN DESCON C ON C.CONTA = "
                  "A.CONTA WHERE B.EMPRESA = ?" +
                  periodo + "{condicao}" + agrupa(12),
-             "RD.COD_TCE", Expansao::Arrecadacao, {entidade(run), mesReferencia(run)});
+             "RD.COD_TCE", Expansao::Arrecadacao, {entidade(run), mes[0], mes[1]});
     run.SQL(c.sql + " ORDER BY 1,7,3,4,5,6,2", true, c.params);
 
     Chaves chaves;
@@ -483,8 +484,8 @@ void RECEITA_ARRECADADA_OUTROS(ExportRun& run) {
             "= A.FICHA INNER JOIN DESCON C ON C.CONTA = A.CONTA INNER JOIN RECTAB RT ON "
             "RT.CODRE = B.CODRE LEFT JOIN FONRO FO ON FO.FONRO = B.FONRO WHERE B.EXTRA = "
             "'N' AND C.BALCO LIKE '3111%'" +
-            kSinal + " AND " + noMes("A.DTLAN") + "{condicao}" + agrupa(9),
-        kCodigoReceita, Expansao::Arrecadacao, {mesReferencia(run)});
+            kSinal + " AND " + noPeriodo("A.DTLAN") + "{condicao}" + agrupa(9),
+        kCodigoReceita, Expansao::Arrecadacao, periodoDoMes(run));
     run.SQL(c.sql, true, c.params);
 
     Chaves chaves;
@@ -531,8 +532,8 @@ void ANULACAO_ESTORNO_REC_ARREC_BCO(ExportRun& run) {
             "ON D.NLANC = A.NLANC_ANULA INNER JOIN DESCON C ON C.CONTA = D.CONTA WHERE "
             "B.EXTRA = 'N' AND NOT C.BALCO LIKE '3111%' AND A.VAREC < 0 AND A.NLANC_ANULA IS "
             "NOT NULL AND " +
-            noMes("A.DTLAN") + "{condicao}" + agrupa(19),
-        kCodigoReceita, Expansao::Arrecadacao, {mesReferencia(run)});
+            noPeriodo("A.DTLAN") + "{condicao}" + agrupa(19),
+        kCodigoReceita, Expansao::Arrecadacao, periodoDoMes(run));
     run.SQL(c.sql + " ORDER BY 1,15,3,4,9,2", true, c.params);
     VerificaReceitaAnulacaoDesconto(run, "BANCO");
 
@@ -595,8 +596,8 @@ void ANULACAO_ESTORNO_REC_ARREC_OTR(ExportRun& run) {
             "B.FICHA = A.FICHA LEFT JOIN RECTAB RT ON RT.CODRE = B.CODRE LEFT JOIN RECEIT D "
             "ON D.NLANC = A.NLANC_ANULA INNER JOIN DESCON C ON C.CONTA = D.CONTA WHERE "
             "B.EXTRA = 'N' AND C.BALCO LIKE '3111%' AND A.NLANC_ANULA IS NOT NULL AND " +
-            noMes("A.DTLAN") + "{condicao}" + agrupa(8),
-        kCodigoReceita, Expansao::Arrecadacao, {mesReferencia(run)});
+            noPeriodo("A.DTLAN") + "{condicao}" + agrupa(8),
+        kCodigoReceita, Expansao::Arrecadacao, periodoDoMes(run));
     run.SQL(c.sql + " ORDER BY 1,2,3", true, c.params);
     VerificaReceitaAnulacaoDesconto(run, "CAIXA");
 
@@ -633,8 +634,8 @@ void RECEITA_RESSARCIMENTO(ExportRun& run) {
         "CG_IDENTIFICACAO, '' AS RR_NUMPROCESSO, COALESCE(SUM(CAST(A.CREDI AS "
         "NUMERIC(18,2))),0) AS RR_VALOR FROM CONDIA_TCE A WHERE A.IE IN (33,32,10,4,34) AND "
         "((A.BALCO LIKE '4192106%') OR (A.BALCO LIKE '419329951%')) AND " +
-        noMes("A.DATAE") + agrupa(dataDoLancamento ? 8 : 7);
-    run.SQL(sql, true, {mesReferencia(run)});
+        noPeriodo("A.DATAE") + agrupa(dataDoLancamento ? 8 : 7);
+    run.SQL(sql, true, periodoDoMes(run));
 
     const int mes = static_cast<int>(mesReferencia(run).asInt());
     const std::string fimDoMes =

@@ -189,8 +189,19 @@ TEST_F(UnidadeTest, MensalListsAUnitCreatedInTheMonthOnce) {
               {{"EMPRESA", 1}, {"LEI_NUMERO", 77}, {"DATAAPROVACAO", data(2014, 4, 2)}});
     unidade("05", "1", "Fundo Novo", 77, data(2010, 1, 1));  // the law table gives the year
     unidade("05", "2", "Fundo Parado", 77, Value());
-    // Two allocations of the new unit moved in May; the other unit's moved in April.
-    for (auto [ficha, codigo, mes] : {std::tuple{10, "1", 5}, {11, "1", 5}, {12, "2", 4}}) {
+    unidade("05", "3", "Fundo Orçado", 77, Value());
+    unidade("05", "4", "Fundo da Câmara", 77, Value());
+    // The budget has unit 3 for the city hall and unit 4 for the council only.
+    for (auto [ficha, empresa, codigo] : {std::tuple{20, 1, "3"}, {21, 2, "4"}})
+        db.insert("DESORC", {{"FICHA", ficha},
+                             {"EMPRESA", empresa},
+                             {"PODER", "01"},
+                             {"ORGAO", "05"},
+                             {"UNIDADE", codigo}});
+    // Two allocations of the new unit moved in May; the other unit's moved in April; units 3
+    // and 4 moved in May, 3 in the entity's budget, 4 in another entity's.
+    for (auto [ficha, codigo, mes] :
+         {std::tuple{10, "1", 5}, {11, "1", 5}, {12, "2", 4}, {13, "3", 5}, {14, "4", 5}}) {
         db.insert("DESDIS", {{"FICHA", ficha},
                              {"EMPRESA", 1},
                              {"PODER", "01"},
@@ -201,7 +212,8 @@ TEST_F(UnidadeTest, MensalListsAUnitCreatedInTheMonthOnce) {
                   {{"NLANC", ficha}, {"FICHA", ficha}, {"DTLAN", Timestamp{{2014, mes, 7}, {}}}});
     }
     UNIDADE_ORCAMENTARIA(run);
-    EXPECT_EQ(rows("UNIDADE_ORCAMENTARIA.XML"), (Lines{"05|001|Fundo Novo|00077/2014"}));
+    EXPECT_EQ(rows("UNIDADE_ORCAMENTARIA.XML"),
+              (Lines{"05|001|Fundo Novo|00077/2014", "05|004|Fundo da Câmara|00077/2014"}));
     EXPECT_TRUE(log().empty());
 }
 
