@@ -213,6 +213,14 @@ std::string inteiroDe(const QueryResult& q, std::string_view coluna) {
     return std::to_string(v.asInt());
 }
 
+// The month's two parameters twice, for a union of two selects of the month.
+fb::Params doisPeriodos(const ExportRun& run) {
+    fb::Params p = periodoDoMes(run);
+    const fb::Params segundo = periodoDoMes(run);
+    p.insert(p.end(), segundo.begin(), segundo.end());
+    return p;
+}
+
 // A bound value compared as a whole number, or -1 when the text is not one.
 int64_t numeroOuMenosUm(std::string_view texto) {
     const std::string t = AllTrim(texto);
@@ -274,13 +282,7 @@ class ChecaLiquidacao {
     explicit ChecaLiquidacao(ExportRun& run) : run_(run) {
         // Nothing to look up for a file without liquidations (run.SQL has run).
         if (run.CdsGeral.RecordCount() == 0) return;
-        // The month as a range of the liquidation date, so that its index serves.
-        const auto exercicio = run.db().Conexao().query("SELECT FIRST 1 MEXER FROM CADCLI");
-        if (exercicio.empty() || exercicio[0][0].isNull()) return;
-        const int mes = static_cast<int>(mesReferencia(run).asInt());
-        const int ano = static_cast<int>(exercicio[0][0].asInt());
-        const fb::Params params{Value(Date{ano, mes, 1}),
-                                Value(Date{mes == 12 ? ano + 1 : ano, mes % 12 + 1, 1})};
+        const fb::Params params = periodoDoMes(run);
         const std::string sql =
             "SELECT D.EMPRESA, D.ORGAO, D.UNIDADE, C.NEMPG, B.NUMSUB, " +
             tipoDocumentoSQL("C.ELEMENTO", "B.DOC") +
@@ -296,7 +298,9 @@ class ChecaLiquidacao {
             "C ON C.PKEMP = B.PKEMP INNER JOIN DESDIS D ON D.FICHA = C.FICHA LEFT JOIN DESFOR E "
             "ON E.CODIF = C.CODIF LEFT JOIN DESSUB S ON S.PKEMP = B.PKEMP AND S.NUMLIQ = B.NUMSUB "
             "LEFT JOIN SUBORD SO ON SO.PKEMP = S.PKEMP AND SO.NUMSUB = S.NUMSUB LEFT JOIN ORDPAG O "
-            "ON O.ORDPG = SO.ORDPG WHERE B.DATAE >= ? AND B.DATAE < ? AND D.EXTRA = 'N' AND "
+            "ON O.ORDPG = SO.ORDPG WHERE " +
+            noPeriodo("B.DATAE") +
+            " AND D.EXTRA = 'N' AND "
             "(B.DOC LIKE '%RECIBO%' OR B.DOC LIKE '%NOTA FISCAL%') ORDER BY O.DATAE NULLS LAST, "
             "O.ORDPG";
         // The look-up is one of the file's queries: the run's observer sees it as such.
@@ -424,8 +428,8 @@ void EMPENHO(ExportRun& run) {
         "CV.CONVENIO = A.CONVENIO LEFT JOIN CADOBRA F ON F.NUMERO = A.CODOBRA LEFT JOIN "
         "CADLICITACAO I ON I.NLICITACAO = CT.NUMLIC LEFT JOIN CADLIC G ON G.NUMLIC = I.NUMLIC "
         "WHERE B.EXTRA = 'N' AND A.TPEM NOT IN ('RD','AN') AND " +
-        noMes("A.DATAE") + " AND A.VADEM > 0 ORDER BY A.NEMPG, A.DATAE ASC";
-    params.push_back(mesReferencia(run));
+        noPeriodo("A.DATAE") + " AND A.VADEM > 0 ORDER BY A.NEMPG, A.DATAE ASC";
+    for (Value& v : periodoDoMes(run)) params.push_back(std::move(v));
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string numero = q.AsString("EMP_NUMERO");
@@ -522,8 +526,8 @@ void EMPENHO_SUBFUNCAO(ExportRun& run) {
         "WHEN B.TIPO = 'EF' THEN '1' WHEN B.SUBFUNCAO = '367' AND B.TIPO = 'EI' THEN '3' "
         "ELSE '2' END AS EMPS_TIPO, A.VADEM AS EMPS_VALOR FROM DESPES A INNER JOIN DESDIS B "
         "ON B.FICHA = A.FICHA WHERE B.SUBFUNCAO IN ('366','367') AND " +
-            noMes("A.DATAE"),
-        true, {mesReferencia(run)});
+            noPeriodo("A.DATAE"),
+        true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"ORG_Codigo", orgCodigo(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
@@ -543,8 +547,8 @@ void EMPENHO_OBRA_PROJETO(ExportRun& run) {
         "A.TCEMT_CODGOBRAS AS EMPOP_CODIGO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = "
         "A.FICHA WHERE (A.TCEMT_TIPOENG IS NOT NULL OR SUBSTRING(A.TCEMT_TIPOENG FROM 1 FOR "
         "1) = '') AND " +
-            noMes("A.DATAE"),
-        true, {mesReferencia(run)});
+            noPeriodo("A.DATAE"),
+        true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"EMPOP_Tipo", inteiroDe(q, "EMPOP_TIPO")},
                  {"ORG_Codigo", q.AsString("ORG_CODIGO")},
@@ -564,8 +568,9 @@ void ANULACAO_EMPENHO(ExportRun& run) {
         "CAST((SUBSTRING(A.PRODU FROM 1 FOR 120)) AS VARCHAR(120)) AS ANUL_MOTIVO, CAST(5 AS "
         "INTEGER) AS ANUL_CODIGOMOTIVO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
         "INNER JOIN DESPES C ON C.PKEMP = A.PKEMPA WHERE A.TPEM IN ('AN','DA') AND " +
-            noMes("A.DATAE") + " AND B.EXTRA = 'N' AND C.TPEM <> 'RD' ORDER BY A.DATAE, A.NEMPG",
-        true, {mesReferencia(run)});
+            noPeriodo("A.DATAE") +
+            " AND B.EXTRA = 'N' AND C.TPEM <> 'RD' ORDER BY A.DATAE, A.NEMPG",
+        true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string empenho = EMP_Numero(q, "ANOEMP");
         if (Empty(q.AsString("ANUL_MOTIVO")))
@@ -603,8 +608,8 @@ void LIQUIDACAO_EMPENHO(ExportRun& run) {
            "C.EMPRESA LEFT JOIN CADCONV CV ON CV.CONVENIO = B.CONVENIO LEFT JOIN TABAUTORIZADOR I "
            "ON I.PODER = C.PODER AND I.ORGAO = C.ORGAO AND I.UNIDADE = C.UNIDADE WHERE C.EXTRA = "
            "'N' AND B.TPEM NOT IN ('RD', 'AN', 'DA') AND A.VADEM > 0 AND " +
-           noMes("A.DATAE") + " ORDER BY A.DATAE, B.NEMPG, A.NUMSUB ASC";
-    params.push_back(mesReferencia(run));
+           noPeriodo("A.DATAE") + " ORDER BY A.DATAE, B.NEMPG, A.NUMSUB ASC";
+    for (Value& v : periodoDoMes(run)) params.push_back(std::move(v));
     run.SQL(sql, true, params);
     ChecaLiquidacao checa(run);
     const char* const dicaTipo = "Módulo Contas > Despesas > Liquidação > Campo Tipo de Documento";
@@ -673,14 +678,14 @@ void ITEM_LIQUIDACAO_EMPENHO(ExportRun& run) {
     const std::string origem =
         " FROM VIEWLIQ C INNER JOIN DESPES B ON B.PKEMP = C.PKEMP INNER JOIN DESDIS D ON D.FICHA "
         "= B.FICHA WHERE D.EXTRA = 'N' AND " +
-        noMes("C.DATAE");
+        noPeriodo("C.DATAE");
     run.SQL(comum + "C.NUMSUB AS LIQ_NUMERO, '2' AS ILIQ_TIPOLANCAMENTO, C.VADEM AS ILIQ_VALOR" +
                 origem + " AND B.TPEM NOT IN ('RD', 'AN', 'DA') AND C.VADEM > 0 UNION ALL " +
                 comum +
                 "COALESCE(C.NUMSUBA, 1) AS LIQ_NUMERO, '1' AS ILIQ_TIPOLANCAMENTO, (C.VADEM * -1) "
                 "AS ILIQ_VALOR" +
                 origem + " AND C.VADEM < 0",
-            true, {mesReferencia(run), mesReferencia(run)});
+            true, doisPeriodos(run));
     const std::string_view comSubelemento = "30,36,39,52";
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string empenho = EMP_Numero(q);
@@ -755,8 +760,8 @@ void NOTA_FISCAL(ExportRun& run) {
         "= A.NUMSUB INNER JOIN DESPES C ON C.PKEMP = B.PKEMP INNER JOIN DESDIS D ON D.FICHA = "
         "C.FICHA INNER JOIN DESFOR E ON E.CODIF = C.CODIF WHERE A.NOTA <> '000000000000' AND "
         "D.EXTRA = 'N' AND B.VADEM > 0 AND B.DOC LIKE '%NOTA FISCAL%' AND " +
-            noMes("B.DATAE"),
-        true, {mesReferencia(run)});
+            noPeriodo("B.DATAE"),
+        true, periodoDoMes(run));
     // Where the invoices' PDFs are kept, and where this run's files go.
     const fs::path notas =
         run.CdsGeral.RecordCount() ? fs::path(CaminhoDB("D")) / "NOTAS" : fs::path();
@@ -845,8 +850,8 @@ void ANULACAO_LIQUIDACAO_EMPENHO(ExportRun& run) {
         "VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS D ON D.FICHA = "
         "B.FICHA LEFT JOIN VIEWLIQ E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUBA WHERE "
         "A.VADEM < 0 AND " +
-            noMes("A.DATAE") + " AND (D.EXTRA = 'N') GROUP BY 1,2,3,4,5,6,7,8,9,11",
-        true, {mesReferencia(run)});
+            noPeriodo("A.DATAE") + " AND (D.EXTRA = 'N') GROUP BY 1,2,3,4,5,6,7,8,9,11",
+        true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string anulacao = numeroAno(q.AsString("ANUL_NUMNOTAANULACAO"), run.Ano);
         if (Empty(q.AsString("ANUL_MOTIVO")))
@@ -879,10 +884,10 @@ void PAGAMENTO_EMPENHO(ExportRun& run) {
         "SUM(A.VALOR) AS PGTO_VALOR FROM RATEIO_PAGAMENTO A INNER JOIN DESPES C ON C.PKEMP = "
         "A.PKEMP INNER JOIN DESDIS D ON D.FICHA = C.FICHA LEFT JOIN CADCONV CV ON CV.CONVENIO = "
         "C.CONVENIO WHERE " +
-        noMes("A.DTLAN") +
+        noPeriodo("A.DTLAN") +
         " AND C.TPEM NOT IN ('RD','AN','DA') AND D.EXTRA = 'N' AND A.VALOR > 0 GROUP BY "
         "1,2,3,4,5,6, CV.CONVENIO, CV.DTVENC ORDER BY 3,2 ASC";
-    params.push_back(mesReferencia(run));
+    for (Value& v : periodoDoMes(run)) params.push_back(std::move(v));
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string convAditivo =
@@ -907,7 +912,7 @@ void PAGAMENTO_EMPENHO_DOCUMENTO(ExportRun& run) {
         "C ON C.CONTA = A.CONTA INNER JOIN DESPES E ON E.PKEMP = A.PKEMP INNER JOIN DESDIS F ON "
         "F.FICHA = E.FICHA WHERE E.TPEM NOT IN ('RD','AN','DA') AND F.EXTRA = 'N' AND A.VALOR > 0 "
         "AND " +
-        noMes("A.DTLAN");
+        noPeriodo("A.DTLAN");
     run.SQL(comum +
                 "CASE WHEN A.CHEQN IS NULL OR SUBSTRING(A.CHEQN FROM 1 FOR 1) = '' THEN "
                 "CAST(A.ORDPG AS VARCHAR(20)) ELSE A.CHEQN END AS PGTODOC_NUMDOCUMENTO, CASE WHEN "
@@ -919,7 +924,7 @@ void PAGAMENTO_EMPENHO_DOCUMENTO(ExportRun& run) {
                 "PGTODOC_TIPODOCUMENTO, CAST(NULL AS VARCHAR(20)) AS BCO_CODIGO, CAST(NULL AS "
                 "VARCHAR(20)) AS AGN_CODIGO, CAST(NULL AS VARCHAR(20)) AS CCBCO_NUMERO, " +
                 resto + " AND C.BALCO LIKE '3111%' GROUP BY 1,2,3,4,5,6,7,8,9",
-            true, {mesReferencia(run), mesReferencia(run)});
+            true, doisPeriodos(run));
     packet::Table& cds = arq.dataset();
     // Rows of one document of one payment are one record: its value is their exact sum.
     struct Documento {
@@ -979,10 +984,10 @@ void PAGAMENTO_EMPENHO_LIQUIDACAO(ExportRun& run) {
         "INNER JOIN DESSUB F ON F.PKEMP = A.PKEMP AND F.NUMSUB = A.NUMSUB INNER JOIN VIEWLIQ E "
         "ON E.PKEMP = F.PKEMP AND E.NUMSUB = F.NUMLIQ INNER JOIN DESPES C ON C.PKEMP = A.PKEMP "
         "INNER JOIN DESDIS D ON D.FICHA = C.FICHA WHERE " +
-            noMes("A.DTLAN") +
+            noPeriodo("A.DTLAN") +
             " AND C.TPEM NOT IN ('RD','AN','DA') AND D.EXTRA = 'N' AND A.VALOR > 0 GROUP BY "
             "1,2,3,4,5,6,7,8,9",
-        true, {mesReferencia(run)});
+        true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"ORG_Codigo", orgCodigo(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
@@ -1009,8 +1014,8 @@ void ANULACAO_PAGAMENTO_EMPENHO(ExportRun& run) {
         "F.FICHA LEFT JOIN DESPES H ON H.PKEMP = A.PKEMP LEFT JOIN DESDIS I ON I.FICHA = "
         "H.FICHA LEFT JOIN SUBORD K ON K.PKEMP = H.PKEMPA LEFT JOIN ORDPAG L ON L.ORDPG = "
         "K.ORDPG WHERE A.VALOR < 0 AND " +
-            noMes("A.DTLAN") + " GROUP BY 1,2,3,4,5,6,7",
-        true, {mesReferencia(run)});
+            noPeriodo("A.DTLAN") + " GROUP BY 1,2,3,4,5,6,7",
+        true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"PGTO_Numero", PGTO_Numero(q)},
                  {"ANUL_NumNotaAnulacao",

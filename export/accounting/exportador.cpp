@@ -34,12 +34,6 @@ void ArquivoXML::fecha() {
     run_.Fecha_arq(static_cast<int>(cds_.rowCount()), cds_);
 }
 
-std::string noMes(std::string_view coluna) {
-    const std::string c(coluna);
-    return "EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c +
-           ") = (SELECT CADCLI.MEXER FROM CADCLI)";
-}
-
 std::string noPeriodo(std::string_view coluna) {
     const std::string c(coluna);
     return c + " >= ? AND " + c + " < ?";

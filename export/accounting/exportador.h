@@ -67,10 +67,6 @@ class ArquivoXML {
 // column (EXTRACT(MONTH ...) = ? would read every row of the year); it takes the two
 // parameters of periodoDoMes(run). `coluna` is a column of the query, never data.
 std::string noPeriodo(std::string_view coluna);
-// The same month as "EXTRACT(MONTH FROM <coluna>) = ? AND EXTRACT(YEAR FROM <coluna>) = the
-// exercise year"; it takes one parameter, mesReferencia(run), and reads every row of the
-// table: noPeriodo is the form to use.
-std::string noMes(std::string_view coluna);
 // The first day of the month of reference in the exercise year and the first day of the
 // month after it.
 fb::Params periodoDoMes(const ExportRun& run);
