@@ -68,11 +68,13 @@ void RunRecorder::sample() {
 void RunRecorder::fileStarted(const engine::FileListEntry& entry) {
     current_ = entry.arquivo;
     started_ = std::chrono::steady_clock::now();
+    startedCpu_ = cpuSeconds();
 }
 
 void RunRecorder::fileFinished(const engine::FileListEntry& entry) {
     sample();
-    files.push_back({entry.arquivo, entry.registros, since(started_)});
+    files.push_back(
+        {entry.arquivo, entry.registros, since(started_), cpuSeconds() - startedCpu_});
 }
 
 void RunRecorder::rowsProgress(size_t, size_t) {
@@ -428,10 +430,11 @@ std::vector<ScanFigure> scanFloor(fb::Connection& conn, const ScanPlan& plan,
                 params = monthRange;
             }
             const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = cpuSeconds();
             fb::Cursor c = tx.open(sql, params);
             size_t rows = 0;
             while (c.next()) ++rows;
-            out.push_back({file, n.table, rows, since(t0)});
+            out.push_back({file, n.table, rows, since(t0), cpuSeconds() - cpu0});
         }
     }
     tx.commit();

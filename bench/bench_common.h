@@ -35,6 +35,7 @@ struct FileTiming {
     std::string file;
     int rows = 0;
     double seconds = 0;  // from the file's start to its end
+    double cpu = 0;      // CPU time of the process (the embedded engine's included) meanwhile
 };
 
 class RunRecorder : public engine::RunObserver {
@@ -56,6 +57,7 @@ class RunRecorder : public engine::RunObserver {
 
     std::string current_;
     std::chrono::steady_clock::time_point started_{};
+    double startedCpu_ = 0;
     size_t progressCalls_ = 0;
 };
 
@@ -98,6 +100,7 @@ struct ScanFigure {
     std::string table;
     size_t rows = 0;
     double seconds = 0;
+    double cpu = 0;
 };
 // One select per need, fetched to the end by the bare loop; the month of reference bound.
 std::vector<ScanFigure> scanFloor(fb::Connection& conn, const ScanPlan& plan,

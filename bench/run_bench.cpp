@@ -81,7 +81,8 @@ int childRun(const fs::path& home, const fs::path& out, const fs::path& queriesP
     for (const FileTiming& f : recorder.files) {
         std::error_code ec;
         const uintmax_t bytes = fs::file_size(folder / f.file, ec);
-        text += fmt::format("file {}\t{}\t{}\t{}\n", f.file, f.rows, f.seconds, ec ? 0 : bytes);
+        text += fmt::format("file {}\t{}\t{}\t{}\t{}\n", f.file, f.rows, f.seconds, ec ? 0 : bytes,
+                            f.cpu);
     }
     std::ofstream(resultPath) << text;
     if (!queriesPath.empty()) saveQueries(queriesPath, recorder.queries);
@@ -131,7 +132,7 @@ int childScan(const fs::path& home, const fs::path& queriesPath, const fs::path&
     const double wall = since(t0), cpu = cpuSeconds() - cpu0;
     std::string text = fmt::format("wall {}\ncpu {}\n", wall, cpu);
     for (const ScanFigure& f : result)
-        text += fmt::format("scan {}\t{}\t{}\t{}\n", f.file, f.table, f.rows, f.seconds);
+        text += fmt::format("scan {}\t{}\t{}\t{}\t{}\n", f.file, f.table, f.rows, f.seconds, f.cpu);
     std::ofstream(resultPath) << text;
     return 0;
 }
@@ -171,7 +172,7 @@ int childReference(const fs::path& home, const fs::path& work) {
 struct FileFigure {
     std::string file;
     int rows = 0;
-    double seconds = 0;
+    double seconds = 0, cpu = 0;
     uintmax_t bytes = 0;
 };
 
@@ -184,7 +185,7 @@ struct Measure {
     std::map<std::string, double> floorByFile;  // floor: seconds of each file's queries
     size_t floorRows = 0;
     // scan: seconds of the run's reads (file "") and of each file's, and the tables read.
-    std::map<std::string, double> scanByFile;
+    std::map<std::string, double> scanByFile, scanCpuByFile;
     std::vector<std::string> scanTables;
     size_t scanRows = 0;
 };
@@ -214,12 +215,14 @@ Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) 
         if (key == "exit") m.exit = std::stoi(rest);
         if (key == "scan") {
             std::istringstream fields(rest);
-            std::string file, table, rows, seconds;
+            std::string file, table, rows, seconds, cpu;
             std::getline(fields, file, '\t');
             std::getline(fields, table, '\t');
             std::getline(fields, rows, '\t');
             std::getline(fields, seconds, '\t');
+            std::getline(fields, cpu, '\t');
             m.scanByFile[file] += std::stod(seconds);
+            m.scanCpuByFile[file] += std::stod(cpu);
             if (file.empty()) {
                 m.scanTables.push_back(
                     fmt::format("{} {} rows {:.3f} s", table, rows, std::stod(seconds)));
@@ -229,11 +232,13 @@ Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) 
         if (key == "file" || key == "query") {
             std::istringstream fields(rest);
             FileFigure f;
-            std::string rows, seconds, bytes;
+            std::string rows, seconds, bytes, cpu;
             std::getline(fields, f.file, '\t');
             std::getline(fields, rows, '\t');
             std::getline(fields, seconds, '\t');
             std::getline(fields, bytes, '\t');
+            std::getline(fields, cpu, '\t');
+            f.cpu = cpu.empty() ? 0 : std::stod(cpu);
             f.rows = std::stoi(rows);
             f.seconds = std::stod(seconds);
             f.bytes = bytes.empty() ? 0 : std::stoull(bytes);
@@ -433,6 +438,14 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < s.runs.size() && i < s.scans.size(); ++i)
             pairedScan.push_back(runWall[i] / scanWall[i]);
         const double scanMed = median(scanWall);
+        // CPU time (the embedded engine's included): what the other engineers' load on the
+        // machine changes least.
+        const auto runCpu = each(s.runs, [](const Measure& m) { return m.cpu; });
+        const auto scanCpu =
+            each(s.scans, [](const Measure& m) { return m.scanCpuByFile.at(""); });
+        std::vector<double> pairedScanCpu;
+        for (size_t i = 0; i < s.runs.size() && i < s.scans.size(); ++i)
+            pairedScanCpu.push_back(runCpu[i] / std::max(scanCpu[i], 1e-3));
         const double runMed = median(runWall), floorMed = median(floorWall);
         medians[s.scale] = {runMed, floorMed};
         const double runBest = *std::min_element(runWall.begin(), runWall.end());
@@ -456,28 +469,33 @@ int main(int argc, char** argv) {
             for (const Measure& m : s.floors)
                 if (auto it = m.floorByFile.find(f.file); it != m.floorByFile.end())
                     floorSecs.push_back(it->second);
-            std::vector<double> scanSecs;
+            std::vector<double> scanSecs, cpus, scanCpus;
             for (const Measure& m : s.scans)
                 if (auto it = m.scanByFile.find(f.file); it != m.scanByFile.end())
-                    scanSecs.push_back(it->second);
+                    scanSecs.push_back(it->second), scanCpus.push_back(m.scanCpuByFile.at(f.file));
+            for (const Measure& m : s.runs)
+                if (fi < m.files.size()) cpus.push_back(m.files[fi].cpu);
+            const double cpu = median(cpus), scanCpuSec = median(scanCpus);
             const double sec = median(secs), floorSec = median(floorSecs);
             const double scanSec = median(scanSecs);
             if (scanSec > 0 && sec > 2 * scanSec && sec > 0.05 * runMed)
-                aboveTwice +=
-                    fmt::format("{}{} ({:.3f} s, {:.1f} x its scan floor)",
-                                aboveTwice.empty() ? "" : "; ", f.file, sec, sec / scanSec);
+                aboveTwice += fmt::format("{}{} ({:.3f} s, {:.1f} x its scan floor; CPU {:.1f} x)",
+                                          aboveTwice.empty() ? "" : "; ", f.file, sec,
+                                          sec / scanSec, cpu / std::max(scanCpuSec, 1e-3));
             inFiles += sec;
             s.perFile[f.file] = {sec, floorSec};
             total += f.bytes;
             if (f.bytes > largest) largest = f.bytes, largestName = f.file;
-            table += fmt::format("  {:<42} {:>8} {:>9.1f} {:>8.3f} {:>6.1f}% {:>8.3f} {:>8.3f}\n",
-                                 f.file, f.rows, f.bytes / 1e3, sec, 100 * sec / runMed, floorSec,
-                                 scanSec);
+            table += fmt::format(
+                "  {:<42} {:>8} {:>9.1f} {:>8.3f} {:>6.1f}% {:>8.3f} {:>8.3f} {:>8.3f} {:>8.3f}\n",
+                f.file, f.rows, f.bytes / 1e3, sec, 100 * sec / runMed, floorSec, scanSec, cpu,
+                scanCpuSec);
             filesJson += fmt::format(
                 "{}\n      {{\"file\": {}, \"rows\": {}, \"bytes\": {}, \"seconds\": {:.3f}, "
-                "\"share\": {:.4f}, \"floor_seconds\": {:.3f}, \"scan_floor_seconds\": {:.3f}}}",
+                "\"share\": {:.4f}, \"floor_seconds\": {:.3f}, \"scan_floor_seconds\": {:.3f}, "
+                "\"cpu_seconds\": {:.3f}, \"scan_floor_cpu_seconds\": {:.3f}}}",
                 fi ? "," : "", jsonString(f.file), f.rows, f.bytes, sec, sec / runMed, floorSec,
-                scanSec);
+                scanSec, cpu, scanCpuSec);
         }
         const double heapVsLargest = heapMax / static_cast<double>(std::max<uintmax_t>(largest, 1));
 
@@ -501,12 +519,15 @@ int main(int argc, char** argv) {
                    fmt::join(s.scans.front().scanTables, ", "));
         fmt::print("  run/scan floor {:.2f} (median of the rounds' ratios {}); target <= 2\n",
                    median(pairedScan), jsonList(pairedScan, "{:.2f}"));
+        fmt::print("  CPU time: run {:.2f} s, scan floor {:.2f} s, run/scan floor {:.2f} ({})\n",
+                   median(runCpu), median(scanCpu), median(pairedScanCpu),
+                   jsonList(pairedScanCpu, "{:.2f}"));
         fmt::print(
             "  heap peak / largest file ({}, {:.1f} MB) = {:.2f}; target <= 2; "
             "files written {:.1f} MB\n",
             largestName, largest / 1e6, heapVsLargest, total / 1e6);
-        fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8} {:>8}\n", "file", "rows", "KB", "run s",
-                   "share", "floor s", "scan s");
+        fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8} {:>8} {:>8} {:>8}\n", "file", "rows",
+                   "KB", "run s", "share", "floor s", "scan s", "run cpu", "scan cpu");
         fmt::print("{}", table);
         fmt::print("  {:<42} {:>8} {:>9} {:>8.3f} {:>6.1f}%\n", "(outside the files)", "", "",
                    runMed - inFiles, 100 * (runMed - inFiles) / runMed);
@@ -524,6 +545,8 @@ int main(int argc, char** argv) {
             "     \"scan_floor\": {{\"wall_s\": {}, \"wall_median_s\": {:.3f}, \"rows\": {}, "
             "\"tables\": [{}]}},\n"
             "     \"run_vs_scan_floor\": {{\"median\": {:.3f}, \"rounds\": {}}},\n"
+            "     \"run_vs_scan_floor_cpu\": {{\"median\": {:.3f}, \"rounds\": {}, "
+            "\"scan_floor_cpu_s\": {}}},\n"
             "     \"largest_file\": {}, \"largest_file_bytes\": {}, \"files_bytes\": {}, "
             "\"heap_peak_vs_largest_file\": {:.3f},\n     \"files\": [{}]}}",
             si ? "," : "", s.scale, jsonString(s.home.string()), jsonList(runWall),
@@ -535,11 +558,34 @@ int main(int argc, char** argv) {
             s.floors.front().floorRows, runMed / floorMed, jsonList(paired), runBest / floorBest,
             jsonList(scanWall), scanMed, s.scans.front().scanRows,
             fmt::join(jsonStrings(s.scans.front().scanTables), ", "), median(pairedScan),
-            jsonList(pairedScan), jsonString(largestName), largest, total, heapVsLargest,
+            jsonList(pairedScan), median(pairedScanCpu), jsonList(pairedScanCpu),
+            jsonList(scanCpu), jsonString(largestName), largest, total, heapVsLargest,
             filesJson);
     }
     json += "\n  ]";
 
+    // Each scale against the next smaller one: run, scan floor and the rows the scans read.
+    std::map<int, const Scale*> byScale;
+    for (const Scale& s : scales) byScale[s.scale] = &s;
+    std::string steps;
+    for (auto it = byScale.begin(); it != byScale.end() && std::next(it) != byScale.end(); ++it) {
+        const Scale& a = *it->second;
+        const Scale& b = *std::next(it)->second;
+        auto scanMedian = [](const Scale& s) {
+            return median(each(s.scans, [](const Measure& m) { return m.scanByFile.at(""); }));
+        };
+        const double run = medians[b.scale].first / medians[a.scale].first;
+        const double scan = scanMedian(b) / scanMedian(a);
+        const double rows = static_cast<double>(b.scans.front().scanRows) /
+                            static_cast<double>(std::max<size_t>(a.scans.front().scanRows, 1));
+        fmt::print("scale {} / scale {}: run {:.2f} x, scan floor {:.2f} x, rows scanned {:.2f} x\n",
+                   b.scale, a.scale, run, scan, rows);
+        steps += fmt::format(
+            "{}{{\"scales\": [{}, {}], \"run\": {:.3f}, \"scan_floor\": {:.3f}, "
+            "\"rows_scanned\": {:.3f}}}",
+            steps.empty() ? "" : ", ", a.scale, b.scale, run, scan, rows);
+    }
+    if (!steps.empty()) json += ",\n  \"scale_steps\": [" + steps + "]";
     if (scales.size() >= 2) {
         const Scale& big = *std::max_element(scales.begin(), scales.end(),
                                              [](auto& a, auto& b) { return a.scale < b.scale; });
