@@ -84,28 +84,53 @@ void SaldoMovimento::carrega() {
     fb::Connection& conn = run_.db().Conexao();
     for (const fb::Row& r : conn.query("SELECT BALCO, D_C FROM CONPLA_TCE"))
         lados_.emplace(r[0].asString(), r[1].asString());
-    // One pass for the three rules: each entry is counted under every rule it falls under.
+    // One pass for the three rules, the entries read as they are and summed here: each is
+    // counted under every rule it falls under (a grouped query would make the database sort
+    // the whole ledger first).
     const Value mes = mesReferencia(run_);
+    const int64_t mesNum = mes.asInt();
+    struct Somas {
+        std::string ug, balco;
+        Decimal debito[3]{{0, 2}, {0, 2}, {0, 2}}, credito[3]{{0, 2}, {0, 2}, {0, 2}};
+        int64_t nDebito[3]{}, nCredito[3]{};
+        bool visto[3]{};
+    };
+    std::vector<Somas> somas;
+    std::unordered_map<std::string, size_t> indice;
+    std::string chave;
     fb::Transaction tx = conn.begin();
     fb::Cursor c = tx.open(
-        "SELECT A.UG, A.BALCO, CASE WHEN A.IE < 4 THEN 1 ELSE 0 END, CASE WHEN EXTRACT(MONTH "
-        "FROM A.DATAE) < ? THEN 1 ELSE 0 END, CASE WHEN A.IE < 34 THEN 1 ELSE 0 END, "
-        "SUM(A.DEBIT), SUM(A.CREDI), COUNT(A.DEBIT), COUNT(A.CREDI) FROM CONDIA_TCE A WHERE "
-        "A.UG IS NOT NULL AND A.BALCO IS NOT NULL AND (A.IE < 34 OR EXTRACT(MONTH FROM "
-        "A.DATAE) < ?) GROUP BY 1, 2, 3, 4, 5",
-        {mes, mes});
-    static constexpr PeriodoSaldo kRegras[] = {kAbertura, kMesesAnteriores, kAnoSemEncerramento};
+        "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI FROM CONDIA_TCE A WHERE A.UG IS "
+        "NOT NULL AND A.BALCO IS NOT NULL AND (A.IE < 34 OR EXTRACT(MONTH FROM A.DATAE) < ?)",
+        {mes});
     while (c.next()) {
         const auto& v = c.row().values();
-        const Decimal debito = v[5].isNull() ? Decimal{0, 2} : v[5].asDecimal();
-        const Decimal credito = v[6].isNull() ? Decimal{0, 2} : v[6].asDecimal();
-        for (size_t i = 0; i < 3; ++i) {
-            if (v[2 + i].asInt() == 0) continue;
-            somas_[kRegras[i]][v[0].asString()].push_back(
-                {v[1].asString(), debito, credito, v[7].asInt(), v[8].asInt()});
+        // As the database compares them: a null kind or date falls under no rule.
+        const bool ie = !v[2].isNull();
+        const int64_t tipo = ie ? v[2].asInt() : 0;
+        const bool regra[3] = {ie && tipo < 4,
+                               !v[3].isNull() && v[3].asDate().month < mesNum,
+                               ie && tipo < 34};
+        if (!regra[0] && !regra[1] && !regra[2]) continue;
+        std::string ug = v[0].asString(), balco = v[1].asString();
+        chave.assign(ug).append(1, '\x1f').append(balco);
+        auto [it, nova] = indice.try_emplace(chave, somas.size());
+        if (nova) somas.push_back({std::move(ug), std::move(balco)});
+        Somas& s = somas[it->second];
+        for (int i = 0; i < 3; ++i) {
+            if (!regra[i]) continue;
+            s.visto[i] = true;
+            if (!v[4].isNull()) s.debito[i] = s.debito[i] + v[4].asDecimal(), ++s.nDebito[i];
+            if (!v[5].isNull()) s.credito[i] = s.credito[i] + v[5].asDecimal(), ++s.nCredito[i];
         }
     }
     tx.commit();
+    static constexpr PeriodoSaldo kRegras[] = {kAbertura, kMesesAnteriores, kAnoSemEncerramento};
+    for (const Somas& s : somas)
+        for (int i = 0; i < 3; ++i)
+            if (s.visto[i])
+                somas_[kRegras[i]][s.ug].push_back(
+                    {s.balco, s.debito[i], s.credito[i], s.nDebito[i], s.nCredito[i]});
     for (auto& [regra, porEntidade] : somas_) {
         for (auto& [ug, contas] : porEntidade) {
             std::sort(contas.begin(), contas.end(),
