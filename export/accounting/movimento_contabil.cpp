@@ -112,10 +112,20 @@ void SaldoMovimento::carrega() {
                                !v[3].isNull() && v[3].asDate().month < mesNum,
                                ie && tipo < 34};
         if (!regra[0] && !regra[1] && !regra[2]) continue;
-        std::string ug = v[0].asString(), balco = v[1].asString();
-        chave.assign(ug).append(1, '\x1f').append(balco);
+        // The key without a copy of the cells: the entity's number (or text) and the account.
+        const auto* ugNum = std::get_if<int64_t>(&v[0].storage());
+        const auto* balcoTxt = std::get_if<std::string>(&v[1].storage());
+        chave.clear();
+        if (ugNum)
+            chave.append(reinterpret_cast<const char*>(ugNum), sizeof *ugNum);
+        else
+            chave.append(v[0].asString()).append(1, '\x1f');
+        if (balcoTxt)
+            chave.append(*balcoTxt);
+        else
+            chave.append(v[1].asString());
         auto [it, nova] = indice.try_emplace(chave, somas.size());
-        if (nova) somas.push_back({std::move(ug), std::move(balco)});
+        if (nova) somas.push_back({v[0].asString(), v[1].asString()});
         Somas& s = somas[it->second];
         for (int i = 0; i < 3; ++i) {
             if (!regra[i]) continue;
