@@ -15,9 +15,9 @@
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/funcoes.h"
-#include "export/accounting/accounting.h"
 #include "export/accounting/receita.h"
 #include "export/engine/run_driver.h"
+#include "export/exportadores.h"
 
 namespace aplicmt::cli {
 
@@ -268,7 +268,7 @@ int runExport(const Args& args) {
 
     CliInteraction ui(answer == "yes");
     Progress progress(::isatty(STDERR_FILENO) == 1);
-    accounting::registerAccounting();
+    registerExporters();
     RunDriver driver(*dm, ui, &progress);
     accounting::instalaConfrontos(driver);
     driver.entidadeIndex = indice;

@@ -1,14 +1,14 @@
 #include "app/desktop/modulos.h"
 
-#include "export/accounting/accounting.h"
 #include "export/accounting/receita.h"
 #include "export/engine/ui/frm_aplic2014.h"
 #include "export/engine/ui/relatorio_log.h"
+#include "export/exportadores.h"
 
 namespace aplicmt::desktop {
 
 void registraModulos(TFrmPrincipalMT8& janela, BaseDados& dm, Interaction& ui) {
-    accounting::registerAccounting();
+    registerExporters();
     janela.registraFilho(Botao::GeraXML, [&dm, &ui]() -> QWidget* {
         engine::ui::TFrmAplic2014::Opcoes opcoes;
         opcoes.desenvolvedor = EstacaoDesenvolvedor;

@@ -546,11 +546,11 @@ void TRANSFERENCIA_FINANCEIRA_RLZD(ExportRun& run) {
     if (!arq) return;
     // Kind 1 the transfers the entity granted (the receiver's court code), kind 2 those it
     // received (the granter's). With every entity chosen, all transfers of both kinds.
-    const bool todas = run.Entidade.empty() || run.Entidade == "0";
     fb::Params params;
     auto select = [&](int tipo, std::string_view entidade, std::string_view codigo) {
         for (const Value& v : periodoDoMes(run)) params.push_back(v);
-        if (!todas) params.emplace_back(run.Entidade);
+        const std::string filtro =
+            engine::filtroEntidade(run, "A." + std::string(entidade), params);
         return fmt::format(
             "SELECT A.ENTIDADEORIGEM, A.ENTIDADEDESTINO, CAST({} AS INTEGER) AS TTRF_TIPO, "
             "A.DTLAN AS TRFREAL_DATA, {}.COD_TCE AS TRFREAL_COD_ENTIDADE, A.TRANSFENTIDADE AS "
@@ -559,8 +559,7 @@ void TRANSFERENCIA_FINANCEIRA_RLZD(ExportRun& run) {
             "VARCHAR(7)) AS TRFREAL_COMPETENCIA FROM TRANSFENTIDADE A INNER JOIN TABEMPRESA B ON "
             "B.EMPRESA = A.ENTIDADEORIGEM INNER JOIN TABEMPRESA C ON C.EMPRESA = "
             "A.ENTIDADEDESTINO WHERE {} AND A.VALOR > 0{}",
-            tipo, codigo, noPeriodo("A.DTLAN"),
-            todas ? std::string() : " AND A." + std::string(entidade) + " = ?");
+            tipo, codigo, noPeriodo("A.DTLAN"), filtro);
     };
     const std::string sql =
         select(1, "ENTIDADEORIGEM", "C") + " UNION ALL " + select(2, "ENTIDADEDESTINO", "B");

@@ -156,10 +156,6 @@ Value codRecDeduz(const ExportRun& run) {
     return Value(run.CodRecDeduz.empty() ? std::string("95") : run.CodRecDeduz);
 }
 
-Value entidade(const ExportRun& run) {
-    return Value(Value(run.Entidade.empty() ? std::string("0") : run.Entidade).asInt());
-}
-
 Decimal decimal(const Value& v) {
     return v.isNull() ? Decimal{0, 2} : v.asDecimal();
 }
@@ -299,10 +295,12 @@ class Chaves {
 };
 
 void deducoesSemParametrizacao(ExportRun& run, fb::Transaction& tx) {
-    const auto r = tx.query(
+    fb::Params params{codRecDeduz(run)};
+    const std::string sql =
         "SELECT COUNT(*) FROM RECORC_DEDUCOES RD INNER JOIN RECORC RO ON RO.FICHA = RD.FICHA "
-        "WHERE RO.EMPRESA = ? AND RD.CODRE STARTING WITH ? AND RD.COD_TCE IS NULL",
-        {entidade(run), codRecDeduz(run)});
+        "WHERE RD.CODRE STARTING WITH ? AND RD.COD_TCE IS NULL" +
+        engine::filtroEntidade(run, "RO.EMPRESA", params);
+    const auto r = tx.query(sql, params);
     if (r.front()[0].asInt() > 0)
         run.Log("Deduções de Receita esta sem parametrização e é necessário.",
                 "Configurações > Receitas", 0);
@@ -330,11 +328,7 @@ void VerificaReceitaAnulacaoDesconto(ExportRun& run, std::string_view tipo) {
     sql += tipo == "BANCO" ? "C.BALCO NOT LIKE '3111%'" : "C.BALCO LIKE '3111%'";
     sql += " AND " + noPeriodo("A.DTLAN");
     fb::Params params = periodoDoMes(run);
-    // Only the chosen entity's postings concern its files.
-    if (const Value e = entidade(run); e.asInt() != 0) {
-        sql += " AND B.EMPRESA = ?";
-        params.push_back(e);
-    }
+    sql += engine::filtroEntidade(run, "B.EMPRESA", params);
     if (!run.db().Conexao().query(sql, params).empty())
         run.Log(
             "Existem Lançamentos sem referencia de Anulação. Necessário referencia-los para "
@@ -357,20 +351,21 @@ void PREVISAO_RECEITA(ExportRun& run) {
     if (valor == "PR.V") throw ConversionError("Mês de referência inválido: \"" + run.Mes + "\"");
     const std::string colunas = "SELECT CAST({codigo} AS VARCHAR(13)) AS ESPRC_CODIGO, " +
                                 fontes("RO") + ", " + destrecOutro("RO") + ", SUM(";
+    fb::Params receitaParams{codRecDeduz(run)}, deducaoParams;
+    const std::string receitaEntidade = engine::filtroEntidade(run, "RO.EMPRESA", receitaParams);
+    const std::string deducaoEntidade = engine::filtroEntidade(run, "RO.EMPRESA", deducaoParams);
     ConsultaNiveis c;
     c.niveis(colunas + valor +
                  ") AS VALOR FROM PREREC PR INNER JOIN RECTAB RT ON RT.CODRE = PR.CODRE "
                  "LEFT JOIN RECORC RO ON RO.CODRE = RT.CODRE LEFT JOIN FONRO FO ON FO.FONRO = "
-                 "RO.FONRO WHERE NOT (RO.CODRE STARTING WITH ?) AND RO.EMPRESA = ?{condicao}" +
-                 agrupa(6),
-             "COALESCE(RT.CODRE_ORIGEM, RT.CODRE)", Expansao::Previsao,
-             {codRecDeduz(run), entidade(run)});
+                 "RO.FONRO WHERE NOT (RO.CODRE STARTING WITH ?)" +
+                 receitaEntidade + "{condicao}" + agrupa(6),
+             "COALESCE(RT.CODRE_ORIGEM, RT.CODRE)", Expansao::Previsao, receitaParams);
     c.niveis(colunas +
                  "RD.VALOR) AS VALOR FROM RECORC_DEDUCOES RD INNER JOIN RECORC RO ON RO.FICHA = "
-                 "RD.FICHA LEFT JOIN FONRO FO ON FO.FONRO = RO.FONRO WHERE RO.EMPRESA = "
-                 "?{condicao}" +
-                 agrupa(6),
-             "RD.COD_TCE", Expansao::Previsao, {entidade(run)});
+                 "RD.FICHA LEFT JOIN FONRO FO ON FO.FONRO = RO.FONRO WHERE 1 = 1" +
+                 deducaoEntidade + "{condicao}" + agrupa(6),
+             "RD.COD_TCE", Expansao::Previsao, deducaoParams);
     run.SQL(c.sql + " ORDER BY 1,2,3,4,5", false, c.params);
 
     if (run.CdsGeral.RecordCount() == 0) {
@@ -416,22 +411,24 @@ void RECEITA_ARRECADADA_BCO(ExportRun& run) {
         contaCorrenteSQL(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("C") +
         " AS CCBCO_TIPO, CAST({codigo} AS VARCHAR(13)) AS ESPRC_CODIGO, " + fontes("B") + ", " +
         destrecOutro("B") + ", SUM(A.VAREC) AS RCARB_VALBANCO ";
-    const std::string periodo = " AND " + noPeriodo("A.DTLAN") + " AND NOT C.BALCO LIKE '3111%'";
+    const std::string periodo = noPeriodo("A.DTLAN") + " AND NOT C.BALCO LIKE '3111%'";
     const fb::Params mes = periodoDoMes(run);
+    fb::Params deducaoParams = mes;
+    const std::string deducaoEntidade = engine::filtroEntidade(run, "B.EMPRESA", deducaoParams);
     ConsultaNiveis c;
     c.niveis(colunas +
                  "FROM RECEIT A INNER JOIN RECDIS B ON B.FICHA = A.FICHA LEFT JOIN RECTAB RT ON "
                  "RT.CODRE = B.CODRE INNER JOIN DESCON C ON C.CONTA = A.CONTA LEFT JOIN FONRO FO "
                  "ON FO.FONRO = B.FONRO WHERE B.EXTRA = 'N' AND NOT (B.CODRE STARTING WITH ?)" +
-                 kSinal + periodo + "{condicao}" + agrupa(12),
+                 kSinal + " AND " + periodo + "{condicao}" + agrupa(12),
              kCodigoReceita, Expansao::Arrecadacao, {codRecDeduz(run), mes[0], mes[1]});
     c.niveis(colunas +
                  "FROM RECEIT A INNER JOIN RECORC_DEDUCOES RD ON RD.FICHA = A.FICHADEDUZ INNER "
                  "JOIN RECDIS B ON B.FICHA = RD.FICHA LEFT JOIN RECORC RO ON RO.FICHA = RD.FICHA "
                  "LEFT JOIN FONRO FO ON FO.FONRO = RO.FONRO INNER JOIN DESCON C ON C.CONTA = "
-                 "A.CONTA WHERE B.EMPRESA = ?" +
-                 periodo + "{condicao}" + agrupa(12),
-             "RD.COD_TCE", Expansao::Arrecadacao, {entidade(run), mes[0], mes[1]});
+                 "A.CONTA WHERE " +
+                 periodo + deducaoEntidade + "{condicao}" + agrupa(12),
+             "RD.COD_TCE", Expansao::Arrecadacao, deducaoParams);
     run.SQL(c.sql + " ORDER BY 1,7,3,4,5,6,2", true, c.params);
 
     Chaves chaves;
@@ -667,11 +664,19 @@ Value dataDoPeriodo(const std::string& texto) {
 
 // The two totals over the period, rounded to cents; equal, true. Otherwise the warning box
 // with `cabecalho` and both totals, and false.
+// Each query takes the period's two dates and ends where the entity column is compared.
+struct Total {
+    std::string_view sql;
+    std::string_view entidade;  // the query's entity column
+};
+
 bool confronta(ExportRun& run, const std::string& inicio, const std::string& fim,
-               std::string_view orcamentario, std::string_view razao, std::string_view cabecalho) {
-    const fb::Params params{dataDoPeriodo(inicio), dataDoPeriodo(fim), entidade(run)};
+               Total orcamentario, Total razao, std::string_view cabecalho) {
     fb::Connection& conn = run.db().Conexao();
-    auto total = [&](std::string_view sql) {
+    auto total = [&](const Total& t) {
+        fb::Params params{dataDoPeriodo(inicio), dataDoPeriodo(fim)};
+        const std::string sql =
+            std::string(t.sql) + engine::filtroEntidade(run, t.entidade, params);
         const auto r = conn.query(sql, params);
         return Arredonda_decimal(2, r.empty() ? Decimal{0, 2} : decimal(r.front()[0]));
     };
@@ -691,11 +696,12 @@ bool CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(ExportRun& run, const std::string& inic
                                          const std::string& fim) {
     return confronta(
         run, inicio, fim,
-        "SELECT SUM(RECEIT.VAREC) AS TOTAL FROM RECEIT INNER JOIN RECDIS ON RECDIS.FICHA = "
-        "RECEIT.FICHA WHERE RECEIT.DTLAN >= ? AND RECEIT.DTLAN <= ? AND RECDIS.EXTRA = 'N' AND "
-        "RECDIS.EMPRESA = ?",
-        "SELECT SUM(CREDI) - SUM(DEBIT) AS TOTAL FROM CONDIA_TCE WHERE DATAE >= ? AND DATAE <= ? "
-        "AND (BALCO LIKE '4%' OR BALCO LIKE '9%') AND IE NOT IN (33,34) AND UG = ?",
+        {"SELECT SUM(RECEIT.VAREC) AS TOTAL FROM RECEIT INNER JOIN RECDIS ON RECDIS.FICHA = "
+         "RECEIT.FICHA WHERE RECEIT.DTLAN >= ? AND RECEIT.DTLAN <= ? AND RECDIS.EXTRA = 'N'",
+         "RECDIS.EMPRESA"},
+        {"SELECT SUM(CREDI) - SUM(DEBIT) AS TOTAL FROM CONDIA_TCE WHERE DATAE >= ? AND DATAE <= "
+         "? AND (BALCO LIKE '4%' OR BALCO LIKE '9%') AND IE NOT IN (33,34)",
+         "UG"},
         "Receitas orçamentárias lançadas no periodo não estão atualizadas no diário Razão.\r"
         "Efetue novamente no diário razão os lançamentos de rotina do periodo!\r\r"
         "-----------TOTAL ORÇAMENTÁRIO DE RECEITAS------------------\r");
@@ -705,11 +711,13 @@ bool CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(ExportRun& run, const std::string& inic
                                          const std::string& fim) {
     return confronta(
         run, inicio, fim,
-        "SELECT SUM(DESPES.VADEM) AS TOTAL FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = "
-        "DESPES.FICHA WHERE DESPES.DATAE >= ? AND DESPES.DATAE <= ? AND DESDIS.EXTRA = 'N' AND "
-        "DESPES.TPEM IN ('OR','GL','ES','AD','AN') AND DESPES.VADEM <> 0 AND DESDIS.EMPRESA = ?",
-        "SELECT SUM(CREDI) AS TOTAL FROM CONDIA_TCE WHERE DATAE >= ? AND DATAE <= ? AND BALCO "
-        "LIKE '82221%' AND IE NOT IN (33,34,1,2) AND UG = ?",
+        {"SELECT SUM(DESPES.VADEM) AS TOTAL FROM DESPES INNER JOIN DESDIS ON DESDIS.FICHA = "
+         "DESPES.FICHA WHERE DESPES.DATAE >= ? AND DESPES.DATAE <= ? AND DESDIS.EXTRA = 'N' AND "
+         "DESPES.TPEM IN ('OR','GL','ES','AD','AN') AND DESPES.VADEM <> 0",
+         "DESDIS.EMPRESA"},
+        {"SELECT SUM(CREDI) AS TOTAL FROM CONDIA_TCE WHERE DATAE >= ? AND DATAE <= ? AND BALCO "
+         "LIKE '82221%' AND IE NOT IN (33,34,1,2)",
+         "UG"},
         "Despesas orçamentárias (OR,GL,ES,AD,AN) lançadas no periodo não estão atualizadas no "
         "diário Razão. \rEfetue novamente no diário razão os lançamentos de rotina do periodo!"
         "\r\r-----------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-------\r");

@@ -93,6 +93,20 @@ std::string sqlName(std::string_view name) {
 
 }  // namespace
 
+std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Params& params) {
+    const bool nome = !coluna.empty() && std::all_of(coluna.begin(), coluna.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+    });
+    if (!nome)
+        throw std::logic_error("Coluna de entidade inválida: \"" + std::string(coluna) + "\"");
+    const std::optional<int64_t> entidade =
+        run.Entidade.empty() ? std::optional<int64_t>(0) : parseInteger(run.Entidade);
+    if (!entidade) throw ConfigError("Entidade inválida: \"" + run.Entidade + "\"");
+    if (*entidade == 0) return {};
+    params.emplace_back(*entidade);
+    return " AND " + std::string(coluna) + " = ?";
+}
+
 Timestamp agora() {
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);

@@ -256,4 +256,10 @@ class ExportRun {
 // The current local date and time, to the millisecond.
 Timestamp agora();
 
+// The entity condition of every query that names the entity in its text: " AND <coluna> = ?"
+// with the run's entity appended to `params`, or nothing when Entidade is "0" or empty, which
+// means every entity. `coluna` is a column of the query (letters, digits, "_", "."), never data;
+// an Entidade that is not a number is a ConfigError.
+std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Params& params);
+
 }  // namespace aplicmt::engine

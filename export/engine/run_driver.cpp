@@ -58,43 +58,45 @@ std::optional<Date> dataTempestivo(std::string_view text) {
     return Date::parse(t);
 }
 
-// "Entidade" "0" reaches every entity: the entity is bound twice, "(? = 0 OR col = ?)".
-fb::Params entidadeParams(const std::string& entidade, size_t parts) {
-    const int64_t e = toInt(entidade).value_or(0);
-    fb::Params p;
-    for (size_t i = 0; i < parts; ++i) {
-        p.emplace_back(e);
-        p.emplace_back(e);
-    }
-    return p;
-}
-
 // The query of the funding sources, one part per kind of record, each limited to the run's
 // entity. FICHA is text in every part: the current account's number is text.
-constexpr const char* kFontesContas =
-    "SELECT 'Empenho de Restos a Pagar no Contas' AS TIPO, C.EMPRESA, A.NEMPG AS EMPENHO, "
-    "CAST(A.FICHA AS VARCHAR(20)) AS FICHA, A.FRI AS DRIDS_CODIGO, A.FRG AS DRGRP_CODIGO, "
-    "A.FRC AS DRESP_CODIGO, LPAD(COALESCE(A.FONRO, '0'), 6, '0') AS DESTREC_CODIGO "
-    "FROM DESPES A LEFT JOIN DESDIS C ON C.FICHA = A.FICHA "
-    "WHERE A.VADEM > 0 AND C.EXTRA = 'S' AND C.BALCO LIKE '3211%' "
-    "AND (CAST(? AS INTEGER) = 0 OR C.EMPRESA = ?) "
-    "UNION "
-    "SELECT 'Ficha de DESPESA no Contas', D.EMPRESA, 0, CAST(D.FICHA AS VARCHAR(20)), "
-    "D.FONINDUSO, D.FONGRUPO, D.FONCODIGO, LPAD(COALESCE(D.FONRO, '0'), 6, '0') "
-    "FROM DESDIS D WHERE D.FICHA_EXTRA IS NULL AND (CAST(? AS INTEGER) = 0 OR D.EMPRESA = ?) "
-    "UNION "
-    "SELECT 'Ficha de RECEITA no Contas', R.EMPRESA, 0, CAST(R.FICHA AS VARCHAR(20)), "
-    "R.FONINDUSO, R.FONGRUPO, R.FONCODIGO, LPAD(COALESCE(R.FONRO, '0'), 6, '0') "
-    "FROM RECDIS R WHERE R.FICHA_EXTRA IS NULL AND (CAST(? AS INTEGER) = 0 OR R.EMPRESA = ?) "
-    "UNION "
-    "SELECT 'Ficha de DESPESA no Orçamento', O.EMPRESA, 0, CAST(O.FICHA AS VARCHAR(20)), "
-    "O.FONINDUSO, O.FONGRUPO, O.FONCODIGO, LPAD(COALESCE(O.FONRO, '0'), 6, '0') "
-    "FROM DESORC O WHERE (CAST(? AS INTEGER) = 0 OR O.EMPRESA = ?) "
-    "UNION "
-    "SELECT 'Conta Corrente', E.EMPRESA, 0, CAST(E.CONTAC AS VARCHAR(20)), "
-    "E.FONINDUSO, E.FONGRUPO, E.FONCODIGO, LPAD(COALESCE(E.FONRO, '0'), 6, '0') "
-    "FROM DESCON E WHERE (CAST(? AS INTEGER) = 0 OR E.EMPRESA = ?) "
-    "ORDER BY 1, 2, 3";
+std::string sqlFontesContas(const ExportRun& run, fb::Params& params) {
+    struct Parte {
+        const char* select;
+        const char* entidade;
+    };
+    static constexpr Parte kPartes[] = {
+        {"SELECT 'Empenho de Restos a Pagar no Contas' AS TIPO, C.EMPRESA, A.NEMPG AS EMPENHO, "
+         "CAST(A.FICHA AS VARCHAR(20)) AS FICHA, A.FRI AS DRIDS_CODIGO, A.FRG AS DRGRP_CODIGO, "
+         "A.FRC AS DRESP_CODIGO, LPAD(COALESCE(A.FONRO, '0'), 6, '0') AS DESTREC_CODIGO "
+         "FROM DESPES A LEFT JOIN DESDIS C ON C.FICHA = A.FICHA "
+         "WHERE A.VADEM > 0 AND C.EXTRA = 'S' AND C.BALCO LIKE '3211%'",
+         "C.EMPRESA"},
+        {"SELECT 'Ficha de DESPESA no Contas', D.EMPRESA, 0, CAST(D.FICHA AS VARCHAR(20)), "
+         "D.FONINDUSO, D.FONGRUPO, D.FONCODIGO, LPAD(COALESCE(D.FONRO, '0'), 6, '0') "
+         "FROM DESDIS D WHERE D.FICHA_EXTRA IS NULL",
+         "D.EMPRESA"},
+        {"SELECT 'Ficha de RECEITA no Contas', R.EMPRESA, 0, CAST(R.FICHA AS VARCHAR(20)), "
+         "R.FONINDUSO, R.FONGRUPO, R.FONCODIGO, LPAD(COALESCE(R.FONRO, '0'), 6, '0') "
+         "FROM RECDIS R WHERE R.FICHA_EXTRA IS NULL",
+         "R.EMPRESA"},
+        {"SELECT 'Ficha de DESPESA no Orçamento', O.EMPRESA, 0, CAST(O.FICHA AS VARCHAR(20)), "
+         "O.FONINDUSO, O.FONGRUPO, O.FONCODIGO, LPAD(COALESCE(O.FONRO, '0'), 6, '0') "
+         "FROM DESORC O WHERE 1 = 1",
+         "O.EMPRESA"},
+        {"SELECT 'Conta Corrente', E.EMPRESA, 0, CAST(E.CONTAC AS VARCHAR(20)), "
+         "E.FONINDUSO, E.FONGRUPO, E.FONCODIGO, LPAD(COALESCE(E.FONRO, '0'), 6, '0') "
+         "FROM DESCON E WHERE 1 = 1",
+         "E.EMPRESA"},
+    };
+    std::string sql;
+    for (const Parte& p : kPartes) {
+        if (!sql.empty()) sql += " UNION ";
+        sql += p.select;
+        sql += filtroEntidade(run, p.entidade, params);
+    }
+    return sql + " ORDER BY 1, 2, 3";
+}
 
 std::string fonteIgual(const char* a, const char* b) {
     std::string s;
@@ -499,7 +501,9 @@ bool RunDriver::verificaFonteRecurso(int errosAntes) {
     run.ArqXML.clear();
 
     // Funding sources against the court's tables.
-    const auto rows = conn.query(kFontesContas, entidadeParams(run.Entidade, 5));
+    fb::Params params;
+    const std::string sql = sqlFontesContas(run, params);
+    const auto rows = conn.query(sql, params);
     if (!rows.empty()) {
         run.ArqXML = std::string(kTodos);
         const bool temTabelas =

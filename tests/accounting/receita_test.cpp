@@ -76,6 +76,16 @@ Value data(int m, int d) {
 Value centavos(int64_t c) {
     return Value(Decimal{c, 2});
 }
+// A commitment of 2014 (number = key) under a budget allocation.
+void empenho(testing::TestDatabase& db, int numero, int ficha, Value dia, const char* tpem,
+             int64_t valor) {
+    db.insert("DESPES", {{"PKEMP", numero},
+                         {"NEMPG", numero},
+                         {"FICHA", ficha},
+                         {"DATAE", dia},
+                         {"TPEM", tpem},
+                         {"VADEM", centavos(valor)}});
+}
 
 class ReceitaTest : public ExporterTest {
   protected:
@@ -495,6 +505,129 @@ TEST_F(ReceitaTest, ReimbursementsDatedOnTheLastDayOfTheMonth) {
                                                         "41932995101|21/03/2014|6|0|3|||7.00"}));
 }
 
+// ---- every entity: Entidade "0" reaches the rows of each entity
+
+// Entity 1 forecasts and collects a tax; entity 2 forecasts and collects a transfer with its
+// deduction, in an account of its own.
+class DuasEntidadesTest : public ReceitaTest {
+  protected:
+    DuasEntidadesTest() {
+        conhece({"1.1.1.2.02.00.00", "1.7.2.1.01.02.00", "9.7.2.1.12.02.00"});
+        conta("20", "7777-7", "31120000020", "104", "0876", 2);
+        orcada(801, "1112.02.00.00", 1, 30000);
+        orcada(802, "1721.01.02.00", 2, 100000);
+        db.insert("RECORC_DEDUCOES", {{"FICHA", 802},
+                                      {"CODRE", "9511.12.02.00"},
+                                      {"CODRE_REF", "9511.12.02.00"},
+                                      {"COD_TCE", "9511.12.02.00"},
+                                      {"VALOR", centavos(-20000)}});
+        ficha(803, "9511.12.02.00", 2);
+        lanca(1, 801, "10", data(5, 12), 30000);
+        lanca(2, 802, "20", data(5, 10), 100000);
+        lanca(3, 803, "20", data(5, 10), -20000, Value(), 802, "Dedução FUNDEB");
+        run.Entidade = "0";
+    }
+
+    void orcada(int numero, const char* codre, int empresa, int64_t maio) {
+        ficha(numero, codre, empresa);
+        db.insert("RECORC", {{"FICHA", numero}, {"EMPRESA", empresa}, {"CODRE", codre}});
+        db.insert("PREREC", {{"CODRE", codre}, {"VMAIO", centavos(maio)}});
+    }
+
+    void diario(int ug, const char* balco, int64_t debito, int64_t credito) {
+        db.insert("CONDIA_TCE", {{"UG", ug},
+                                 {"BALCO", balco},
+                                 {"DATAE", data(5, 10)},
+                                 {"IE", 4},
+                                 {"DEBIT", centavos(debito)},
+                                 {"CREDI", centavos(credito)}});
+    }
+
+    // The distinct codes of a file, in order.
+    Lines distintos(const std::string& file) {
+        const Lines todos = codigos(file);
+        std::set<std::string> unicos(todos.begin(), todos.end());
+        return Lines(unicos.begin(), unicos.end());
+    }
+};
+
+TEST_F(DuasEntidadesTest, ForecastOfEveryEntity) {
+    PREVISAO_RECEITA(run);
+    EXPECT_EQ(
+        distintos("PREVISAO_RECEITA.XML"),
+        (Lines{"1.0.0.0.00.00.00", "1.1.0.0.00.00.00", "1.1.1.0.00.00.00", "1.1.1.2.00.00.00",
+               "1.1.1.2.02.00.00", "1.7.0.0.00.00.00", "1.7.2.0.00.00.00", "1.7.2.1.00.00.00",
+               "1.7.2.1.01.00.00", "1.7.2.1.01.02.00", "9.0.0.0.00.00.00", "9.7.0.0.00.00.00",
+               "9.7.2.0.00.00.00", "9.7.2.1.00.00.00", "9.7.2.1.12.00.00", "9.7.2.1.12.02.00"}));
+    // The forecast is summed over the entities, as its query has no entity column.
+    const Lines previsao = rows("PREVISAO_RECEITA.XML");
+    ASSERT_FALSE(previsao.empty());
+    EXPECT_EQ(previsao.front(), "1.0.0.0.00.00.00|05|1300.00|2|0|0|00|000000|");
+    EXPECT_EQ(log(), Lines{});
+}
+
+TEST_F(DuasEntidadesTest, BankRevenueOfEveryEntityWithItsDeductions) {
+    RECEITA_ARRECADADA_BCO(run);
+    Lines deducoes;
+    for (const std::string& l : rows("RECEITA_ARRECADADA_BCO.XML"))
+        if (l.starts_with("9")) deducoes.push_back(l.substr(0, l.find("|0|")));
+    EXPECT_EQ(deducoes, (Lines{"9.0.0.0.00.00.00|10/05/2014|104|0876|7777-7|3|200.00",
+                               "9.7.0.0.00.00.00|10/05/2014|104|0876|7777-7|3|200.00",
+                               "9.7.2.0.00.00.00|10/05/2014|104|0876|7777-7|3|200.00",
+                               "9.7.2.1.00.00.00|10/05/2014|104|0876|7777-7|3|200.00",
+                               "9.7.2.1.12.00.00|10/05/2014|104|0876|7777-7|3|200.00",
+                               "9.7.2.1.12.02.00|10/05/2014|104|0876|7777-7|3|200.00"}));
+    EXPECT_EQ(distintos("RECEITA_ARRECADADA_BCO.XML").size(), 16u);
+    EXPECT_EQ(log(), Lines{});
+}
+
+TEST_F(DuasEntidadesTest, DeductionWithoutCourtCodeOfAnyEntity) {
+    db.insert("RECORC_DEDUCOES", {{"FICHA", 802}, {"CODRE", "9517.22.01.01"}});
+    run.ArqXML = "RECEITA_ARRECADADA_BCO.XML";
+    const Lines erro{
+        "ERRO|0|Deduções de Receita esta sem parametrização e é necessário.|"
+        "Configurações > Receitas"};
+    struct Case {
+        const char* entidade;
+        Lines log;
+    };
+    for (const Case& c : {Case{"0", erro}, Case{"2", erro}, Case{"1", {}}, Case{"", erro}}) {
+        SCOPED_TRACE(c.entidade);
+        run.Entidade = c.entidade;
+        run.CdsLog.clear();
+        FazAnaliseDeducao(run);
+        EXPECT_EQ(log(), c.log);
+    }
+}
+
+TEST_F(DuasEntidadesTest, ReconciliationsOfEveryEntityCompareTheirSums) {
+    diario(1, "41112020000", 0, 30000);
+    diario(2, "41721010200", 0, 100000);
+    diario(2, "49721120200", 20000, 0);
+    EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(run, "01.05.2014", "31.05.2014"));
+    diario(2, "41721010200", 1, 0);  // entity 2's ledger is one cent short
+    EXPECT_FALSE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(run, "01.05.2014", "31.05.2014"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("MÓDULO CONTAS           = 1.100,00\rMÓDULO DIÁRIO-APLIC = "
+                                    "1.099,99\r"),
+              std::string::npos)
+        << ui.shown[0].text;
+    run.Entidade = "1";
+    EXPECT_TRUE(CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(run, "01.05.2014", "31.05.2014"));
+
+    // A commitment of entity 2 the ledger does not hold.
+    db.insert("DESDIS", {{"FICHA", 7}, {"EMPRESA", 2}, {"EXTRA", "N"}});
+    empenho(db, 1, 7, data(5, 2), "OR", 250000);
+    EXPECT_TRUE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(run, "01.05.2014", "31.05.2014"));
+    run.Entidade = "0";
+    EXPECT_FALSE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(run, "01.05.2014", "31.05.2014"));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_NE(ui.shown[1].text.find("MÓDULO CONTAS           = 2.500,00\rMÓDULO DIÁRIO-APLIC = "
+                                    "0,00\r"),
+              std::string::npos)
+        << ui.shown[1].text;
+}
+
 // ---- the reconciliations
 
 TEST_F(ExporterTest, ReconciliationsCompareTheBudgetModulesWithTheLedger) {
@@ -536,18 +669,8 @@ TEST_F(ExporterTest, ReconciliationsCompareTheBudgetModulesWithTheLedger) {
 
     // Commitments of the month against the credits of committed availability.
     db.insert("DESDIS", {{"FICHA", 7}, {"EMPRESA", 1}, {"EXTRA", "N"}});
-    db.insert("DESPES", {{"PKEMP", 1},
-                         {"NEMPG", 1},
-                         {"FICHA", 7},
-                         {"DATAE", data(5, 2)},
-                         {"TPEM", "OR"},
-                         {"VADEM", centavos(250000)}});
-    db.insert("DESPES", {{"PKEMP", 2},
-                         {"NEMPG", 2},
-                         {"FICHA", 7},
-                         {"DATAE", data(5, 3)},
-                         {"TPEM", "RD"},
-                         {"VADEM", centavos(100)}});
+    empenho(db, 1, 7, data(5, 2), "OR", 250000);
+    empenho(db, 2, 7, data(5, 3), "RD", 100);
     diario(1, "82221010000", 4, 0, 240000);
     EXPECT_FALSE(CONFRONTA_DESPESA_CONTAS_CONDIA_TCE(run, "01.05.2014", "31.05.2014"));
     ASSERT_EQ(ui.shown.size(), 2u);

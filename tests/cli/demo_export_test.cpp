@@ -14,8 +14,8 @@
 
 #include "data/firebird.h"
 #include "data/packet/reader.h"
-#include "export/accounting/accounting.h"
 #include "export/engine/layout.h"
+#include "export/exportadores.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,7 +118,7 @@ struct ExportCase {
 
 // A demo home made by the tool in `home`, and an empty output folder `out`.
 void makeDemo(const fs::path& home, const fs::path& out) {
-    accounting::registerAccounting();
+    registerExporters();
     fs::create_directories(out);
     const CliResult demo = runCli({"demo", "--home", home.string()});
     ASSERT_EQ(demo.exitCode, 0) << demo.err;

@@ -1,0 +1,246 @@
+// Entidade "0" is every entity. On the demo municipality, which has several entities, the rows
+// of a file made for every entity are the rows of the same file made for each entity alone,
+// put together. The runs go through every exporter the program registers, so a family is
+// covered as soon as it is registered; the command line is asked which files it makes, so a
+// family registered there but not in registerExporters() is caught too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/base_dados.h"
+#include "data/config.h"
+#include "data/interaction.h"
+#include "data/packet/reader.h"
+#include "data/packet/table.h"
+#include "export/engine/run_driver.h"
+#include "export/exportadores.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temp_dir.h"
+
+using namespace aplicmt;
+using namespace aplicmt::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+using engine::GenerationType;
+constexpr GenerationType O = GenerationType::Orcamento, C = GenerationType::CargaInicial,
+                         M = GenerationType::Mensal, T = GenerationType::Tempestivo;
+
+// Files whose rows are not the union of the entities' rows by the nature of their query.
+enum class Regra {
+    Mesmas,     // the query reads every entity whatever the choice: every run, the same rows
+    SemColuna,  // the union holds once `coluna`, numbered over the whole file, is left aside
+    Fora,       // rows of several entities are summed or dropped together: not compared
+};
+struct Excecao {
+    const char* arquivo;
+    std::set<GenerationType> tipos;
+    Regra regra;
+    const char* coluna;
+    const char* motivo;
+};
+const Excecao kExcecoes[] = {
+    {"ORGAO.XML", {O, C}, Regra::Mesmas, "", "the organs of the budget of every entity"},
+    {"ORGAO_TIPO.XML", {O, C}, Regra::Mesmas, "", "the organs of the budget of every entity"},
+    {"CADASTRO_GERAL.XML", {C, M, T}, Regra::Mesmas, "", "the suppliers belong to no entity"},
+    {"CADASTRO_GERAL_SOCIO.XML", {C, M, T}, Regra::Mesmas, "", "the suppliers belong to no entity"},
+    {"UG_DESPESA.XML", {M}, Regra::Mesmas, "", "every managing unit, whatever the entity"},
+    {"UG_RECEITA.XML", {M}, Regra::Mesmas, "", "every managing unit, whatever the entity"},
+    {"TRANSFERENCIA_FINANCEIRA_PRVST.XML",
+     {O},
+     Regra::Mesmas,
+     "",
+     "the schedule of every entity, whatever the entity"},
+    {"CONCILIACAO_BANCARIA.XML",
+     {C, M},
+     Regra::SemColuna,
+     "CNBCO_Sequencial",
+     "the sequence is the row's position in the whole file"},
+    {"PREVISAO_RECEITA.XML",
+     {O, M},
+     Regra::Fora,
+     "",
+     "its query selects no entity: each level's forecast is summed over the entities"},
+    {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML",
+     {O, C, M},
+     Regra::Fora,
+     "",
+     "a later entity's row with the account, type and date of one written is skipped"},
+};
+
+const Excecao* excecao(const std::string& arquivo, GenerationType tipo) {
+    for (const Excecao& e : kExcecoes)
+        if (arquivo == e.arquivo && e.tipos.count(tipo)) return &e;
+    return nullptr;
+}
+
+struct Tipo {
+    engine::GenerationType tipo;
+    const char* cli;   // the same run on the command line
+    int mes;           // 0-11, MENSAL
+    const char* data;  // TEMPESTIVO
+};
+
+const Tipo kTipos[] = {
+    {engine::GenerationType::Orcamento, "orcamento", -1, ""},
+    {engine::GenerationType::CargaInicial, "carga-inicial", -1, ""},
+    {engine::GenerationType::Mensal, "mensal", 4, ""},
+    {engine::GenerationType::Tempestivo, "tempestivo", -1, "15/05/2014"},
+};
+
+using Linhas = std::multiset<std::string>;
+using Arquivos = std::map<std::string, Linhas>;
+
+// The rows of every file a run wrote, cells joined by "|", a null cell as "∅", a column
+// numbered over the whole file as "#".
+Arquivos lidos(const engine::ExportRun& run, GenerationType tipo) {
+    Arquivos out;
+    for (const engine::FileListEntry& f : run.LstArqs()) {
+        if (!f.written) continue;
+        const packet::Table t = packet::readPacket(run.outputFolder() / f.arquivo);
+        const Excecao* e = excecao(f.arquivo, tipo);
+        const int numerada =
+            e && e->regra == Regra::SemColuna ? t.field(e->coluna) : t.fieldCount();
+        Linhas& linhas = out[f.arquivo];
+        for (packet::RowId r : t.rows()) {
+            std::string linha;
+            for (int c = 0; c < t.fieldCount(); ++c)
+                linha += (c ? "|" : "") + (c == numerada    ? std::string("#")
+                                           : t.isNull(r, c) ? std::string("∅")
+                                                            : std::string(t.text(r, c)));
+            linhas.insert(std::move(linha));
+        }
+    }
+    return out;
+}
+
+// What one multiset has that the other has not, a line each.
+std::string diferenca(const Linhas& a, const Linhas& b, const std::string& titulo) {
+    std::vector<std::string> d;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(d));
+    std::string out;
+    for (const auto& l : d) out += "\n  " + titulo + l;
+    return out;
+}
+
+// One run of the type for one entity item, every file written (with errors, without rows)
+// and the funding-source checks off: they block whole runs of entities with bad sources
+// before any exporter, and they have tests of their own.
+Arquivos exporta(BaseDados& dm, const Tipo& t, const std::string& entidade, const fs::path& dir) {
+    SCOPED_TRACE(entidade);
+    const fs::path out = dir / ("saida " + entidade.substr(0, 4));
+    fs::create_directories(out);
+    engine::ExportForm form;
+    form.cbent = entidade;
+    form.ComboTIPO = static_cast<int>(t.tipo);
+    form.ComboTIPOChange();
+    if (t.mes >= 0) form.CbMes = t.mes;
+    form.EdDtTemp = t.data;
+    form.EdtLocal = out.string() + "/";
+    form.CkReg = true;
+    form.CheckFazComErros = true;
+    form.CheckFonteRecurso = false;
+    RecordingInteraction ui(true);
+    engine::RunDriver driver(dm, ui);
+    driver.iniPath = dir / "TCEMTPARAM.INI";
+    driver.run().PastaPrograma = dir;
+    const engine::RunResult r = driver.BtnConfirmaClick(form);
+    EXPECT_EQ(r.outcome, engine::RunResult::Outcome::Completed)
+        << (r.message ? r.message->text : std::string());
+    return lidos(driver.run(), t.tipo);
+}
+
+// The files the command line lists for a run of the type (entity 1, files without rows too).
+std::set<std::string> listadosPeloCli(const fs::path& home, const Tipo& t, const fs::path& out) {
+    fs::create_directories(out);
+    std::vector<std::string> args = {"export",   "--home", home.string(),  "--type", t.cli,
+                                     "--entity", "1",      "--with-empty", "--out",  out.string()};
+    if (t.mes >= 0) args.insert(args.end(), {"--month", std::to_string(t.mes + 1)});
+    if (*t.data) args.insert(args.end(), {"--date", t.data});
+    const CliResult r = runCli(args);
+    std::set<std::string> files;
+    std::istringstream in(r.out);
+    std::string line;
+    bool table = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Arquivo\t", 0) == 0) {
+            table = true;
+        } else if (line.rfind("Erros:", 0) == 0) {
+            break;
+        } else if (table) {
+            files.insert(line.substr(0, line.find('\t')));
+        }
+    }
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.err << r.out;
+    return files;
+}
+
+}  // namespace
+
+TEST(EveryEntity, RowsOfEveryEntityAreTheRowsOfEachEntityTogether) {
+    registerExporters();
+    TempDir dir;
+    const fs::path home = dir / "home";
+    const CliResult demo = runCli({"demo", "--home", home.string()});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+
+    // The files the command line makes, asked before this process opens the database.
+    std::map<GenerationType, std::set<std::string>> doCli;
+    for (const Tipo& t : kTipos)
+        doCli[t.tipo] = listadosPeloCli(home, t, dir / (std::string(t.cli) + " cli"));
+
+    const std::string antes = programFolder();
+    setProgramFolder(home);
+    auto dm = BaseDados::fromConfig();
+    const std::vector<std::string> entidades = engine::itensEntidade(*dm);
+    ASSERT_GE(entidades.size(), 2u);
+
+    for (const Tipo& t : kTipos) {
+        SCOPED_TRACE(t.cli);
+        const fs::path pasta = dir / t.cli;
+        const Arquivos todas = exporta(*dm, t, "0000", pasta);
+        std::vector<Arquivos> cada;
+        for (const std::string& e : entidades) cada.push_back(exporta(*dm, t, e, pasta));
+
+        // Every run writes every file of the type (files without rows too).
+        std::set<std::string> nomes;
+        for (const auto& [nome, linhas] : todas) nomes.insert(nome);
+        for (const Arquivos& a : cada) {
+            std::set<std::string> deste;
+            for (const auto& [nome, linhas] : a) deste.insert(nome);
+            EXPECT_EQ(deste, nomes);
+        }
+        EXPECT_FALSE(nomes.empty());
+        EXPECT_EQ(doCli[t.tipo], nomes)
+            << "a family registered in the command line but not in registerExporters(), or "
+               "the other way round";
+
+        for (const std::string& nome : nomes) {
+            SCOPED_TRACE(nome);
+            const Excecao* e = excecao(nome, t.tipo);
+            const Linhas& tudo = todas.at(nome);
+            if (e && e->regra == Regra::Fora) continue;
+            if (e && e->regra == Regra::Mesmas) {
+                for (size_t i = 0; i < cada.size(); ++i) {
+                    const Linhas& so = cada[i].at(nome);
+                    EXPECT_TRUE(so == tudo)
+                        << entidades[i] << diferenca(tudo, so, "only with every entity: ")
+                        << diferenca(so, tudo, "only with the entity:   ");
+                }
+                continue;
+            }
+            Linhas uniao;
+            for (const Arquivos& a : cada) uniao.insert(a.at(nome).begin(), a.at(nome).end());
+            EXPECT_TRUE(uniao == tudo) << diferenca(tudo, uniao, "only with every entity: ")
+                                       << diferenca(uniao, tudo, "only with each entity:  ");
+        }
+    }
+    setProgramFolder(antes);
+}
