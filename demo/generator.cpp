@@ -12,6 +12,7 @@
 #include "data/funcoes.h"
 #include "data/validadores.h"
 #include "demo/gen_empenho.h"
+#include "demo/gen_planejamento.h"
 
 namespace aplicmt::demo {
 
@@ -354,6 +355,7 @@ class Generator {
         transfers();
         ledger();
         generateExecution(tr_, stats_);
+        generatePlanning(tr_, stats_);
         return std::move(stats_);
     }
 
@@ -482,9 +484,9 @@ class Generator {
         Inserter cad(tr_, stats_, "PPA_CADASTRO",
                      {"CODLEI", "EMPRESA", "MODULO", "TIPO_LANC", "LEI", "DTLEI", "DTAPROV",
                       "DTINIALT", "ANOINI", "ANOFIM"});
-        cad({Value(1), Value(1), Value("PPA"), Value("IN"), Value("1245"), Value(Date{2013, 9, 27}),
+        cad({Value(1), Value(1), Value("PPA"), Value("NV"), Value("1245"), Value(Date{2013, 9, 27}),
              Value(Date{2013, 9, 27}), Value(), Value(2014), Value(2017)});
-        cad({Value(2), Value(1), Value("LDO"), Value("IN"), Value("1230"), Value(Date{2013, 6, 28}),
+        cad({Value(2), Value(1), Value("LDO"), Value("NV"), Value("1230"), Value(Date{2013, 6, 28}),
              Value(Date{2013, 6, 28}), Value(), Value(2014), Value(2014)});
         cad({Value(3), Value(1), Value("PPA"), Value("AL"), Value("1302"), Value(Date{2014, 4, 15}),
              Value(Date{2014, 4, 15}), Value(Date{2014, 4, 15}), Value(2014), Value(2017)});
@@ -494,22 +496,23 @@ class Generator {
             {"CODPROG", "CODLEI", "PROGRAMA", "JUSTIF", "PPA", "LDO", "TIPO_LANC", "CODLEI_LDO"});
         Inserter proj(tr_, stats_, "TABPROJATIV",
                       {"PROJATIV", "NOME", "TIPO", "UNIDADE", "INDICADOR", "DT_INSERIR"});
-        Inserter acao(tr_, stats_, "PPA_ACOES",
-                      {"EMPRESA", "PODER", "ORGAO", "UNIDADE", "CODPROG", "CODLEI", "PROJATIV",
-                       "FUNCAO", "SUBFUNCAO", "TIPO_LANC", "META1_INI", "META2_INI", "META3_INI",
-                       "META4_INI", "ANO1_INI", "ANO2_INI", "ANO3_INI", "ANO4_INI"});
+        Inserter acao(
+            tr_, stats_, "PPA_ACOES",
+            {"EMPRESA",  "PODER",    "ORGAO",  "UNIDADE",   "CODPROG",   "CODACAO", "CODLEI",
+             "PROGRAMA", "PROJATIV", "FUNCAO", "SUBFUNCAO", "TIPO_LANC", "META1",   "META2",
+             "META3",    "META4",    "ANO1",   "ANO2",      "ANO3",      "ANO4"});
         Inserter alt(tr_, stats_, "PPA_ACAOALT",
-                     {"EMPRESA", "CODPROG", "CODLEI", "PROJATIV", "FUNCAO", "SUBFUNCAO",
-                      "TIPO_LANC", "META1_ALT", "META2_ALT", "META3_ALT", "META4_ALT", "ANO1_ALT",
-                      "ANO2_ALT", "ANO3_ALT", "ANO4_ALT"});
+                     {"EMPRESA", "CODPROG", "CODACAO", "CODLEI", "PROJATIV", "FUNCAO", "SUBFUNCAO",
+                      "TIPO_LANC", "SITUACAO", "META1", "META2", "META3", "META4", "ANO1", "ANO2",
+                      "ANO3", "ANO4"});
         int nextProj = 1, nextAtiv = 1;
         for (size_t i = 0; i < kOrgans.size(); ++i) {
             const Organ& o = kOrgans[i];
             const std::string codprog = fmt::format("{:04}", i + 1);
             prog(
-                {Value(codprog), Value(1), Value(fmt::format("Gestão – {}", o.nome)),
+                {Value(codprog), Value(1), Value(codprog),
                  Value("Garantir o funcionamento e a melhoria dos serviços prestados à população."),
-                 Value("S"), Value("S"), Value("IN"), Value(2)});
+                 Value("S"), Value("S"), Value("NV"), Value(2)});
             programOf_[&o] = codprog;
             const int actions = std::min(90, 2 + scale_ / 5);
             for (int a = 0; a < actions; ++a) {
@@ -523,18 +526,34 @@ class Generator {
                       Value("Percentual de execução"), Value(Date{2013, 9, 27})});
                 actionsOf_[&o].push_back(pa);
                 const Decimal ano = rng_.money(50000, 900000);
-                acao({Value(o.empresa), Value(o.poder), Value(o.orgao), Value(units_[&o].front()),
-                      Value(codprog), Value(1), Value(pa), Value(o.funcao), Value(o.subfuncao),
-                      Value("IN"), Value(Decimal{100, 0}), Value(Decimal{100, 0}),
-                      Value(Decimal{100, 0}), Value(Decimal{100, 0}), Value(ano),
-                      Value(percentOf(ano, 105)), Value(percentOf(ano, 110)),
+                const std::string codacao = fmt::format("{:04}", a + 1);
+                acao({Value(o.empresa),
+                      Value(o.poder),
+                      Value(o.orgao),
+                      Value(units_[&o].front()),
+                      Value(codprog),
+                      Value(codacao),
+                      Value(1),
+                      Value(codprog),
+                      Value(pa),
+                      Value(o.funcao),
+                      Value(o.subfuncao),
+                      Value("NV"),
+                      Value(Decimal{100, 0}),
+                      Value(Decimal{100, 0}),
+                      Value(Decimal{100, 0}),
+                      Value(Decimal{100, 0}),
+                      Value(ano),
+                      Value(percentOf(ano, 105)),
+                      Value(percentOf(ano, 110)),
                       Value(percentOf(ano, 115))});
                 if (a == 0 && i % 4 == 0)
-                    alt({Value(o.empresa), Value(codprog), Value(3), Value(pa), Value(o.funcao),
-                         Value(o.subfuncao), Value("AL"), Value(Decimal{120, 0}),
-                         Value(Decimal{120, 0}), Value(Decimal{120, 0}), Value(Decimal{120, 0}),
-                         Value(percentOf(ano, 120)), Value(percentOf(ano, 120)),
-                         Value(percentOf(ano, 120)), Value(percentOf(ano, 120))});
+                    alt({Value(o.empresa), Value(codprog), Value(codacao), Value(3), Value(pa),
+                         Value(o.funcao), Value(o.subfuncao), Value("AL"), Value("AL"),
+                         Value(Decimal{20, 0}), Value(Decimal{20, 0}), Value(Decimal{20, 0}),
+                         Value(Decimal{20, 0}), Value(percentOf(ano, 20)),
+                         Value(percentOf(ano, 20)), Value(percentOf(ano, 20)),
+                         Value(percentOf(ano, 20))});
             }
         }
         Inserter param(tr_, stats_, "PARAMORC", {"LEI", "DTLEI", "PERCE", "DTVIGENCIA"});

@@ -3,6 +3,7 @@
 #include "export/accounting/banco_contabil.h"
 #include "export/accounting/empenho.h"
 #include "export/accounting/organizacao.h"
+#include "export/accounting/planejamento.h"
 #include "export/accounting/receita.h"
 
 namespace aplicmt::accounting {
@@ -12,6 +13,7 @@ void registerAccounting() {
     registerBancoContabil();
     registerReceita();
     registerEmpenho();
+    registerPlanejamento();
 }
 
 }  // namespace aplicmt::accounting

@@ -1,0 +1,15 @@
+// The demo's planning as the court sees it: the plan and guideline laws with their May change
+// laws, the programme register with goals and indicators, allocations and projects created in
+// May and December, the May decrees of every kind of change and the law register entries the
+// planning files check (errors only in the chamber).
+#pragma once
+
+#include "data/firebird.h"
+#include "demo/generator.h"
+
+namespace aplicmt::demo {
+
+// Runs after the budget and its amendments are in.
+void generatePlanning(fb::Transaction& tr, GeneratorStats& stats);
+
+}  // namespace aplicmt::demo
