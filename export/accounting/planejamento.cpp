@@ -254,11 +254,11 @@ class Leis {
         feitas_;
 };
 
-// The first and the last day of the month of reference.
-fb::Params periodoDoMes(const ExportRun& run) {
-    const int ano = static_cast<int>(Value(run.Ano).asInt());
-    const int mes = static_cast<int>(mesReferencia(run).asInt());
-    return {Value(Date{ano, mes, 1}), Value(Date{ano, mes, Retorna_ultimo_dia_mes(mes, ano)})};
+// The first and the last day of the month of reference, as DESPESA_NIVEL takes them.
+fb::Params diasDoMes(const ExportRun& run) {
+    fb::Params p = periodoDoMes(run);
+    p[1] = Value(Date::fromSerial(p[1].asDate().serial() - 1));
+    return p;
 }
 
 // The programme's name, objective, kind and plan law, joined to a set that has the
@@ -287,15 +287,15 @@ void PROGRAMA(ExportRun& run) {
     // two plan rows still has its budget once.
     if (mensal(run)) {
         // Each allocation's change of the month once, however many plan rows the programme has.
-        fb::Params params = periodoDoMes(run);
-        params.push_back(mesReferencia(run));
+        fb::Params params = diasDoMes(run);
+        for (Value& v : periodoDoMes(run)) params.push_back(std::move(v));
         run.SQL(colunasPrograma("DR") +
                     "COALESCE((SELECT SUM(Z.DOTAC) FROM DESORC Z WHERE Z.PROGRAMA = DR.PROGRAMA "
                     "AND Z.EMPRESA = DR.EMPRESA), 0) + DR.ALTDO AS PRG_VALORFINANCEIRO "
                     "FROM (SELECT DD.EMPRESA, DD.PROGRAMA, SUM(DN.ALTDO) AS ALTDO "
                     "FROM DESPESA_NIVEL(?, ?) DN INNER JOIN DESDIS DD ON DD.FICHA = DN.FICHA "
                     "WHERE DN.ALTDO <> 0 GROUP BY 1, 2) DR" +
-                    planoDoPrograma() + " WHERE " + noMes("PC.DTLEI"),
+                    planoDoPrograma() + " WHERE " + noPeriodo("PC.DTLEI"),
                 true, params);
     } else {
         run.SQL(colunasPrograma("DR") +
@@ -338,8 +338,8 @@ void PROJETO_ATIVIDADE(ExportRun& run) {
                     "FROM DESDIS A INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV "
                     "INNER JOIN DESALD C ON C.FICHA = A.FICHA WHERE NOT EXISTS (SELECT 1 "
                     "FROM DESORC Z WHERE Z.FICHA = A.FICHA) AND " +
-                    noMes("B.DT_INSERIR"),
-                true, {mesReferencia(run)});
+                    noPeriodo("B.DT_INSERIR"),
+                true, periodoDoMes(run));
     else
         run.SQL("SELECT DISTINCT C.PROGRAMA" + colunas +
                     "FROM PPA_ACOES A INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV "
@@ -389,8 +389,8 @@ void DOTACAO(ExportRun& run) {
                     "INNER JOIN TABPROJATIV B ON B.PROJATIV = A.PROJATIV WHERE A.EXTRA = 'N' AND "
                     "A.DOTAC = 0 AND NOT EXISTS (SELECT 1 FROM DESORC Z WHERE Z.FICHA = A.FICHA) "
                     "AND " +
-                    noMes("A.DT_INSERIR") + grupo,
-                true, {mesReferencia(run)});
+                    noPeriodo("A.DT_INSERIR") + grupo,
+                true, periodoDoMes(run));
     else
         run.SQL(colunas +
                     "FROM DESORC A LEFT JOIN DESDIS C ON C.FICHA = A.FICHA "
@@ -468,11 +468,11 @@ void PPA(ExportRun& run) {
                     "0) END AS PPA_VALOR, CASE WHEN A.TIPO_LANC <> 'NV' THEN 0 ELSE "
                     "COALESCE(SUM(A.META1) + SUM(A.META2) + SUM(A.META3) + SUM(A.META4), 0) END "
                     "AS PPA_META," +
-                    de + "B.PPA = 'S' AND C.MODULO = 'PPA' AND " + noMes("C.DTLEI") +
+                    de + "B.PPA = 'S' AND C.MODULO = 'PPA' AND " + noPeriodo("C.DTLEI") +
                     " AND A.TIPO_LANC = 'IN' GROUP BY A.EMPRESA, A.FUNCAO, A.SUBFUNCAO, "
                     "B.PROGRAMA, A.PROJATIV, C.ANOINI, C.LEI, C.DTLEI, A.TIPO_LANC "
                     "ORDER BY 1,2,3,4 ASCENDING",
-                true, {mesReferencia(run)});
+                true, periodoDoMes(run));
     } else {
         // One select per plan year.
         std::string sql;
@@ -658,10 +658,10 @@ void ALTERACAO_LOA(ExportRun& run) {
             "CASE WHEN SUM(A.VALOR) < 0 THEN SUM(A.VALOR) * -1 ELSE SUM(A.VALOR) END AS "
             "ALTLOA_VALOR FROM DESALD A INNER JOIN CADDECRETO B ON B.DECRETO = A.DECRETO "
             "INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE " +
-            noMes("A.DTLAN") +
+            noPeriodo("A.DTLAN") +
             " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23 "
             "HAVING CAST(SUM(A.VALOR) AS NUMERIC(14,2)) <> 0 ORDER BY 1,2,3,4,5,6,7,8,9,10,11,18",
-        true, {mesReferencia(run)});
+        true, periodoDoMes(run));
     Leis leis(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         std::string lei, decreto;
@@ -723,8 +723,8 @@ void AUTORIZACAO_ABERTURA_CREDITO(ExportRun& run) {
         "CASE WHEN SUM(A.VALOR) < 0 THEN SUM(A.VALOR) * -1 ELSE SUM(A.VALOR) END AS "
         "ABC_VALORAUTORIZADO FROM DESALD A INNER JOIN DESDIS B ON B.FICHA = A.FICHA AND "
         "B.CREDITO = 'ES' INNER JOIN CADDECRETO C ON C.DECRETO = A.DECRETO WHERE " +
-            noMes("C.DTLEI") + " GROUP BY 1, 2, 3, 4",
-        true, {mesReferencia(run)});
+            noPeriodo("C.DTLEI") + " GROUP BY 1, 2, 3, 4",
+        true, periodoDoMes(run));
     Leis leis(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string lei = leis("ORCAMENTO", q.AsString("LEI_NUMERO"), "",
@@ -781,11 +781,12 @@ std::string metasDeDezembro(std::string_view colunas) {
     return "SELECT DISTINCT DD.EMPRESA, " + std::string(colunas) +
            " FROM PPA_METAS PM INNER JOIN PPA_PROGRAMA PP ON PP.CODPROG = PM.CODPROG "
            "INNER JOIN DESDIS DD ON DD.PROGRAMA = PP.PROGRAMA WHERE " +
-           noMes("DD.DT_INSERIR");
+           noPeriodo("DD.DT_INSERIR");
 }
 
-Value dezembro() {
-    return Value(12);
+fb::Params dezembro(const ExportRun& run) {
+    const int ano = static_cast<int>(Value(run.Ano).asInt());
+    return {Value(Date{ano, 12, 1}), Value(Date{ano + 1, 1, 1})};
 }
 
 }  // namespace
@@ -936,8 +937,8 @@ void PLANO_ESTRAT_OBJET_ACOMPANHAM(ExportRun& run) {
         "SELECT DISTINCT DD.EMPRESA, PP.CODPROG AS OBJ_CODIGO, EXTRACT(MONTH FROM DD.DT_INSERIR) "
         "AS PEOA_MESCOMPETENCIA FROM PPA_PROGRAMA PP INNER JOIN TABPROGRAMA TP ON TP.PROGRAMA = "
         "PP.PROGRAMA INNER JOIN DESDIS DD ON DD.PROGRAMA = PP.PROGRAMA WHERE " +
-            noMes("DD.DT_INSERIR"),
-        true, {dezembro()});
+            noPeriodo("DD.DT_INSERIR"),
+        true, dezembro(run));
     const std::filesystem::path pasta = run.outputFolder();
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         // The objective's follow-up report, made by hand beside the files.
@@ -964,7 +965,7 @@ void PLANO_ESTRAT_META_ACOMPANHAM(ExportRun& run) {
     run.SQL(metasDeDezembro("PM.CODPROG AS OBJ_CODIGO, PM.CODMETA AS META_CODIGO, "
                             "EXTRACT(MONTH FROM DD.DT_INSERIR) AS PEMA_COMPETENCIA, PM.ANO1 AS "
                             "PEMA_QTDEATUAL"),
-            true, {dezembro()});
+            true, dezembro(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"OBJ_Codigo", q.AsString("OBJ_CODIGO")},
                  {"META_Codigo", q.AsString("META_CODIGO")},
@@ -979,7 +980,7 @@ void PLANO_ESTRAT_INDIC_ACOMPANHAM(ExportRun& run) {
     run.SQL(metasDeDezembro("PP.PROGRAMA AS PRG_CODIGO, PM.CODMETA AS IND_CODIGO, "
                             "EXTRACT(MONTH FROM DD.DT_INSERIR) AS PEIA_MESCOMPETENCIA, "
                             "PM.INDICER AS PEIA_INDICEATUAL"),
-            true, {dezembro()});
+            true, dezembro(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"PRG_Codigo", q.AsString("PRG_CODIGO")},
                  {"IND_Codigo", q.AsString("IND_CODIGO")},
