@@ -73,6 +73,17 @@ const Excecao kExcecoes[] = {
      Regra::Fora,
      "",
      "a later entity's row with the account, type and date of one written is skipped"},
+    {"LOA.XML", {O, M}, Regra::Mesmas, "", "the budget law belongs to no entity"},
+    {"PLANO_ESTRATEGICO_INDICADOR.XML",
+     {O},
+     Regra::Mesmas,
+     "",
+     "the indicators of the programmes of every entity's budget"},
+    {"PLANO_ESTRAT_OBJET_ACOMPANHAM.XML",
+     {M},
+     Regra::SemColuna,
+     "PEOA_NomeArqPDF",
+     "the report's name numbers the row in the whole file"},
 };
 
 const Excecao* excecao(const std::string& arquivo, GenerationType tipo) {
