@@ -67,6 +67,12 @@ std::string programFolder() {
     return ec ? withSeparator(fs::current_path().string()) : withSeparator(exe.parent_path().string());
 }
 
+std::string pastaLocal(std::string stored) {
+    if (fs::path::preferred_separator != '\\')
+        std::replace(stored.begin(), stored.end(), '\\', '/');
+    return stored;
+}
+
 void setProgramFolder(const fs::path& folder) {
     std::lock_guard lock(folderMutex);
     programFolderOverride = folder.empty() ? std::string{} : withSeparator(fs::absolute(folder).string());

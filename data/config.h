@@ -16,6 +16,11 @@ namespace aplicmt {
 std::string programFolder();
 void setProgramFolder(const std::filesystem::path& folder);
 
+// A folder as it is stored (TCEMTPARAM.INI, PARAM_TCEMT.XML), read as a folder of this
+// machine: the Windows separators an older workstation wrote ("...\MENSAL (05 - MAIO)\")
+// become this platform's, so the stored text names the same folder.
+std::string pastaLocal(std::string stored);
+
 // The folder that holds `fileName` (always "NORVA.INI"): the program folder, or, in
 // terminal-services mode, the per-user copy under APPDATA (created from the program folder's
 // file on first use, never overwritten). Ends with a separator.

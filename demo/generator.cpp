@@ -419,8 +419,8 @@ class Generator {
                          Value(numero), Value(dtLei)});
                 units_[&o].push_back(cod);
                 if (leis.insert(numero).second)
-                    lei({Value(o.empresa), Value(numero), Value("Municipal"),
-                         Value("01-Lei Ordinária"), Value(dtLei), Value("N"), Value(dtLei),
+                    lei({Value(o.empresa), Value(numero), Value("3-Municipal"),
+                         Value("03-Lei Ordinária"), Value(dtLei), Value("N"), Value(dtLei),
                          Value("Diário Oficial dos Municípios de Mato Grosso")});
             }
             organsOf_[o.empresa].push_back(&o);

@@ -1,5 +1,9 @@
 #include "registers/consulta.h"
 
+#include <cctype>
+#include <cstring>
+#include <map>
+
 #include "data/funcoes.h"
 
 namespace aplicmt::registers {
@@ -110,6 +114,68 @@ Value valorParaBanco(const Coluna& coluna, const Value& v) {
         default:
             return v;
     }
+}
+
+std::string legendaColuna(std::string_view coluna) {
+    static const std::map<std::string, std::string, std::less<>> legendas{
+        {"ANOLEI", "Ano Lei"},
+        {"BAIRRO", "Bairro"},
+        {"CEP", "CEP"},
+        {"CGC", "CNPJ"},
+        {"CNPJ", "CNPJ"},
+        {"CODIF", "Código"},
+        {"CODIGO", "Código"},
+        {"COD_CONSELHO", "Conselho"},
+        {"CPF", "CPF"},
+        {"DATA", "Data"},
+        {"DATAAPROVACAO", "Data da Lei"},
+        {"DATACADASTRO", "Data de Cadastro"},
+        {"DATAINICIO", "Data Inicio"},
+        {"DESCRICAO", "Descrição"},
+        {"DTCAD", "Data de Cadastro"},
+        {"EMPRESA", "Entidade"},
+        {"ENDER", "Endereço"},
+        {"ENTIDADE", "Entidade"},
+        {"ESFERA", "Esfera"},
+        {"EXERCICIO", "Exercício"},
+        {"INSMF", "CNPJ/CPF"},
+        {"LEI", "Lei"},
+        {"LEI_ALTERA", "Altera Lei"},
+        {"LEI_DATAPUBLICACAO", "Data de Publicação"},
+        {"LEI_NUMERO", "Lei"},
+        {"LEI_NUMEROALT", "Lei Alterada"},
+        {"LEI_TIPOALTERA", "Tipo Alteração"},
+        {"LEI_VEICCOMUNICACAO", "Local de Publicação"},
+        {"MES", "Mês"},
+        {"NATUREZA", "Natureza"},
+        {"NOME", "Nome"},
+        {"NUMERO", "Número"},
+        {"OBJETO", "Objeto"},
+        {"ORGAO", "Orgão"},
+        {"TELEF", "Telefone"},
+        {"TIPO", "Tipo"},
+        {"TIPO_CONSELHO", "Tipo de Conselho"},
+        {"UF", "UF"},
+        {"VALOR", "Valor"},
+    };
+    const std::string nome = Upper(AllTrim(std::string(coluna)));
+    if (const auto it = legendas.find(nome); it != legendas.end()) return it->second;
+    // Court tables name their columns after the table: TCMUNIC_CODIGO, NLEI_DESCRICAO.
+    for (const char* sufixo : {"_CODIGO", "_DESCRICAO", "_NOME"})
+        if (nome.size() > std::strlen(sufixo) && nome.ends_with(sufixo))
+            return legendas.at(std::string(sufixo + 1));
+    std::string r;
+    bool inicio = true;
+    for (const char c : nome) {
+        if (c == '_') {
+            r += ' ';
+            inicio = true;
+            continue;
+        }
+        r += inicio ? c : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        inicio = false;
+    }
+    return r;
 }
 
 }  // namespace aplicmt::registers

@@ -32,6 +32,11 @@ struct Consulta {
 Consulta executaConsulta(fb::Transaction& tr, std::string_view sql, const fb::Params& params = {});
 Consulta executaConsulta(fb::Connection& conn, std::string_view sql, const fb::Params& params = {});
 
+// The title a grid or a look-up shows over a column of the accounting database or of a court
+// table ("EMPRESA" -> "Entidade", "TCMUNIC_DESCRICAO" -> "Descrição"); a column it does not
+// know reads as its words ("TIPO_MEMBRO" -> "Tipo Membro").
+std::string legendaColuna(std::string_view coluna);
+
 // The value a cell of the working copy sends to the database, typed by its column.
 Value valorParaBanco(const Coluna& coluna, const Value& celula);
 

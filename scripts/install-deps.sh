@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libexpat1-dev libfmt-dev libgtest-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
 )
 
 missing=()

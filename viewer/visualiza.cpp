@@ -99,7 +99,7 @@ fs::path paramIni() {
 
 std::string lerCaminhoVisual() {
     try {
-        return IniFile(paramIni()).read("TCEMT", "CAMINHOVISUAL");
+        return pastaLocal(IniFile(paramIni()).read("TCEMT", "CAMINHOVISUAL"));
     } catch (const std::exception&) {
         return {};
     }

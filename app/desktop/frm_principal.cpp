@@ -384,6 +384,13 @@ void TFrmPrincipalMT8::abreFilho(Botao botao, bool aguarde) {
     form->setAttribute(Qt::WA_DeleteOnClose);
     filho_ = mdi_->addSubWindow(form);
     filho_->setAttribute(Qt::WA_DeleteOnClose);
+    // A child that closes itself takes its frame with it (once the frame's own deletion, if
+    // that is what freed the child, has run its course).
+    connect(form, &QObject::destroyed, this, [sub = filho_] {
+        QTimer::singleShot(0, [sub] {
+            if (sub) sub->close();
+        });
+    });
     filho_->showMaximized();
     setUpdatesEnabled(true);
 }

@@ -9,12 +9,14 @@
 #include "app/desktop/modulos.h"
 #include "data/base_dados.h"
 #include "data/config.h"
+#include "data/ui/form_helpers.h"
 #include "data/ui/qt_interaction.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(aplicmt::ui::kTituloAplicacao));
     aplicmt::ui::aplicaFormatoBrasileiro();
+    aplicmt::ui::aplicaAparencia();
 
     const QStringList args = QApplication::arguments();
     const qsizetype home = args.indexOf(QStringLiteral("--home"));

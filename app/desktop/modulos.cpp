@@ -16,7 +16,15 @@ void registraModulos(TFrmPrincipalMT8& janela, BaseDados& dm, Interaction& ui) {
         return new engine::ui::TFrmAplic2014(dm, ui, std::move(opcoes));
     });
     janela.imprimeLog = [&dm, &janela](const packet::Table& log) {
-        engine::ui::visualizaRelatorioLog(log, engine::ui::cabecalhoDoCliente(dm), &janela);
+        // "Salvar PDF" offers the export's output folder.
+        engine::ExportForm ultima;
+        try {
+            engine::LeINI(ultima, engine::tcemtParamPath());
+        } catch (const std::exception&) {
+            // No TCEMTPARAM.INI to read: the program folder is offered.
+        }
+        engine::ui::visualizaRelatorioLog(log, engine::ui::cabecalhoDoCliente(dm), &janela,
+                                          ultima.EdtLocal);
     };
 }
 

@@ -46,7 +46,7 @@ std::string VerSeTemProgAplic(const std::string& anoAtu, Interaction& ui) {
     try {
         const packet::Table t = packet::readPacket(*param);
         const int col = t.fieldIndex("LOCAL_APLIC");
-        if (col >= 0 && !t.empty()) local = std::string(t.text(t.row(0), col));
+        if (col >= 0 && !t.empty()) local = pastaLocal(std::string(t.text(t.row(0), col)));
     } catch (const packet::PacketError& e) {
         ui.show({"Erro", BoxIcon::Error, e.what(), false});
         return {};

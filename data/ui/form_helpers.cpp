@@ -1,5 +1,7 @@
 #include "data/ui/form_helpers.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 
 #include <QAbstractItemView>
@@ -8,9 +10,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -87,8 +95,7 @@ void browse(QWidget* w, bool editing) {
     const int tag = tagOf(w);
     auto field = [&](bool keepTag99, bool clear) {
         if (editing && keepTag99 && tag == 99) return;
-        w->setEnabled(editing);
-        setBase(w, editing ? windowColour() : kCorDesabilitado);
+        pintaCampo(w, editing);
         if (clear) clearText(w);
     };
     switch (kind) {
@@ -146,11 +153,134 @@ void walk(QWidget* form, bool editing) {
 
 }  // namespace
 
+void pintaCampo(QWidget* w, bool habilitado) {
+    w->setEnabled(habilitado);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, habilitado ? windowColour() : kCorDesabilitado);
+    // A drop-down list draws its text in the button colour.
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, kTextoSomenteLeitura);
+    w->setPalette(p);
+}
+
+QIcon iconeAplicacao() {
+    QIcon icone;
+    for (const int lado : {16, 24, 32, 48, 64, 128}) {
+        QPixmap img(lado, lado);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fundo(0, 0, 0, lado);
+        fundo.setColorAt(0, QColor(61, 111, 168));
+        fundo.setColorAt(1, QColor(20, 54, 94));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fundo);
+        p.drawRoundedRect(QRectF(0.5, 0.5, lado - 1, lado - 1), lado / 6.0, lado / 6.0);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(std::max(7, lado * 9 / 20));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, lado, lado), Qt::AlignCenter, QStringLiteral("MT"));
+        icone.addPixmap(img);
+    }
+    return icone;
+}
+
+void aplicaAparencia() {
+    QApplication::setWindowIcon(iconeAplicacao());
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, kTextoSomenteLeitura);
+    QApplication::setPalette(p);
+}
+
 void Desabilita(QWidget* form) {
     walk(form, false);
 }
 void Abilita(QWidget* form) {
     walk(form, true);
+}
+
+namespace {
+
+// Sizes the columns of one grid again whenever its rows or its size change.
+class AjusteColunas : public QObject {
+  public:
+    static constexpr const char* kNome = "ajusteColunas";
+    explicit AjusteColunas(QTableView* grade) : QObject(grade), grade_(grade) {
+        setObjectName(kNome);
+        grade->viewport()->installEventFilter(this);
+    }
+    void aplica() {
+        if (aplicando_ || !grade_->model()) return;
+        aplicando_ = true;
+        QHeaderView* h = grade_->horizontalHeader();
+        // A sample of rows is enough to size a column; a register of thousands stays quick.
+        h->setResizeContentsPrecision(500);
+        int larga = -1, maior = 0, total = 0;
+        for (int c = 0; c < h->count(); ++c) {
+            if (grade_->isColumnHidden(c)) continue;
+            grade_->resizeColumnToContents(c);
+            const int w = grade_->columnWidth(c);
+            total += w;
+            if (w > maior) {
+                maior = w;
+                larga = c;
+            }
+        }
+        const int sobra = grade_->viewport()->width() - total;
+        if (larga >= 0 && sobra > 0) grade_->setColumnWidth(larga, maior + sobra);
+        aplicando_ = false;
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) aplica();
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    QTableView* grade_;
+    bool aplicando_ = false;
+};
+
+}  // namespace
+
+void ajustaColunas(QTableView* grade) {
+    // Found by name: the helper has no meta-object of its own to be found by type.
+    auto* ajuste = static_cast<AjusteColunas*>(
+        grade->findChild<QObject*>(AjusteColunas::kNome, Qt::FindDirectChildrenOnly));
+    if (!ajuste) {
+        ajuste = new AjusteColunas(grade);
+        if (QAbstractItemModel* m = grade->model()) {
+            QObject::connect(m, &QAbstractItemModel::modelReset, ajuste,
+                             [ajuste] { ajuste->aplica(); });
+            QObject::connect(m, &QAbstractItemModel::layoutChanged, ajuste,
+                             [ajuste] { ajuste->aplica(); });
+        }
+    }
+    ajuste->aplica();
+}
+
+int larguraGrade(const QTableView* grade) {
+    const auto* vista = static_cast<const QAbstractItemView*>(grade);
+    const QHeaderView* h = grade->horizontalHeader();
+    int total = grade->verticalHeader()->isVisible() ? grade->verticalHeader()->width() : 0;
+    for (int c = 0; c < h->count(); ++c)
+        if (!grade->isColumnHidden(c))
+            total += std::max(vista->sizeHintForColumn(c), h->sectionSizeHint(c));
+    return total + 2 * grade->frameWidth() + grade->verticalScrollBar()->sizeHint().width();
+}
+
+void fechaForm(QWidget* form) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        sub->close();
+    else
+        form->close();
+}
+
+void soDigitos(QLineEdit* editor) {
+    editor->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editor));
 }
 
 QLabel* cabecalhoForm(const QString& texto) {

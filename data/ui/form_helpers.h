@@ -8,8 +8,12 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QWidget>
+
+class QLineEdit;
+class QTableView;
 
 namespace aplicmt::ui {
 
@@ -21,12 +25,35 @@ bool isDataAware(const QWidget* w);
 // The colours of the modes.
 inline const QColor kCorDesabilitado{232, 232, 232};
 inline const QColor kCorGrade{239, 239, 230};
+inline const QColor kTextoSomenteLeitura{45, 45, 45};
+
+// An editor in the colours of its mode: white when it can be typed, grey when not, its text
+// dark enough to be read in both.
+void pintaCampo(QWidget* w, bool habilitado);
+
+// The program's looks: its icon on every window, readable text in read-only editors.
+QIcon iconeAplicacao();
+void aplicaAparencia();
 
 // Browse mode: edits disabled and greyed (plain ones cleared), combos without selection,
 // record buttons usable, tag-2 buttons and grids not.
 void Desabilita(QWidget* form);
 // Edit mode: the reverse.
 void Abilita(QWidget* form);
+
+// Closes a form; a form shown as a child window closes its frame with it, so no empty
+// frame is left in the main window.
+void fechaForm(QWidget* form);
+
+// Columns sized to their contents and titles, the widest one (the description) taking the
+// width that remains, so that texts that differ only at their end can be told apart. Kept
+// when the rows or the grid's size change.
+void ajustaColunas(QTableView* grade);
+// The width a grid needs to show its visible columns whole.
+int larguraGrade(const QTableView* grade);
+
+// An editor of whole numbers: it takes digits only.
+void soDigitos(QLineEdit* editor);
 
 // The bold, larger title line at the top of a register or settings form.
 QLabel* cabecalhoForm(const QString& texto);

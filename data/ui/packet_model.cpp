@@ -58,6 +58,11 @@ bool PacketTableModel::sortable(int column) const {
            !subtype.contains("memo");
 }
 
+void PacketTableModel::setTitulos(std::function<std::string(const std::string&)> titulo) {
+    titulo_ = std::move(titulo);
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 int PacketTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !cursor_ ? 0 : static_cast<int>(cursor_->count());
 }
@@ -90,7 +95,8 @@ QVariant PacketTableModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= table_.fieldCount()) return {};
-        return QString::fromStdString(table_.fields()[section].name);
+        const std::string& campo = table_.fields()[section].name;
+        return QString::fromStdString(titulo_ ? titulo_(campo) : campo);
     }
     return section + 1;
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class PacketTableModel : public QAbstractTableModel {
     // Whether a column can be ordered by its title (binary and memo columns cannot).
     bool sortable(int column) const;
 
+    // The column titles: by default the field names, as a data packet names them.
+    void setTitulos(std::function<std::string(const std::string& campo)> titulo);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -49,6 +53,7 @@ class PacketTableModel : public QAbstractTableModel {
     std::unique_ptr<packet::Cursor> cursor_;
     std::string indexName_;
     bool open_ = false;
+    std::function<std::string(const std::string&)> titulo_;
 };
 
 // The column-title click of the grids: the first click on a title orders by that column

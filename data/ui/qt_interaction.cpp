@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 namespace aplicmt::ui {
 
@@ -102,7 +104,19 @@ QMessageBox::StandardButton ShowMessageEspecial(const std::string& text, TipoMen
 }
 
 void aplicaFormatoBrasileiro() {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brasil);
+    static QTranslator* traducao = nullptr;
+    if (traducao || !QCoreApplication::instance()) return;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    // "qt_pt_BR" brings the catalogues of the Qt modules with it.
+    if (t->load(brasil, QStringLiteral("qt"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(t)) {
+        traducao = t;
+    } else {
+        delete t;  // without the translations the English texts of Qt stay
+    }
 }
 
 }  // namespace aplicmt::ui

@@ -44,8 +44,9 @@ QMessageBox::StandardButton ShowMessageEspecial(
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
     const std::vector<std::string>& buttonTexts = {}, QWidget* parent = nullptr);
 
-// Dates and numbers as the users' workstations show them (dd/mm/yyyy, decimal comma),
-// whatever the machine's locale.
+// Dates and numbers as the users' workstations show them (dd/mm/yyyy, decimal comma), and
+// Qt's own buttons and dialogs (Sim/Não, folder and print dialogs, the preview toolbar) in
+// Brazilian Portuguese, whatever the machine's locale. Needs the application object.
 void aplicaFormatoBrasileiro();
 
 }  // namespace aplicmt::ui

@@ -228,7 +228,7 @@ int LeINI(ExportForm& form, const fs::path& path) {
     auto inteiro = [&](std::string_view key, int padrao) {
         return toInt(ini.read(kSecao, key)).value_or(padrao);
     };
-    form.EdtLocal = ini.read(kSecao, "CAMINHO");
+    form.EdtLocal = pastaLocal(ini.read(kSecao, "CAMINHO"));
     form.ComboTIPO = inteiro("TIPOARQUIVO", 2);
     form.CheckData31 = inteiro("CHECKDATA_31", 1) != 0;
     form.EdDtTemp = ini.read(kSecao, "DATATEMPESTIVO");
@@ -239,7 +239,7 @@ int LeINI(ExportForm& form, const fs::path& path) {
 void GravaINI(const ExportForm& form, int entidadeIndex, const fs::path& path) {
     IniFile ini(path);
     ini.write(kSecao, "CAMINHO", form.EdtLocal);
-    ini.write(kSecao, "CAMINHOVISUAL", form.EdtLocal + form.pasta());
+    ini.write(kSecao, "CAMINHOVISUAL", pastaLocal(form.EdtLocal + form.pasta()));
     ini.write(kSecao, "TIPOARQUIVO", std::to_string(form.ComboTIPO));
     ini.write(kSecao, "DATATEMPESTIVO", form.EdDtTemp);
     ini.write(kSecao, "REFERENCIA", std::to_string(form.CbMes));

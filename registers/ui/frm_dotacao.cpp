@@ -81,6 +81,7 @@ FrmDotacao::FrmDotacao(fb::Connection& conn, Interaction& ui, std::string pastaD
     grade_ = new QTableView;
     grade_->setObjectName("Grade");
     grade_->setModel(ordem);
+    aplicmt::ui::ajustaColunas(grade_);
     grade_->setItemDelegate(new PinturaGrade(grade_));
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setSortingEnabled(true);

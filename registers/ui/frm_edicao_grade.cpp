@@ -73,6 +73,7 @@ FrmEdicaoGrade::FrmEdicaoGrade(const DescricaoGrade& d, fb::Connection& conn, In
         return edicao_->define(linha, c, v);
     };
     grade_->setModel(modelo_);
+    aplicmt::ui::ajustaColunas(grade_);
     if (d.porOrgao) {
         grade_->setItemDelegate(new EditorGrade(grade_));
         grade_->setStyleSheet(

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -100,6 +99,7 @@ FrmEntidade::FrmEntidade(fb::Connection& conn, Interaction& ui, QWidget* parent)
     lista_->setObjectName("Grade");
     modelo_ = new ModeloGrade({{"EMPRESA", "Entidade"}, {"NOME", "Nome da Entidade"}}, this);
     lista_->setModel(modelo_);
+    aplicmt::ui::ajustaColunas(lista_);
     lista_->setItemDelegate(new PinturaGrade(lista_));
     lista_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -142,11 +142,7 @@ QWidget* FrmEntidade::editor(const std::string& coluna) const {
 }
 
 void FrmEntidade::fecha() {
-    // As a child window the frame closes with it.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    aplicmt::ui::fechaForm(this);
 }
 
 void FrmEntidade::acao(const std::function<void()>& f) {

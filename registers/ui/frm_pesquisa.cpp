@@ -1,13 +1,18 @@
 #include "registers/ui/frm_pesquisa.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/ui/form_helpers.h"
 #include "data/ui/packet_model.h"
 #include "data/ui/qt_interaction.h"
 #include "registers/ui/frm_config_receita.h"
@@ -40,6 +45,7 @@ FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const pack
     setWindowTitle(QString::fromStdString(titulo));
     auto* lay = new QVBoxLayout(this);
     modelo_ = new aplicmt::ui::PacketTableModel(this);
+    modelo_->setTitulos([](const std::string& campo) { return legendaColuna(campo); });
     modelo_->setTable(linhas);
     proxy_ = new FiltroLinhas(this);
     proxy_->setSourceModel(modelo_);
@@ -65,7 +71,7 @@ FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const pack
         defineColunaFiltro(0);
         connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& i) {
-                    if (i.isValid()) defineColunaFiltro(i.column());
+                    if (i.isValid() && i.column() != coluna_) defineColunaFiltro(i.column());
                 });
     }
     auto* botoes = new QHBoxLayout;
@@ -79,16 +85,23 @@ FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const pack
     connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(grade_, &QTableView::doubleClicked, this, &QDialog::accept);
     if (proxy_->rowCount()) grade_->setCurrentIndex(proxy_->index(0, 0));
-    resize(720, 420);
+    // Wide enough to show every column whole, within the screen.
+    aplicmt::ui::ajustaColunas(grade_);
+    const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int maxima = tela ? tela->availableGeometry().width() * 9 / 10 : 1200;
+    const int margens = lay->contentsMargins().left() + lay->contentsMargins().right();
+    resize(std::clamp(aplicmt::ui::larguraGrade(grade_) + margens, 720, std::max(720, maxima)),
+           420);
 }
 
 void FrmPesquisa::defineColunaFiltro(int coluna) {
     coluna_ = coluna;
     if (pesquisando_)
-        pesquisando_->setText("Pesquisando por " +
-                              QString::fromStdString(modelo_->table().fieldCount()
-                                                         ? modelo_->table().fields()[coluna].name
-                                                         : std::string()));
+        pesquisando_->setText(
+            "Pesquisando por " +
+            QString::fromStdString(modelo_->table().fieldCount()
+                                       ? legendaColuna(modelo_->table().fields()[coluna].name)
+                                       : std::string()));
     filtra();
 }
 
@@ -97,6 +110,11 @@ void FrmPesquisa::filtra() {
     auto* f = static_cast<FiltroLinhas*>(proxy_);
     f->predicado = filtroPesquisa(modelo_->table(), coluna_, filtro_->text().toStdString());
     f->aplica();
+    // The first row that remains is the one Confirmar returns.
+    if (proxy_->rowCount() > 0)
+        grade_->setCurrentIndex(proxy_->index(0, coluna_));
+    else
+        grade_->setCurrentIndex({});
 }
 
 int FrmPesquisa::linhasVisiveis() const {

@@ -1,6 +1,7 @@
 #include "registers/ui/frm_registro.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,14 +36,6 @@ QString mascaraQt(const Campo& c) {
     if (c.tipo == TipoCampo::Data) return "99/99/9999; ";
     if (c.mascara.empty()) return {};
     return qs(c.mascara) + "; ";
-}
-
-void pinta(QWidget* w, bool habilitado) {
-    w->setEnabled(habilitado);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, habilitado ? w->style()->standardPalette().color(QPalette::Base)
-                                          : aplicmt::ui::kCorDesabilitado);
-    w->setPalette(p);
 }
 
 }  // namespace
@@ -106,6 +99,7 @@ void FrmRegistro::monta() {
                 auto* e = new QLineEdit;
                 if (const QString m = mascaraQt(c); !m.isEmpty()) e->setInputMask(m);
                 if (c.tamanhoMax) e->setMaxLength(c.tamanhoMax);
+                if (c.tipo == TipoCampo::Numero) aplicmt::ui::soDigitos(e);
                 connect(e, &QLineEdit::textEdited, this, [this, col] { editado(col); });
                 w = e;
                 break;
@@ -155,6 +149,14 @@ void FrmRegistro::monta() {
     grade_ = new QTableView;
     grade_->setObjectName("Grade");
     modelo_ = new aplicmt::ui::PacketTableModel(this);
+    // The grid's titles are the fields' captions on the form.
+    std::map<std::string, std::string> rotulos;
+    for (const Campo& c : d.campos)
+        if (!c.rotulo.empty()) rotulos[c.coluna] = c.rotulo;
+    modelo_->setTitulos([rotulos](const std::string& coluna) {
+        const auto it = rotulos.find(coluna);
+        return it != rotulos.end() ? it->second : legendaColuna(coluna);
+    });
     grade_->setModel(modelo_);
     grade_->setItemDelegate(new PinturaGrade(grade_));
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -221,6 +223,7 @@ void FrmRegistro::carregaGrade() {
         if (ordem_ == idx + "Asc" || ordem_ == idx + "Dec")
             modelo_->setIndex(i, ordem_ == idx + "Dec");
     }
+    aplicmt::ui::ajustaColunas(grade_);
     if (registro_->atual() >= 0)
         grade_->setCurrentIndex(
             modelo_->index(linhaNaGrade(registro_->atual()), std::max(0, atual.column())));
@@ -278,7 +281,7 @@ void FrmRegistro::atualiza() {
     grade_->setPalette(p);
     for (const Campo& c : registro_->descricao().campos) {
         const bool hab = registro_->editavel(c);
-        pinta(editores_.at(c.coluna), hab);
+        aplicmt::ui::pintaCampo(editores_.at(c.coluna), hab);
         if (auto it = botoesPesquisa_.find(c.coluna); it != botoesPesquisa_.end())
             it->second->setEnabled(hab);
     }
@@ -358,6 +361,17 @@ bool FrmRegistro::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (e->type() == QEvent::FocusOut && !saindo_ && registro_->modo() == Modo::Edicao) {
+        // An impossible date is refused as the field is left, not when the row is saved.
+        if (const Campo* c = registro_->campo(coluna); c && c->tipo == TipoCampo::Data) {
+            const std::string t = qobject_cast<QLineEdit*>(w)->displayText().toStdString();
+            if (!textoVazio(t, true) && !Date::parse(t)) {
+                saindo_ = true;
+                acao([&] { (void)Value(t).asDate(); });  // shows the conversion's message
+                saindo_ = false;
+                w->setFocus();
+                return QDialog::eventFilter(o, e);
+            }
+        }
         // The look-up a check opens takes the focus away again: one check at a time.
         saindo_ = true;
         Saida s;

@@ -1,8 +1,8 @@
 #include "registers/ui/modelo_grade.h"
 
-#include <QIntValidator>
 #include <QLineEdit>
 
+#include "data/ui/form_helpers.h"
 #include "registers/configuracoes.h"
 
 namespace aplicmt::registers::ui {
@@ -80,7 +80,7 @@ QWidget* EditorGrade::createEditor(QWidget* parent, const QStyleOptionViewItem& 
             e->setInputMask("99/99/9999; ");
             break;
         case packet::FieldClass::Integer:
-            e->setValidator(new QIntValidator(e));
+            aplicmt::ui::soDigitos(e);
             break;
         default:
             break;

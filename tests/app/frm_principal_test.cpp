@@ -182,6 +182,26 @@ TEST_F(MainWindow, SairYesEndsTheProgram) {
     EXPECT_FALSE(janela.isVisible());
 }
 
+TEST_F(MainWindow, ExitQuestionAnswersInPortuguese) {
+    prepare();
+    ASSERT_TRUE(open());
+    ui::QtInteraction qt;
+    TFrmPrincipalMT8 janela(*dm, qt);
+    ASSERT_TRUE(janela.FormShow());
+    janela.show();
+    QString sim, nao, padrao;
+    aplicmt::testing::answerNextBox(QMessageBox::No, [&](QMessageBox* box) {
+        sim = box->button(QMessageBox::Yes)->text().remove('&');
+        nao = box->button(QMessageBox::No)->text().remove('&');
+        padrao = box->defaultButton() ? box->defaultButton()->text().remove('&') : QString();
+    });
+    EXPECT_FALSE(janela.Sair());
+    EXPECT_EQ(sim.toStdString(), "Sim");
+    EXPECT_EQ(nao.toStdString(), "Não");
+    EXPECT_EQ(padrao.toStdString(), "Não");
+    EXPECT_TRUE(janela.isVisible());
+}
+
 TEST_F(MainWindow, FunctionsOfLaterModulesSaySoAndOpenNothing) {
     prepare();
     ASSERT_TRUE(open());

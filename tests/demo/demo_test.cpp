@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "demo/court_tables.h"
 #include "demo/demo_files.h"
 #include "demo/demo_home.h"
+#include "registers/cadastros.h"
+#include "registers/registro.h"
 #include "tests/support/temp_dir.h"
 
 namespace aplicmt::demo {
@@ -85,6 +88,32 @@ TEST(DemoHome, CreatesWhatTheProgramOpens) {
     ASSERT_EQ(param.rowCount(), 1u);
     const std::string localAplic(param.text(param.row(0), param.field("LOCAL_APLIC")));
     EXPECT_TRUE(fs::exists(fs::path(localAplic + "XML TCE/2014/") / "TIPO_ORGAO.XML"));
+
+    // The demo's laws hold items of the law form's lists: a law opens with its sphere and
+    // its nature shown.
+    {
+        struct SemEscolha : registers::Escolhas {
+            std::optional<packet::RowId> escolhe(registers::TipoEscolha, const std::string&,
+                                                 const packet::Table&) override {
+                return std::nullopt;
+            }
+        } semEscolha;
+        RecordingInteraction ui;
+        const registers::Descricao& leis = *registers::cadastroDoItem("01.00");
+        registers::Registro form(leis, *conn, ui, semEscolha, localAplic + "XML TCE/2014/");
+        const auto esferas = form.itens(*form.campo("ESFERA"));
+        const auto naturezas = form.itens(*form.campo("NATUREZA"));
+        ASSERT_FALSE(naturezas.empty());
+        const auto rows = conn->query("SELECT DISTINCT ESFERA, NATUREZA FROM TCEMT_LEI");
+        ASSERT_FALSE(rows.empty());
+        for (const auto& lei : rows) {
+            EXPECT_NE(std::find(esferas.begin(), esferas.end(), lei[0].asString()), esferas.end())
+                << lei[0].asString();
+            EXPECT_NE(std::find(naturezas.begin(), naturezas.end(), lei[1].asString()),
+                      naturezas.end())
+                << lei[1].asString();
+        }
+    }
 
     // The accounting system's own tool opens it too, with the program's login (the embedded
     // engine locks the file: close ours first).

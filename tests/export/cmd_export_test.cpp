@@ -81,7 +81,8 @@ TEST_F(CliExport, ExitCodesFollowTheRun) {
     const std::string ini = testing::readFile(home() / "dados" / "ARQ2014" / "TCEMTPARAM.INI");
     const std::string saida = (home() / "saida").string() + "/";
     EXPECT_NE(ini.find("CAMINHO=" + saida + "\r\n"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("CAMINHOVISUAL=" + saida + "MENSAL (05 - MAIO)\\"), std::string::npos)
+    // The folder the viewer opens, with this platform's separator.
+    EXPECT_NE(ini.find("CAMINHOVISUAL=" + saida + "MENSAL (05 - MAIO)/\r\n"), std::string::npos)
         << ini;
 
     // A check that stops the run: its message, in Portuguese, and code 2.

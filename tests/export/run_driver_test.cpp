@@ -173,7 +173,7 @@ TEST_F(DriverTest, MensalWithOnlyEmpenhoCheckedWritesOneFileAndCountsEveryStep) 
     // TCEMTPARAM.INI: every key of the form but CHECKDATA_31.
     const IniFile ini(driver.iniPath);
     EXPECT_EQ(ini.read("TCEMT", "CAMINHO"), form.EdtLocal);
-    EXPECT_EQ(ini.read("TCEMT", "CAMINHOVISUAL"), form.EdtLocal + "MENSAL (05 - MAIO)\\");
+    EXPECT_EQ(ini.read("TCEMT", "CAMINHOVISUAL"), form.EdtLocal + "MENSAL (05 - MAIO)/");
     EXPECT_EQ(ini.read("TCEMT", "TIPOARQUIVO"), "2");
     EXPECT_EQ(ini.read("TCEMT", "REFERENCIA"), "4");
     EXPECT_EQ(ini.read("TCEMT", "ENTIDADE"), "0");

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -28,9 +29,12 @@
 #include "app/desktop/modulos.h"
 #include "data/ini_file.h"
 #include "data/packet/writer.h"
+#include "data/ui/form_back.h"
+#include "data/ui/qt_interaction.h"
 #include "export/engine/ui/grade_log.h"
 #include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
+#include "viewer/ui/frm_visualiza.h"
 
 namespace aplicmt::engine::ui {
 namespace {
@@ -126,12 +130,27 @@ void fechaProximoDialogo() {
     QTimer::singleShot(0, *poll);
 }
 
+// Records the boxes, and lets a test look at the window as each box comes up.
+struct Espia : RecordingInteraction {
+    std::function<void()> aoMostrar;
+    void show(const MessageBox& box) override {
+        if (aoMostrar) aoMostrar();
+        RecordingInteraction::show(box);
+    }
+};
+
+// A bar with nothing done and no busy animation.
+bool barraVazia(const QProgressBar* b) {
+    return b->minimum() == 0 && b->maximum() > 0 && b->value() == 0;
+}
+
 struct Form : ::testing::Test {
     TestDatabase db;
     BaseDados dados{db.params(), db.params()};
-    RecordingInteraction ui;
+    Espia ui;
     std::unique_ptr<TFrmAplic2014> form;
     std::optional<RunResult> resultado;
+    fs::path iniForm;  // TCEMTPARAM.INI of the form; ini() when empty
 
     Form() {
         aplicmt::testing::qtApp();
@@ -165,7 +184,7 @@ struct Form : ::testing::Test {
     void abre(std::function<bool(std::string&)> desenvolvedor = {}) {
         TFrmAplic2014::Opcoes o;
         o.registry = &registro();
-        o.iniPath = ini();
+        o.iniPath = iniForm.empty() ? ini() : iniForm;
         o.pastaPrograma = home();
         o.desenvolvedor = std::move(desenvolvedor);
         form = std::make_unique<TFrmAplic2014>(dados, ui, std::move(o));
@@ -175,15 +194,16 @@ struct Form : ::testing::Test {
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    // MENSAL of May with only the four test files ticked.
-    void preparaMensal() {
-        form->ComboTIPO->setCurrentIndex(2);
-        form->CbMes->setCurrentIndex(4);
-        form->EdtLocal->setText(QString::fromStdString(saida().string() + "/"));
-        form->CheckFonteRecurso->setChecked(false);
-        form->CheckBoxXML->click();  // untick all
+    // MENSAL of May with only the four test files ticked, on `f` or the test's form.
+    void preparaMensal(TFrmAplic2014* f = nullptr) {
+        if (!f) f = form.get();
+        f->ComboTIPO->setCurrentIndex(2);
+        f->CbMes->setCurrentIndex(4);
+        f->EdtLocal->setText(QString::fromStdString(saida().string() + "/"));
+        f->CheckFonteRecurso->setChecked(false);
+        f->CheckBoxXML->click();  // untick all
         for (const char* nome : {"AGENCIA", "EMPENHO", "ORGAO", "UNIDADE_ORCAMENTARIA"}) {
-            auto achados = form->CheckXML->findItems(nome, Qt::MatchExactly);
+            auto achados = f->CheckXML->findItems(nome, Qt::MatchExactly);
             ASSERT_EQ(achados.size(), 1) << nome;
             achados[0]->setCheckState(Qt::Checked);
         }
@@ -198,6 +218,14 @@ struct Form : ::testing::Test {
         return achados.isEmpty() ? nullptr : achados[0];
     }
     static int imagem(QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toInt(); }
+    // NORVA.INI naming home() as the accounting folder: the exercise's data folder (where the
+    // main window's forms and the viewer keep TCEMTPARAM.INI) is home()/ARQ2014.
+    void norvaIni() {
+        db.insert("VERSAO", {{"NROSCRIPT", 7401}});
+        std::ofstream(home() / "NORVA.INI")
+            << "[NORVA]\nAno=2014\nCaminho_Base_Dados=" << home().string() << "/\n";
+        fs::create_directories(home() / "ARQ2014");
+    }
 };
 
 TEST_F(Form, OpensWithItsTabsEntitiesAndTheSettingsOfTheIni) {
@@ -322,7 +350,20 @@ TEST_F(Form, AnnotatedItemsAreDisabledAndUncheckedWhateverMarkAll) {
 TEST_F(Form, RunFillsTheFileListWithImagesColoursAndShowsTheLog) {
     abre();
     preparaMensal();
+    // As the end message comes up, the form is at rest and the wait form gone.
+    QStringList fechar;
+    bool aguardeVisivel = false;
+    ui.aoMostrar = [&] {
+        fechar << form->BtnFechar->text();
+        for (auto* a : form->findChildren<aplicmt::ui::FrmAguarde*>())
+            aguardeVisivel = aguardeVisivel || a->isVisible();
+    };
+    form->LabParcial->setText("Gravando o Arquivo => ANTERIOR.XML");
     ASSERT_TRUE(gera());
+    ASSERT_FALSE(fechar.isEmpty());
+    EXPECT_EQ(fechar.back(), "Fechar") << "the end message comes after the closing caption";
+    EXPECT_FALSE(aguardeVisivel);
+    EXPECT_NE(form->LabParcial->text(), "Gravando o Arquivo => ANTERIOR.XML");
     EXPECT_EQ(resultado->outcome, RunResult::Outcome::Completed);
     EXPECT_FALSE(form->rodando());
 
@@ -515,11 +556,30 @@ TEST_F(Form, StopsBeforeTheExportersAsTheChecksSay) {
 
     form->EdtLocal->setText(QString::fromStdString(saida().string() + "/"));
     form->ComboTIPO->setCurrentIndex(3);
+    form->CheckBoxXML->click();  // tick all of TEMPESTIVO
     form->EdDtTemp->clear();
     ASSERT_TRUE(gera());
     EXPECT_EQ(resultado->stopReason, StopReason::DataTempestivo);
     EXPECT_EQ(ui.shown.back().text, "Informe a Data de Referência dos Tempestivos!!!");
     EXPECT_TRUE(form->EdDtTemp->hasFocus() || QApplication::focusWidget() == nullptr);
+    // Refused after the run had set its bars up: both are left empty.
+    EXPECT_TRUE(barraVazia(form->ProgTotal));
+    EXPECT_TRUE(barraVazia(form->ProgParcial));
+    EXPECT_EQ(form->BtnFechar->text(), "Fechar");
+
+    // Nothing to make: said so, and nothing runs.
+    form->ComboTIPO->setCurrentIndex(2);
+    form->CheckBoxXML->click();  // untick all
+    ASSERT_EQ(form->estado().CheckXML.checkedCount(), 0);
+    ui.shown.clear();
+    resultado.reset();
+    form->BtnConfirma->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->rodando());
+    EXPECT_FALSE(resultado.has_value());
+    EXPECT_EQ(
+        ui.shown,
+        (std::vector<MessageBox>{{"Atenção", BoxIcon::Warning, "Nenhum arquivo selecionado"}}));
 }
 
 TEST_F(Form, DeveloperModeShowsItsOptionsAndTheSqlTab) {
@@ -543,11 +603,7 @@ TEST_F(Form, DeveloperModeShowsItsOptionsAndTheSqlTab) {
 }
 
 TEST_F(Form, GeraXmlOfTheMainWindowOpensTheForm) {
-    db.insert("VERSAO", {{"NROSCRIPT", 7401}});
-    // TCEMTPARAM.INI of the main window's form lies in the exercise's data folder.
-    std::ofstream(home() / "NORVA.INI")
-        << "[NORVA]\nAno=2014\nCaminho_Base_Dados=" << home().string() << "/\n";
-    fs::create_directories(home() / "ARQ2014");
+    norvaIni();
     desktop::TFrmPrincipalMT8 janela(dados, ui);
     desktop::registraModulos(janela, dados, ui);
     ASSERT_TRUE(janela.FormShow());
@@ -558,6 +614,85 @@ TEST_F(Form, GeraXmlOfTheMainWindowOpensTheForm) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->cbent->count(), 2);
     EXPECT_TRUE(janela.imprimeLog != nullptr);
+}
+
+TEST_F(Form, ViewerOpensTheFolderOfTheLastRun) {
+    norvaIni();
+    iniForm = tcemtParamPath();
+    abre();
+    preparaMensal();
+    ASSERT_TRUE(gera());
+    form.reset();
+    const std::string mensal = (saida() / "MENSAL (05 - MAIO)").string();
+    struct Caso {
+        const char* origem;
+        std::string caminhoVisual;  // empty: as the run and the closing form left it
+    };
+    for (const Caso& c :
+         {Caso{"this program", ""},
+          Caso{"an older workstation", saida().string() + "\\MENSAL (05 - MAIO)\\"}}) {
+        SCOPED_TRACE(c.origem);
+        if (!c.caminhoVisual.empty()) {
+            IniFile f(tcemtParamPath());
+            f.write("TCEMT", "CAMINHOVISUAL", c.caminhoVisual);
+            f.save();
+        }
+        ui.shown.clear();
+        viewer::TFrmVisualiza v(ui);
+        v.show();
+        v.edtLocal()->setFocus();
+        v.edtLocalExit();  // leaving the folder edit checks the folder
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        QStringList nomes;
+        for (int i = 0; i < v.Lista()->count(); ++i) nomes << v.Lista()->item(i)->text();
+        EXPECT_EQ(nomes, (QStringList{"AGENCIA.XML", "ORGAO.XML"}));
+        EXPECT_EQ(v.panel(0), "   Foi encontrado 002 Arquivo(s)");
+        EXPECT_TRUE(fs::equivalent(v.edtLocal()->text().toStdString(), mensal));
+    }
+}
+
+TEST_F(Form, FecharAndTheEndOfAClosedRunLeaveNoChildWindow) {
+    norvaIni();
+    desktop::TFrmPrincipalMT8 janela(dados, ui);
+    janela.registraFilho(desktop::Botao::GeraXML, [this]() -> QWidget* {
+        TFrmAplic2014::Opcoes o;
+        o.registry = &registro();
+        o.iniPath = ini();
+        o.pastaPrograma = home();
+        auto* f = new TFrmAplic2014(dados, ui, std::move(o));
+        QObject::connect(f, &TFrmAplic2014::geracaoTerminada,
+                         [this](const RunResult& r) { resultado = r; });
+        return f;
+    });
+    ASSERT_TRUE(janela.FormShow());
+    janela.show();
+    auto* mdi = janela.findChild<QMdiArea*>();
+    auto semFilho = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return mdi->subWindowList().isEmpty() && janela.filhoAtual() == nullptr;
+    };
+
+    janela.clica(desktop::Botao::GeraXML);
+    auto* f = qobject_cast<TFrmAplic2014*>(janela.filhoAtual());
+    ASSERT_NE(f, nullptr);
+    f->BtnFechar->click();
+    EXPECT_TRUE(espera(semFilho, 5000)) << "Fechar closes the frame with the form";
+
+    // Closed during a run: the frame goes when the run has ended.
+    janela.clica(desktop::Botao::GeraXML);
+    f = qobject_cast<TFrmAplic2014*>(janela.filhoAtual());
+    ASSERT_NE(f, nullptr);
+    preparaMensal(f);
+    roteiro.segura = true;
+    resultado.reset();
+    f->BtnConfirma->click();
+    ASSERT_TRUE(espera([] { return roteiro.emAgencia.load(); }));
+    EXPECT_FALSE(janela.Sair()) << "Sair closes the child window, which waits for the run";
+    EXPECT_EQ(mdi->subWindowList().size(), 1);
+    roteiro.segura = false;
+    EXPECT_TRUE(espera(semFilho, 30000));
+    EXPECT_TRUE(resultado.has_value());
 }
 
 }  // namespace

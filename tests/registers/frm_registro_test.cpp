@@ -17,6 +17,7 @@
 #include "registers/cadastros.h"
 #include "registers/lista_manual.h"
 #include "registers/ui/frm_lista_manual.h"
+#include "registers/ui/frm_pesquisa.h"
 #include "registers/ui/frm_registro.h"
 #include "tests/registers/escolhas_teste.h"
 #include "tests/support/temp_dir.h"
@@ -278,6 +279,148 @@ TEST_F(FrmRegistroTest, ListaManual) {
             EXPECT_NE(cadastroDoItem(i.codigo), nullptr) << i.codigo;
         }
     }
+}
+
+// The captions of a grid's visible columns, left to right.
+QStringList titulos(const QTableView* g) {
+    QStringList r;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c))
+            r << g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return r;
+}
+
+TEST_F(FrmRegistroTest, EscolhasMostramTitulosETextosInteiros) {
+    using packet::Field;
+    struct Caso {
+        TipoEscolha tipo;
+        const char* titulo;
+        std::vector<Field> campos;
+        std::vector<std::vector<Value>> linhas;
+        QStringList titulos;
+    };
+    const std::vector<Caso> casos{
+        {TipoEscolha::Interna,
+         "T.I. TIPO CONSELHO MUNICIPAL",
+         {Field::text("TCMUNIC_CODIGO", 2), Field::text("TCMUNIC_DESCRICAO", 100)},
+         {{Value("01"), Value("Conselho Municipal de Saúde")},
+          {Value("02"), Value("Conselho Municipal de Educação")},
+          {Value("03"), Value("Conselho Municipal dos Direitos da Criança e do Adolescente")}},
+         {"Código", "Descrição"}},
+        {TipoEscolha::Entidade,
+         "Pesquisa Entidades",
+         {Field::integer("EMPRESA"), Field::text("NOME", 60)},
+         {{Value(1), Value("Prefeitura Municipal de Nossa Senhora do Livramento")},
+          {Value(2), Value("Prefeitura Municipal de Nossa Senhora da Conceição")}},
+         {"Entidade", "Nome"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.titulo);
+        packet::Table t(c.campos);
+        for (const auto& l : c.linhas) t.append(l);
+        FrmPesquisa f(c.tipo, c.titulo, t);
+        f.show();
+        QApplication::processEvents();
+        QTableView* g = f.grade();
+        EXPECT_EQ(titulos(g), c.titulos);
+        // Every text whole and in sight, the last column included.
+        const QFontMetrics fm(g->font());
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            for (int col = 0; col < g->model()->columnCount(); ++col) {
+                const QModelIndex i = g->model()->index(r, col);
+                const QString texto = i.data().toString();
+                const QRect celula = g->visualRect(i);
+                EXPECT_GT(celula.width(), fm.horizontalAdvance(texto)) << texto.toStdString();
+                EXPECT_LE(celula.right(), g->viewport()->width()) << texto.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(FrmRegistroTest, PesquisaConfirmaAPrimeiraLinhaQueRestaDoFiltro) {
+    packet::Table t({packet::Field::integer("EMPRESA"), packet::Field::integer("LEI_NUMERO"),
+                     packet::Field::text("NOME", 60)});
+    t.append({Value(1), Value(10), Value("Conselho de Saúde")});
+    t.append({Value(1), Value(20), Value("Conselho de Educação")});
+    t.append({Value(2), Value(30), Value("Conselho de Educação Especial")});
+    FrmPesquisa f(TipoEscolha::Pesquisa, "Pesquisar Leis", t);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(titulos(f.grade()), (QStringList{"Entidade", "Lei", "Nome"}));
+    f.grade()->setCurrentIndex(f.grade()->model()->index(2, 2));
+    EXPECT_EQ(f.pesquisando()->text().toStdString(), "Pesquisando por Nome");
+    struct Caso {
+        const char* digitado;
+        std::optional<packet::RowId> escolhida;
+    };
+    for (const Caso& c : {Caso{"Educa", t.row(1)}, Caso{"Especial", t.row(2)},
+                          Caso{"Cultura", std::nullopt}, Caso{"", t.row(0)}}) {
+        SCOPED_TRACE(c.digitado);
+        f.filtro()->setText(QString::fromUtf8(c.digitado));
+        EXPECT_EQ(f.escolhida(), c.escolhida);
+    }
+}
+
+TEST_F(FrmRegistroTest, ValorRecusadoDizOMotivoACadaConfirmar) {
+    db.insert("TCEMT_LEI",
+              {{"EMPRESA", 1}, {"LEI_NUMERO", 7}, {"DATAAPROVACAO", Date{2014, 2, 3}}});
+    db.insert("TCEMT_PREVCONTRIBUICAO", {{"EMPRESA", 1},
+                                         {"TIPOCONTRIBUICAO", "2-Servidor"},
+                                         {"LEI_NUMERO", 7},
+                                         {"ANOLEI", "2014"},
+                                         {"ALIQUOTA", Decimal{1150, 2}}});
+    auto f = abre("06.02");
+    QTest::mouseClick(f->btnAlterar(), Qt::LeftButton);
+    // Whole numbers take digits only.
+    auto* lei = qobject_cast<QLineEdit*>(f->editor("LEI_NUMERO"));
+    lei->selectAll();
+    QTest::keyClicks(lei, "8a-,9");
+    EXPECT_EQ(lei->text().toStdString(), "89");
+    lei->selectAll();
+    QTest::keyClicks(lei, "7");
+    // A rate the column cannot hold: the database's reason on every press, not only the first.
+    auto* aliquota = qobject_cast<QLineEdit*>(f->editor("ALIQUOTA"));
+    aliquota->selectAll();
+    QTest::keyClicks(aliquota, "99999999999999999,5");
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        ui.shown.clear();
+        QTest::mouseClick(f->btnConfirmar(), Qt::LeftButton);
+        ASSERT_EQ(ui.shown.size(), 2u);
+        EXPECT_NE(ui.shown[0].text.find("numeric value is out of range"), std::string::npos)
+            << ui.shown[0].text;
+        EXPECT_EQ(ui.shown[1].text, "Erro ao Gravar o Regitro!!!");
+        EXPECT_TRUE(f->btnConfirmar()->isEnabled()) << "still editing";
+    }
+    EXPECT_EQ(db.conn().query("SELECT ALIQUOTA FROM TCEMT_PREVCONTRIBUICAO")[0][0],
+              Value(Decimal{1150, 2}));
+}
+
+TEST_F(FrmRegistroTest, DataImpossivelRecusadaAoSairDoCampo) {
+    auto f = abre("02.01");
+    QTest::mouseClick(f->btnIncluir(), Qt::LeftButton);
+    auto* data = qobject_cast<QLineEdit*>(f->editor("LRFAP_DATA"));
+    struct Caso {
+        const char* digitado;
+        std::vector<std::string> avisos;
+    };
+    for (const Caso& c :
+         {Caso{"31022014", {"'31/02/2014' não é uma data válida"}},
+          Caso{"29022014", {"'29/02/2014' não é uma data válida"}}, Caso{"28022014", {}}}) {
+        SCOPED_TRACE(c.digitado);
+        ui.shown.clear();
+        data->setFocus();
+        data->selectAll();
+        data->setCursorPosition(0);
+        QTest::keyClicks(data, c.digitado);
+        f->editor("LRFAP_EXERCICIO")->setFocus();
+        QApplication::processEvents();
+        std::vector<std::string> avisos;
+        for (const auto& b : ui.shown) avisos.push_back(b.text);
+        EXPECT_EQ(avisos, c.avisos);
+        EXPECT_EQ(data->hasFocus(), !c.avisos.empty()) << "the focus stays on a refused date";
+    }
+    EXPECT_EQ(f->registro().valor("LRFAP_DATA"), Value(Date{2014, 2, 28}));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "data/funcoes.h"
 #include "data/packet/file_lookup.h"
 #include "data/ui/form_back.h"
+#include "data/ui/form_helpers.h"
 #include "data/ui/qt_interaction.h"
 #include "export/engine/ui/grade_log.h"
 #include "export/engine/ui/imagens.h"
@@ -62,10 +63,7 @@ class ObservadorTela : public RunObserver {
     explicit ObservadorTela(TFrmAplic2014* form) : form_(form) {}
 
     void runStarted(size_t total) override {
-        naTela([total](TFrmAplic2014* f) {
-            f->ProgTotal->setRange(0, static_cast<int>(total));
-            f->ProgTotal->setValue(0);
-        });
+        naTela([total](TFrmAplic2014* f) { vazia(f->ProgTotal, static_cast<int>(total)); });
     }
     void fileStarted(const FileListEntry& e) override {
         naTela([e](TFrmAplic2014* f) { f->arquivoIniciado(e); });
@@ -74,7 +72,7 @@ class ObservadorTela : public RunObserver {
         if (done != 0 && done < total && relogio_.isValid() && relogio_.elapsed() < 40) return;
         relogio_.start();
         naTela([done, total](TFrmAplic2014* f) {
-            f->ProgParcial->setRange(0, static_cast<int>(total));
+            vazia(f->ProgParcial, static_cast<int>(total));
             f->ProgParcial->setValue(static_cast<int>(std::min(done, total)));
         });
     }
@@ -84,7 +82,12 @@ class ObservadorTela : public RunObserver {
         naTela([e](TFrmAplic2014* f) { f->arquivoFinalizado(e); });
     }
     void filesProgress(size_t done) override {
-        naTela([done](TFrmAplic2014* f) { f->ProgTotal->setValue(static_cast<int>(done)); });
+        naTela([done](TFrmAplic2014* f) {
+            f->ProgTotal->setValue(static_cast<int>(done));
+            // The last step is the end of the run: "Fechar" and the normal cursor come before
+            // its message, and the wait form goes.
+            if (static_cast<int>(done) >= f->ProgTotal->maximum()) f->fimDosArquivos();
+        });
     }
     void countersChanged(std::string_view errors, std::string_view ignored) override {
         naTela([e = qs(errors), i = qs(ignored)](TFrmAplic2014* f) {
@@ -100,6 +103,12 @@ class ObservadorTela : public RunObserver {
     }
     void accountText(std::string_view text) override { rotulo(conta_, text); }
     void skippedText(std::string_view text) override { rotulo(ignorada_, text); }
+
+    // A bar of `partes` parts, none done; a bar of no parts is empty, never a busy animation.
+    static void vazia(QProgressBar* barra, int partes) {
+        barra->setRange(0, std::max(1, partes));
+        barra->setValue(0);
+    }
 
   private:
     // A label an exporter changes on every row: shown at most every 100 ms, and the text
@@ -148,6 +157,10 @@ TFrmAplic2014::TFrmAplic2014(BaseDados& dm, Interaction& ui, Opcoes opcoes, QWid
     setObjectName("FrmAplic2014");
     setWindowTitle(QStringLiteral("Gerador XML (Aplic)"));
     interacao_ = std::make_unique<InteracaoTela>(ui_, this);
+    // No box of a run is hidden behind the wait form.
+    interacao_->antesDaCaixa = [this] {
+        if (aguarde_) aguarde_->hide();
+    };
     observador_ = std::make_unique<ObservadorTela>(this);
     driver_ =
         std::make_unique<RunDriver>(dm_, *interacao_, observador_.get(),
@@ -492,6 +505,7 @@ void TFrmAplic2014::preencheEscolha() {
     CheckXML->clear();
     for (const SelectionList::Item& i : estado_.CheckXML.items()) {
         auto* item = new QListWidgetItem(qs(i.text), CheckXML);
+        item->setToolTip(item->text());  // the four columns cut the longer names
         Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
         if (i.enabled) flags |= Qt::ItemIsEnabled;
         item->setFlags(flags);
@@ -587,6 +601,10 @@ void TFrmAplic2014::gravaIni() {
 
 void TFrmAplic2014::BtnConfirmaClick() {
     if (rodando()) return;  // the run going on is the only one
+    if (ComboTIPO->currentIndex() >= 0 && estado_.CheckXML.checkedCount() == 0) {
+        ui_.show({"Atenção", BoxIcon::Warning, "Nenhum arquivo selecionado"});
+        return;
+    }
     PageGeral->setTabVisible(AbaLog, false);
     PageGeral->setCurrentIndex(AbaGeracao);
     LabErroIgnorado->setText(QStringLiteral("..."));
@@ -599,10 +617,8 @@ void TFrmAplic2014::BtnConfirmaClick() {
         ComboXML->addItem(kTodos);
     }
     LstArqs->clear();
-    ProgParcial->setRange(0, 1);
-    ProgParcial->setValue(0);
-    ProgTotal->setRange(0, 1);
-    ProgTotal->setValue(0);
+    LabParcial->clear();
+    for (QProgressBar* barra : {ProgParcial, ProgTotal}) ObservadorTela::vazia(barra, 1);
 
     leTela();
     driver_->entidadeIndex = std::max(0, cbent->currentIndex());
@@ -610,6 +626,9 @@ void TFrmAplic2014::BtnConfirmaClick() {
     BtnFechar->setText(QStringLiteral("Cancelar"));
     setCursor(Qt::BusyCursor);
     if (!aguarde_) aguarde_ = new aplicmt::ui::FrmAguarde(this);
+    // Beside the buttons, where it hides neither the file list nor the bars.
+    const QPoint junto = BtnConfirma->mapToGlobal(QPoint(0, BtnConfirma->height() / 2));
+    aguarde_->move(junto - QPoint(aguarde_->width() + 12, aguarde_->height() / 2));
     aguarde_->show();
 
     terminou_ = false;
@@ -630,7 +649,7 @@ void TFrmAplic2014::BtnFecharClick() {
         BtnFechar->setText(QStringLiteral("Fechar"));
         return;
     }
-    close();
+    aplicmt::ui::fechaForm(this);
 }
 
 void TFrmAplic2014::closeEvent(QCloseEvent* event) {
@@ -677,12 +696,19 @@ void TFrmAplic2014::arquivoFinalizado(const FileListEntry& e) {
     for (int c = 0; c <= ColStatus; ++c) item->setBackground(c, fundo);
 }
 
-void TFrmAplic2014::fimDaGeracao(const RunResult& r) {
-    if (thread_.joinable()) thread_.join();
+void TFrmAplic2014::fimDosArquivos() {
     BtnFechar->setText(QStringLiteral("Fechar"));
     BtnFechar->setEnabled(true);
     unsetCursor();
     if (aguarde_) aguarde_->hide();
+}
+
+void TFrmAplic2014::fimDaGeracao(const RunResult& r) {
+    if (thread_.joinable()) thread_.join();
+    fimDosArquivos();
+    // A run refused by a check leaves both bars empty.
+    if (r.outcome == RunResult::Outcome::Stopped)
+        for (QProgressBar* barra : {ProgParcial, ProgTotal}) ObservadorTela::vazia(barra, 1);
 
     // The list as the run left it: a run that failed marks its current file.
     const auto& arquivos = driver_->run().LstArqs();
@@ -703,7 +729,7 @@ void TFrmAplic2014::fimDaGeracao(const RunResult& r) {
         if (r.stopReason == StopReason::DataTempestivo) EdDtTemp->setFocus();
     }
     emit geracaoTerminada(r);
-    if (fechaAoTerminar_) close();
+    if (fechaAoTerminar_) aplicmt::ui::fechaForm(this);
 }
 
 void TFrmAplic2014::mostraLog() {
@@ -749,7 +775,8 @@ void TFrmAplic2014::ImprimirClick() {
                   "Não há registros para Imprimir!!!"});
         return;
     }
-    visualizaRelatorioLog(modeloLog_->table(), cabecalhoDoCliente(dm_), this);
+    visualizaRelatorioLog(modeloLog_->table(), cabecalhoDoCliente(dm_), this,
+                          pastaLocal(str(EdtLocal->text())));
 }
 
 }  // namespace aplicmt::engine::ui

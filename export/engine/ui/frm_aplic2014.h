@@ -142,6 +142,8 @@ class TFrmAplic2014 : public QWidget {
     QWidget* montaEscolha();
     void preencheEscolha();
     void leTela();
+    // The run's last step: the closing button, the cursor and the wait form as at rest.
+    void fimDosArquivos();
     void fimDaGeracao(const RunResult& result);
     void mostraLog();
     void gravaIni();

@@ -22,12 +22,18 @@ void InteracaoTela::naTela(F&& f) {
 }
 
 void InteracaoTela::show(const MessageBox& box) {
-    naTela([&] { ui_.show(box); });
+    naTela([&] {
+        if (antesDaCaixa) antesDaCaixa();
+        ui_.show(box);
+    });
 }
 
 bool InteracaoTela::ask(const MessageBox& question) {
     bool resposta = false;
-    naTela([&] { resposta = ui_.ask(question); });
+    naTela([&] {
+        if (antesDaCaixa) antesDaCaixa();
+        resposta = ui_.ask(question);
+    });
     return resposta;
 }
 

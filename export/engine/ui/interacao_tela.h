@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <functional>
 
 #include "data/interaction.h"
 
@@ -20,6 +21,9 @@ class InteracaoTela : public Interaction {
 
     // The window is going away: later boxes are not shown and questions are answered "no".
     void desliga() { desligada_ = true; }
+
+    // Run by the window's thread before each box is shown.
+    std::function<void()> antesDaCaixa;
 
   private:
     template <class F>

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/atomic_file.h"
+#include "data/config.h"
 #include "data/funcoes.h"
 #include "data/ui/qt_interaction.h"
 
@@ -370,8 +371,8 @@ int salvaRelatorioLogPdf(const std::filesystem::path& file, const packet::Table&
     return paginas;
 }
 
-void visualizaRelatorioLog(const packet::Table& log, const CabecalhoLog& cabecalho,
-                           QWidget* parent) {
+void visualizaRelatorioLog(const packet::Table& log, const CabecalhoLog& cabecalho, QWidget* parent,
+                           const std::filesystem::path& pastaPdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog preview(&printer, parent);
@@ -383,12 +384,21 @@ void visualizaRelatorioLog(const packet::Table& log, const CabecalhoLog& cabecal
         barra->addSeparator();
         QAction* pdf = barra->addAction(QStringLiteral("Salvar PDF"));
         QObject::connect(pdf, &QAction::triggered, &preview, [&] {
+            std::error_code ec;
+            const std::filesystem::path pasta =
+                !pastaPdf.empty() && std::filesystem::is_directory(pastaPdf, ec)
+                    ? pastaPdf
+                    : std::filesystem::path(programFolder());
             const QString nome = QFileDialog::getSaveFileName(
-                &preview, QStringLiteral("Salvar PDF"), QStringLiteral("LOG_ERROS.pdf"),
+                &preview, QStringLiteral("Salvar PDF"),
+                QString::fromStdString((pasta / "LOG_ERROS.pdf").string()),
                 QStringLiteral("PDF (*.pdf)"));
             if (nome.isEmpty()) return;
             try {
                 salvaRelatorioLogPdf(nome.toStdString(), log, cabecalho, impressao);
+                aplicmt::ui::ShowMessageEspecial(
+                    "Arquivo Salvo com Sucesso!", aplicmt::ui::TipoMensagem::Informacao,
+                    QMessageBox::Ok, {}, QMessageBox::NoButton, {}, &preview);
             } catch (const std::exception& e) {
                 aplicmt::ui::ShowMessageEspecial(e.what(), aplicmt::ui::TipoMensagem::Erro,
                                                  QMessageBox::Ok, {}, QMessageBox::NoButton, {},

@@ -37,8 +37,9 @@ int salvaRelatorioLogPdf(const std::filesystem::path& file, const packet::Table&
                          const CabecalhoLog& cabecalho,
                          const QDateTime& impressao = QDateTime::currentDateTime());
 
-// The print preview, from which the user prints it or saves it as PDF.
+// The print preview, from which the user prints it or saves it as PDF ("Salvar PDF" offers
+// `pastaPdf` when it exists, else the program folder, and confirms the save).
 void visualizaRelatorioLog(const packet::Table& log, const CabecalhoLog& cabecalho,
-                           QWidget* parent = nullptr);
+                           QWidget* parent = nullptr, const std::filesystem::path& pastaPdf = {});
 
 }  // namespace aplicmt::engine::ui
