@@ -10,12 +10,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableView>
@@ -261,14 +264,20 @@ void ajustaColunas(QTableView* grade) {
     ajuste->aplica();
 }
 
-int larguraGrade(const QTableView* grade) {
+void ajustaLarguraJanela(QWidget* janela, const QTableView* grade, int minima) {
+    if (QLayout* l = janela->layout()) l->activate();
     const auto* vista = static_cast<const QAbstractItemView*>(grade);
     const QHeaderView* h = grade->horizontalHeader();
-    int total = grade->verticalHeader()->isVisible() ? grade->verticalHeader()->width() : 0;
+    int precisa = grade->verticalHeader()->isVisible() ? grade->verticalHeader()->width() : 0;
     for (int c = 0; c < h->count(); ++c)
         if (!grade->isColumnHidden(c))
-            total += std::max(vista->sizeHintForColumn(c), h->sectionSizeHint(c));
-    return total + 2 * grade->frameWidth() + grade->verticalScrollBar()->sizeHint().width();
+            precisa += std::max(vista->sizeHintForColumn(c), h->sectionSizeHint(c));
+    precisa += 2 * grade->frameWidth() + grade->verticalScrollBar()->sizeHint().width();
+    // What lies around the grid: the window's margins.
+    precisa += janela->width() - grade->width();
+    const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    const int maxima = tela ? tela->availableGeometry().width() * 9 / 10 : 1200;
+    janela->resize(std::clamp(precisa, minima, std::max(minima, maxima)), janela->height());
 }
 
 void fechaForm(QWidget* form) {

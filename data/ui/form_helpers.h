@@ -49,8 +49,9 @@ void fechaForm(QWidget* form);
 // width that remains, so that texts that differ only at their end can be told apart. Kept
 // when the rows or the grid's size change.
 void ajustaColunas(QTableView* grade);
-// The width a grid needs to show its visible columns whole.
-int larguraGrade(const QTableView* grade);
+// A chooser as wide as its grid needs to show every column whole (at least `minima`, at most
+// nine tenths of the screen); its height stays.
+void ajustaLarguraJanela(QWidget* janela, const QTableView* grade, int minima);
 
 // An editor of whole numbers: it takes digits only.
 void soDigitos(QLineEdit* editor);

@@ -444,7 +444,6 @@ FrmPesqReceitasTCE::FrmPesqReceitasTCE(const ReceitasTCE& receitas, std::string 
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setItemDelegate(new PinturaReceitas(
         [this](const QModelIndex& i) { return receitas_.analitica(filtro_->id(i)); }, grade_));
-    grade_->horizontalHeader()->setStretchLastSection(true);
     grade_->installEventFilter(this);
     lay->addWidget(grade_, 1);
     lay->addWidget(new QLabel(QString::fromUtf8(
@@ -456,6 +455,8 @@ FrmPesqReceitasTCE::FrmPesqReceitasTCE(const ReceitasTCE& receitas, std::string 
     connect(pesquisa_, &QLineEdit::textChanged, this, [this] { filtra(); });
     resize(760, 480);
     filtra();
+    aplicmt::ui::ajustaLarguraJanela(this, grade_, 760);
+    aplicmt::ui::ajustaColunas(grade_);
     pesquisa_->setFocus();
 }
 
@@ -517,13 +518,14 @@ FrmLocReceita::FrmLocReceita(fb::Connection& conn, Interaction& ui, QWidget* par
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setItemDelegate(new PinturaGrade(grade_));
-    grade_->horizontalHeader()->setStretchLastSection(true);
     lay->addWidget(grade_, 1);
     connect(confirmarCancelar(this, lay), &QPushButton::clicked, this, &QDialog::accept);
     connect(grade_, &QTableView::doubleClicked, this, &QDialog::accept);
     connect(pesquisa_, &QLineEdit::textChanged, this, [this] { pesquisar(); });
     resize(620, 440);
     pesquisar();
+    aplicmt::ui::ajustaLarguraJanela(this, grade_, 620);
+    aplicmt::ui::ajustaColunas(grade_);
 }
 
 FrmLocReceita::~FrmLocReceita() = default;

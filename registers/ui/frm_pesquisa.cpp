@@ -1,13 +1,10 @@
 #include "registers/ui/frm_pesquisa.h"
 
-#include <algorithm>
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -85,13 +82,9 @@ FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const pack
     connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(grade_, &QTableView::doubleClicked, this, &QDialog::accept);
     if (proxy_->rowCount()) grade_->setCurrentIndex(proxy_->index(0, 0));
-    // Wide enough to show every column whole, within the screen.
+    resize(720, 420);
+    aplicmt::ui::ajustaLarguraJanela(this, grade_, 720);
     aplicmt::ui::ajustaColunas(grade_);
-    const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const int maxima = tela ? tela->availableGeometry().width() * 9 / 10 : 1200;
-    const int margens = lay->contentsMargins().left() + lay->contentsMargins().right();
-    resize(std::clamp(aplicmt::ui::larguraGrade(grade_) + margens, 720, std::max(720, maxima)),
-           420);
 }
 
 void FrmPesquisa::defineColunaFiltro(int coluna) {
