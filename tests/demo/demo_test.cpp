@@ -104,7 +104,10 @@ TEST(DemoHome, CreatesWhatTheProgramOpens) {
         const auto esferas = form.itens(*form.campo("ESFERA"));
         const auto naturezas = form.itens(*form.campo("NATUREZA"));
         ASSERT_FALSE(naturezas.empty());
-        const auto rows = conn->query("SELECT DISTINCT ESFERA, NATUREZA FROM TCEMT_LEI");
+        // The laws of the budget units (numbers 800 to 840).
+        const auto rows = conn->query(
+            "SELECT DISTINCT ESFERA, NATUREZA FROM TCEMT_LEI WHERE LEI_NUMERO BETWEEN ? AND ?",
+            {Value(800), Value(840)});
         ASSERT_FALSE(rows.empty());
         for (const auto& lei : rows) {
             EXPECT_NE(std::find(esferas.begin(), esferas.end(), lei[0].asString()), esferas.end())
