@@ -104,3 +104,17 @@ CREATE TABLE RECEIT (
 );
 CREATE INDEX IX_RECEIT_FICHA ON RECEIT (FICHA);
 CREATE INDEX IX_RECEIT_DTLAN ON RECEIT (DTLAN);
+
+/* Fiscal-transparency figures. TOTOR of an allocation is its yearly forecast;
+   RECALP holds the alterations of the revenue budget per allocation. Other
+   queries joining RECDIS to RECORC name TOTOR with its alias. */
+ALTER TABLE RECDIS ADD TOTOR NUMERIC(18,2);
+
+CREATE TABLE RECALP (
+  NLANC INTEGER NOT NULL,
+  FICHA INTEGER,
+  DTLAN DATE,
+  VALOR NUMERIC(18,2),
+  CONSTRAINT PK_RECALP PRIMARY KEY (NLANC)
+);
+CREATE INDEX IX_RECALP_FICHA ON RECALP (FICHA);
