@@ -10,6 +10,7 @@ int runView(const Args& args);
 int runExport(const Args& args);
 int runLog(const Args& args);
 int runDemo(const Args& args);
+int runLrf(const Args& args);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -22,6 +23,10 @@ const std::vector<Command>& commands() {
          runExport},
         {"log", "aplicmt log --home DIR [--log-format text|json]", runLog},
         {"demo", "aplicmt demo --home DIR [--scale N] [--seed N] [--blocking-faults]", runDemo},
+        {"lrf",
+         "aplicmt lrf --home DIR --bimester 1-6 --out DIR [--entity N[,N...]] "
+         "[--only DED_ORCD,...] [--sql]",
+         runLrf},
     };
     return table;
 }
