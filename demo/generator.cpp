@@ -12,6 +12,7 @@
 #include "data/funcoes.h"
 #include "data/validadores.h"
 #include "demo/gen_empenho.h"
+#include "demo/gen_lrf.h"
 #include "demo/gen_planejamento.h"
 
 namespace aplicmt::demo {
@@ -356,6 +357,7 @@ class Generator {
         ledger();
         generateExecution(tr_, stats_);
         generatePlanning(tr_, stats_);
+        generateLrf(tr_, stats_);
         return std::move(stats_);
     }
 
