@@ -527,7 +527,10 @@ IMessageMetadata* Statement::Impl::bindParams(Status& st, const Params& params,
                         if (x.size() > 32765) throw FbError("Texto longo demais para o parâmetro", 0, 0);
                         b->setType(st.get(), i, SQL_VARYING | 1);
                         b->setLength(st.get(), i, std::max<unsigned>(1, static_cast<unsigned>(x.size())));
-                        b->setCharSet(st.get(), i, kUtf8);
+                        // Bytes (a row's RDB$DB_KEY, an OCTETS column) go as they are: as
+                        // UTF8 they would be refused as a malformed string.
+                        const unsigned cs = inMeta->getCharSet(st.get(), i) & 0xFF;
+                        b->setCharSet(st.get(), i, cs == 1 ? 1 : kUtf8);
                     }
                 }
             },

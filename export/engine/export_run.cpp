@@ -10,6 +10,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -488,6 +489,7 @@ bool ExportRun::CRIAR_ARQ() {
     files_.push_back(entry);
     observer_->fileStarted(files_.back());
     observer_->stepText("Preparando o Arquivo => " + ArqXML);
+    if (ArqXML == kDocumentoDiversoFile) logaConflitosDocumentos();
     return true;
 }
 
@@ -702,6 +704,7 @@ void ExportRun::ValidaChaveEstrangeira(std::string_view TabelaXML, std::string_v
 }
 
 int ExportRun::VerificaDuplicidade(std::string_view tabela, std::string_view chaves) {
+    conflitosDocumentos_.clear();
     const std::string table = Upper(tabela);
     if (!isIdentifier(table)) throw ConfigError("Tabela inválida: \"" + table + "\"");
     fb::Connection& conn = db_.Conexao();
@@ -711,18 +714,20 @@ int ExportRun::VerificaDuplicidade(std::string_view tabela, std::string_view cha
                                     "WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION",
                                     {Value(table)}))
         columns.push_back(r[0].asString());
-    std::vector<size_t> pk;
+    if (columns.empty()) throw ConfigError("Tabela " + table + " não encontrada");
+    // The row's own number and a declared key differ between copies of one document.
+    std::vector<bool> propria(columns.size(), false);
     for (const auto& r :
          conn.query("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
                     "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                    "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                    "ORDER BY S.RDB$FIELD_POSITION",
+                    "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'",
                     {Value(table)})) {
         auto it = std::find(columns.begin(), columns.end(), r[0].asString());
-        if (it != columns.end()) pk.push_back(static_cast<size_t>(it - columns.begin()));
+        if (it != columns.end()) propria[static_cast<size_t>(it - columns.begin())] = true;
     }
-    if (columns.empty()) throw ConfigError("Tabela " + table + " não encontrada");
-    if (pk.empty()) throw ConfigError("Tabela " + table + " sem chave primária");
+    const auto codigoIt = std::find(columns.begin(), columns.end(), "CODIGO");
+    const size_t codigo = static_cast<size_t>(codigoIt - columns.begin());
+    if (codigo < columns.size()) propria[codigo] = true;
 
     std::vector<std::string_view> keyNames = split(chaves, ';');
     if (keyNames.size() > 3) keyNames.resize(3);
@@ -734,56 +739,64 @@ int ExportRun::VerificaDuplicidade(std::string_view tabela, std::string_view cha
         keys.push_back(static_cast<size_t>(it - columns.begin()));
     }
 
-    std::string select = "SELECT ";
-    for (size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + sqlName(columns[i]);
+    // Column 0 is the row's identity in the database; the table's columns follow.
+    std::string select = "SELECT RDB$DB_KEY";
+    for (const std::string& c : columns) select += ", " + sqlName(c);
     select += " FROM " + sqlName(table) + " ORDER BY ";
-    for (size_t i = 0; i < pk.size(); ++i) select += (i ? ", " : "") + sqlName(columns[pk[i]]);
-    std::vector<fb::Row> rows = conn.query(select);
-
-    // Rows grouped by the three key fields, groups in order of first appearance.
-    std::unordered_map<std::string, size_t> groupOf;
-    std::vector<std::vector<size_t>> groups;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        std::string key;
-        for (size_t k : keys) {
-            const Value& v = rows[r][k];
-            key += v.isNull() ? std::string("\x01") : v.asString();
-            key.push_back('\0');
-        }
-        auto [it, added] = groupOf.emplace(std::move(key), groups.size());
-        if (added) groups.emplace_back();
-        groups[it->second].push_back(r);
-    }
-
-    auto sameButKey = [&](const fb::Row& a, const fb::Row& b) {
-        for (size_t c = 0; c < columns.size(); ++c)
-            if (std::find(pk.begin(), pk.end(), c) == pk.end() && !(a[c] == b[c])) return false;
-        return true;
-    };
-
-    std::string del = "DELETE FROM " + sqlName(table) + " WHERE ";
-    for (size_t i = 0; i < pk.size(); ++i)
-        del += (i ? " AND " : "") + sqlName(columns[pk[i]]) + " = ?";
+    if (codigo < columns.size()) select += sqlName(columns[codigo]) + ", ";
+    select += "RDB$DB_KEY";
 
     int deleted = 0;
-    std::vector<const std::vector<size_t>*> conflicts;
+    std::vector<std::vector<size_t>> conflicts;
+    std::vector<fb::Row> rows;
     try {
         fb::Transaction tx = conn.begin();
-        fb::Statement stmt = tx.prepare(del);
+        rows = tx.query(select);
+        auto cell = [&](size_t r, size_t c) -> const Value& { return rows[r][c + 1]; };
+
+        // Rows grouped by the three key fields, groups in order of first appearance.
+        std::unordered_map<std::string, size_t> groupOf;
+        std::vector<std::vector<size_t>> groups;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            std::string key;
+            for (size_t k : keys) {
+                const Value& v = cell(r, k);
+                key += v.isNull() ? std::string("\x01") : v.asString();
+                key.push_back('\0');
+            }
+            auto [it, added] = groupOf.emplace(std::move(key), groups.size());
+            if (added) groups.emplace_back();
+            groups[it->second].push_back(r);
+        }
+        auto sameButOwn = [&](size_t a, size_t b) {
+            for (size_t c = 0; c < columns.size(); ++c)
+                if (!propria[c] && !(cell(a, c) == cell(b, c))) return false;
+            return true;
+        };
+
+        // A row is deleted by its number when the numbers tell the rows apart, otherwise by
+        // the database's identity of the row, which holds within this transaction.
+        bool porCodigo = codigo < columns.size();
+        std::unordered_set<std::string> numeros;
+        for (size_t r = 0; porCodigo && r < rows.size(); ++r)
+            porCodigo =
+                !cell(r, codigo).isNull() && numeros.insert(cell(r, codigo).asString()).second;
+        fb::Statement stmt =
+            tx.prepare("DELETE FROM " + sqlName(table) + " WHERE " +
+                       (porCodigo ? sqlName(columns[codigo]) : std::string("RDB$DB_KEY")) + " = ?");
         for (const auto& group : groups) {
             if (group.size() < 2) continue;
-            const fb::Row& kept = rows[group.front()];
-            size_t remaining = group.size();
+            std::vector<size_t> remaining{group.front()};
             for (size_t i = 1; i < group.size(); ++i) {
-                const fb::Row& other = rows[group[i]];
-                if (!sameButKey(kept, other)) continue;
-                fb::Params params;
-                for (size_t c : pk) params.push_back(other[c]);
-                stmt.execute(params);
+                const size_t other = group[i];
+                if (!sameButOwn(group.front(), other)) {
+                    remaining.push_back(other);
+                    continue;
+                }
+                stmt.execute({porCodigo ? cell(other, codigo) : rows[other][0]});
                 ++deleted;
-                --remaining;
             }
-            if (remaining > 1) conflicts.push_back(&group);
+            if (remaining.size() > 1) conflicts.push_back(std::move(remaining));
         }
         tx.commit();
     } catch (const fb::FbError&) {
@@ -792,20 +805,44 @@ int ExportRun::VerificaDuplicidade(std::string_view tabela, std::string_view cha
         conflicts.clear();
     }
 
-    // Documents that share the key but differ would lose data if deleted: they are reported.
-    const std::string arquivo = std::exchange(ArqXML, std::string(kDocumentoDiversoFile));
-    for (const auto* group : conflicts) {
-        const fb::Row& first = rows[group->front()];
+    // Documents that share the key but differ would lose data if deleted: they are errors of
+    // DOCUMENTO_DIVERSO.XML, logged when the run makes that file.
+    for (const auto& group : conflicts) {
         std::string ident;
         for (size_t i = 0; i < keys.size(); ++i)
-            ident += (i ? ", " : "") + columns[keys[i]] + ": " + first[keys[i]].asString();
-        Advertencia = false;
-        Log("Documentos Diversos repetidos com dados diferentes (" + ident +
-                "). Mantenha apenas um documento com esta numeração.",
-            "Menu Aplic > Lançamento Manual > 15 - Documentos > Documentos Diversos", 0);
+            ident += (i ? ", " : "") + columns[keys[i]] + ": " +
+                     rows[group.front()][keys[i] + 1].asString();
+        conflitosDocumentos_.push_back("Documentos Diversos repetidos com dados diferentes (" +
+                                       ident +
+                                       "). Mantenha apenas um documento com esta numeração.");
     }
-    ArqXML = arquivo;
     return deleted;
+}
+
+void ExportRun::logaConflitosDocumentos() {
+    for (const std::string& conflito : conflitosDocumentos_) {
+        Advertencia = false;
+        Log(conflito, "Menu Aplic > Lançamento Manual > 15 - Documentos > Documentos Diversos", 0);
+    }
+}
+
+void ExportRun::semExportador() {
+    if (ArqXML != kDocumentoDiversoFile || conflitosDocumentos_.empty()) {
+        ProcedureVazia();
+        return;
+    }
+    // The documents in conflict withhold the file even while it has no exporter.
+    if (!CRIAR_ARQ()) return;
+    FileListEntry& entry = files_.back();
+    entry.data = agora().date.toString();
+    entry.tamanho = sizeText(0.0);
+    entry.status = fmt::format("{} REGISTROS COM ERROS!", CdsLog.QtdErros);
+    entry.image = FileImage::CriadoComErros;
+    CdsLog.QtdErros = 0;
+    ++filesDone_;
+    observer_->rowsProgress(1, 1);
+    observer_->fileFinished(entry);
+    observer_->filesProgress(filesDone_);
 }
 
 std::string ExportRun::VerificaLEI(std::string_view tipo, std::string_view VarLei, bool MostraErro,

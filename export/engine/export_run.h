@@ -192,6 +192,9 @@ class ExportRun {
     bool CRIAR_ARQ();
     bool VerificaSeFazXML();
     void ProcedureVazia();
+    // The step of a file whose exporter the program does not have: accounted for as
+    // ProcedureVazia, or listed as withheld when errors of its own were found before it.
+    void semExportador();
     // Checks the primary key, writes the file unless it has errors, records the list row.
     void Fecha_arq(int Size, packet::Table& Cds);
 
@@ -207,9 +210,10 @@ class ExportRun {
     void ValidaChaveEstrangeira(std::string_view TabelaXML, std::string_view ChaveTab,
                                 std::string_view Valores);
     // Removes the stored rows of `tabela` that repeat another row with the same three key
-    // fields in every column but the table's primary key; rows that share the three key
-    // fields but differ otherwise are kept and reported as errors of DOCUMENTO_DIVERSO.XML.
-    // Returns the number of rows deleted.
+    // fields in every column but CODIGO and a declared primary key; the table needs no key
+    // constraint. Rows that share the three key fields but differ otherwise are kept, and
+    // are errors of DOCUMENTO_DIVERSO.XML when the run makes that file: they are logged when
+    // it begins and withhold it. Returns the number of rows deleted.
     int VerificaDuplicidade(std::string_view tabela, std::string_view chaves);
     std::string VerificaLEI(std::string_view tipo, std::string_view VarLei, bool MostraErro,
                             std::string_view VarTipo, std::string_view VarEmp,
@@ -241,6 +245,7 @@ class ExportRun {
     std::filesystem::path outputFile(std::string_view file) const;
     void deleteOutput();
     void notifyCounters();
+    void logaConflitosDocumentos();
 
     BaseDados& db_;
     Interaction& ui_;
@@ -251,6 +256,7 @@ class ExportRun {
     std::map<std::string, std::unique_ptr<packet::Table>> packets_;  // by resolved path
     std::map<std::string, std::unique_ptr<packet::Index>> indexes_;  // path + columns
     std::map<std::string, std::filesystem::path> aplicPaths_;        // PathAplic + name
+    std::vector<std::string> conflitosDocumentos_;                   // found by VerificaDuplicidade
 };
 
 // The current local date and time, to the millisecond.

@@ -59,12 +59,13 @@ void runExporters(ExportRun& run, const std::vector<RunStep>& plan,
     for (const RunStep& step : plan) {
         Exporter exporter =
             step.action == StepAction::Export ? registry.find(step.exporter) : nullptr;
-        if (exporter) {
+        run.ArqXML = std::string(step.file->file);
+        if (exporter)
             exporter(run);
-        } else {
-            run.ArqXML = std::string(step.file->file);
+        else if (step.action == StepAction::Export)
+            run.semExportador();
+        else
             run.ProcedureVazia();
-        }
     }
 }
 

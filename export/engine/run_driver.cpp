@@ -658,8 +658,10 @@ RunResult RunDriver::fimDaGeracao(const ExportForm& form, RunResult::Outcome out
     r.errors = run.CdsLog.ErrosGeral;
     r.ignored = run.CdsLog.ErroIgnorado;
     for (const LogEntry& e : run.CdsLog.entries()) r.warnings += e.isError() ? 0 : 1;
-    for (const FileListEntry& f : run.LstArqs())
-        r.withheld += f.image == FileImage::CriadoComErros && !f.written ? 1 : 0;
+    // A file is withheld when its errors keep it out; the developer option writes them all.
+    if (!run.CheckFazComErros)
+        for (const FileListEntry& f : run.LstArqs())
+            r.withheld += f.image == FileImage::CriadoComErros && !f.written ? 1 : 0;
     return r;
 }
 

@@ -416,46 +416,70 @@ TEST_F(RunTest, VerificaLEI) {
     EXPECT_TRUE(run.CdsLog.empty());
 }
 
-TEST_F(RunTest, VerificaDuplicidadeDeletesOnlyExactCopies) {
-    db.script(
-        "CREATE TABLE TCEMT_DOCDIVERSOS (CODIGO INTEGER NOT NULL PRIMARY KEY, DD_NUMERO "
-        "VARCHAR(16) NOT NULL, DD_EXERCICIO VARCHAR(4) NOT NULL, DD_MESCOMPETENCIA INTEGER NOT "
-        "NULL, TDD_CODIGO INTEGER, DATA_TEMP DATE);");
-    auto doc = [&](int codigo, const char* numero, int mes, Value tipo) {
-        db.insert("TCEMT_DOCDIVERSOS", {{"CODIGO", codigo},
-                                        {"DD_NUMERO", numero},
-                                        {"DD_EXERCICIO", "2014"},
-                                        {"DD_MESCOMPETENCIA", mes},
-                                        {"TDD_CODIGO", tipo},
-                                        {"DATA_TEMP", Value()}});
+TEST_F(RunTest, VerificaDuplicidadeDeletesOnlyExactCopiesWithOrWithoutAKey) {
+    struct Case {
+        const char* nome;
+        const char* chave;    // the key constraint of CODIGO
+        bool numeroRepetido;  // the copies of a document share their CODIGO
     };
-    doc(1, "10", 5, 101);  // three identical documents: one stays
-    doc(2, "10", 5, 101);
-    doc(3, "10", 5, 101);
-    doc(4, "10", 6, 101);  // another month: kept
-    doc(5, "20", 5, 101);  // same key, different type: both kept and reported
-    doc(6, "20", 5, 102);
-    doc(7, "30", 5, Value());  // nulls compare equal
-    doc(8, "30", 5, Value());
+    const Case cases[] = {
+        {"CODIGO the primary key", " PRIMARY KEY", false},
+        {"no key, CODIGO unique", "", false},
+        {"no key, CODIGO repeated: the rows are told apart by the database", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        db.script(std::string("RECREATE TABLE TCEMT_DOCDIVERSOS (CODIGO INTEGER NOT NULL") +
+                  c.chave +
+                  ", DD_NUMERO VARCHAR(16) NOT NULL, DD_EXERCICIO VARCHAR(4) NOT NULL, "
+                  "DD_MESCOMPETENCIA INTEGER NOT NULL, TDD_CODIGO INTEGER, DATA_TEMP DATE);");
+        int n = 0;
+        auto doc = [&](const char* numero, int mes, Value tipo) {
+            ++n;
+            db.insert("TCEMT_DOCDIVERSOS", {{"CODIGO", c.numeroRepetido ? (n + 1) / 2 : n},
+                                            {"DD_NUMERO", numero},
+                                            {"DD_EXERCICIO", "2014"},
+                                            {"DD_MESCOMPETENCIA", mes},
+                                            {"TDD_CODIGO", tipo},
+                                            {"DATA_TEMP", Value()}});
+        };
+        doc("10", 5, 101);  // three identical documents: one stays
+        doc("10", 5, 101);
+        doc("10", 5, 101);
+        doc("10", 6, 101);  // another month: kept
+        doc("20", 5, 101);  // same key, different type: both kept, and reported
+        doc("20", 5, 102);
+        doc("30", 5, Value());  // nulls compare equal
+        doc("30", 5, Value());
 
-    run.TipoPasta = "MENSAL";
-    run.ArqXML = "TODOS";
-    EXPECT_EQ(
-        run.VerificaDuplicidade("TCEMT_DOCDIVERSOS", "DD_NUMERO;DD_EXERCICIO;DD_MESCOMPETENCIA"),
-        3);
-    std::vector<int64_t> left;
-    for (const auto& r : db.conn().query("SELECT CODIGO FROM TCEMT_DOCDIVERSOS ORDER BY 1"))
-        left.push_back(r[0].asInt());
-    EXPECT_EQ(left, (std::vector<int64_t>{1, 4, 5, 6, 7}));
+        run.CdsLog.clear();
+        run.TipoPasta = "MENSAL";
+        run.ArqXML = "TODOS";
+        EXPECT_EQ(run.VerificaDuplicidade("TCEMT_DOCDIVERSOS",
+                                          "DD_NUMERO;DD_EXERCICIO;DD_MESCOMPETENCIA"),
+                  3);
+        std::vector<std::string> left;
+        for (const auto& r : db.conn().query(
+                 "SELECT DD_NUMERO, DD_MESCOMPETENCIA, TDD_CODIGO FROM TCEMT_DOCDIVERSOS "
+                 "ORDER BY 1, 2, 3"))
+            left.push_back(r[0].asString() + "/" + r[1].asString() + "/" + r[2].asString());
+        EXPECT_EQ(left, (std::vector<std::string>{"10/5/101", "10/6/101", "20/5/101", "20/5/102",
+                                                  "30/5/"}));
+        EXPECT_EQ(run.ArqXML, "TODOS");
 
-    ASSERT_EQ(run.CdsLog.entries().size(), 1u);
-    const LogEntry& e = run.CdsLog.entries()[0];
-    EXPECT_EQ(e.ARQUIVO, "DOCUMENTO_DIVERSO.XML");
-    EXPECT_EQ(e.STATUS, "ERRO");
-    EXPECT_NE(e.DESCRICAO.find("DD_NUMERO: 20, DD_EXERCICIO: 2014, DD_MESCOMPETENCIA: 5"),
-              std::string::npos)
-        << e.DESCRICAO;
-    EXPECT_EQ(run.ArqXML, "TODOS");
+        // The conflict is an error of the document file, logged when that file begins.
+        EXPECT_TRUE(run.CdsLog.empty());
+        run.ArqXML = "DOCUMENTO_DIVERSO.XML";
+        ASSERT_TRUE(run.CRIAR_ARQ());
+        ASSERT_EQ(run.CdsLog.entries().size(), 1u);
+        const LogEntry& e = run.CdsLog.entries()[0];
+        EXPECT_EQ(e.ARQUIVO, "DOCUMENTO_DIVERSO.XML");
+        EXPECT_EQ(e.STATUS, "ERRO");
+        EXPECT_NE(e.DESCRICAO.find("DD_NUMERO: 20, DD_EXERCICIO: 2014, DD_MESCOMPETENCIA: 5"),
+                  std::string::npos)
+            << e.DESCRICAO;
+        EXPECT_TRUE(run.CdsLog.ComErros);
+    }
 }
 
 TEST_F(RunTest, AchaCNPJFornecedorTakesTheLowestCode) {

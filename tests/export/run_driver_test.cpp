@@ -43,6 +43,7 @@ struct Roteiro {
     std::string cancelaEm;  // the file after which "Cancelar" is pressed
     std::string erroEm;     // the file that logs an error on its second row
     std::string falhaEm;    // the file whose row holds a value that is no date
+    std::string vazioEm;    // the file that has no row and one error
 } roteiro;
 
 void escreve(ExportRun& run, const char* arquivo) {
@@ -55,6 +56,11 @@ void escreve(ExportRun& run, const char* arquivo) {
         run.CdsGeral.FieldByName("DATA_EMP").asDate();
     }
     packet::Table t({Field::text("COD", 5)});
+    if (roteiro.vazioEm == arquivo) {
+        run.Log("Previsão sem lançamento", "Orçamento", 0);
+        run.Fecha_arq(0, t);
+        return;
+    }
     for (int i = 1; i <= 2; ++i) {
         t.append({Value(std::to_string(i))});
         if (roteiro.erroEm == arquivo && i == 2) run.Log("Empenho sem credor", "Módulo Contas", i);
@@ -436,6 +442,14 @@ TEST_F(DriverTest, FileWithErrorIsWithheldUnlessTheDeveloperOptionIsOn) {
     EXPECT_EQ(r.message->text, "Existem Arquivos Gerados com Erro!");
     EXPECT_EQ(arquivos(mensal()),
               (std::vector<std::string>{"AGENCIA.XML", "EMPENHO.XML", "ORGAO.XML"}));
+
+    // A file with an error and no row is not written even so: it is empty, not withheld.
+    roteiro.vazioEm = "ORGAO.XML";
+    r = gera();
+    EXPECT_EQ(r.withheld, 0);
+    EXPECT_EQ(exitCode(r), 0);
+    EXPECT_EQ(r.message->text, "Existem Arquivos Gerados com Erro!");
+    EXPECT_EQ(arquivos(mensal()), (std::vector<std::string>{"AGENCIA.XML", "EMPENHO.XML"}));
 }
 
 TEST_F(DriverTest, AnExceptionNamesTheFileTheRowAndTheValue) {
@@ -470,20 +484,81 @@ TEST_F(DriverTest, FilesWithoutDataAreOnlyCounted) {
     EXPECT_EQ(obs.feitos, obs.total);
 }
 
-TEST_F(DriverTest, DocumentsThatDifferKeepTheirErrorInTheLog) {
-    for (int codigo : {1, 2})
+void DOCUMENTO_DIVERSO(ExportRun& run) {
+    escreve(run, "DOCUMENTO_DIVERSO.XML");
+}
+
+// Two documents with one number and month that differ, and an exact copy of the first.
+TEST_F(DriverTest, DocumentsInConflictWithholdTheDocumentFileInTheRunsThatMakeIt) {
+    for (int codigo : {1, 2, 3})
         db.insert("TCEMT_DOCDIVERSOS", {{"CODIGO", codigo},
                                         {"DD_NUMERO", "10"},
                                         {"DD_EXERCICIO", "2014"},
                                         {"DD_MESCOMPETENCIA", 5},
-                                        {"TIPO", codigo == 1 ? "MENSAL" : "TEMPESTIVO"}});
-    form.CheckFonteRecurso = true;  // an earlier error does not block the run
-    const RunResult r = gera();
-    EXPECT_EQ(r.outcome, RunResult::Outcome::Completed);
-    const std::vector<LogEntry> log = logSalvo();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].ARQUIVO, "DOCUMENTO_DIVERSO.XML");
-    EXPECT_EQ(log[0].STATUS, "ERRO");
+                                        {"TIPO", codigo == 2 ? "TEMPESTIVO" : "MENSAL"}});
+    const MessageBox retido{"ERRO", BoxIcon::Error,
+                            "Existem Arquivos Gerados com Erro!\r\rObs.: Os Arquivos com erros "
+                            "NÃO foram Gerados. \rFaça a correção e volte a executar esta rotina."};
+    const MessageBox sucesso{"OK", BoxIcon::Information, "Arquivos Gerados com Sucesso!"};
+    ExporterRegistry comDocumentos;
+    comDocumentos.add("DOCUMENTO_DIVERSO", DOCUMENTO_DIVERSO);
+    struct Case {
+        const char* nome;
+        int tipo;
+        bool soEmpenho;                    // DOCUMENTO_DIVERSO not selected
+        const ExporterRegistry* registro;  // with or without its exporter
+        bool retem;
+    };
+    const Case cases[] = {
+        {"MENSAL, no exporter of the file yet", 2, false, &registry(), true},
+        {"MENSAL, with its exporter", 2, false, &comDocumentos, true},
+        {"MENSAL, the file not selected", 2, true, &registry(), false},
+        {"CARGA INICIAL, not in its order", 1, false, &registry(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        ui.shown.clear();
+        RunDriver d(dados, ui, nullptr, *c.registro);
+        d.iniPath = driver.iniPath;
+        d.run().PastaPrograma = home();
+        form.ComboTIPO = c.tipo;
+        form.CheckBoxXML = !c.soEmpenho;
+        form.ComboTIPOChange();
+        if (c.soEmpenho) form.CheckXML.setChecked("EMPENHO", true);
+        const RunResult r = d.BtnConfirmaClick(form);
+        ASSERT_EQ(r.outcome, RunResult::Outcome::Completed);
+
+        // The exact copy is gone in every run; the two that differ stay.
+        EXPECT_EQ(dados.Conexao().query("SELECT CODIGO FROM TCEMT_DOCDIVERSOS").size(), 2u);
+        const std::vector<LogEntry> log = logSalvo();
+        int naLista = 0;
+        for (const FileListEntry& f : d.run().LstArqs()) {
+            if (f.arquivo != "DOCUMENTO_DIVERSO.XML") continue;
+            ++naLista;
+            EXPECT_FALSE(f.written);
+            EXPECT_EQ(f.image, FileImage::CriadoComErros);
+            EXPECT_EQ(f.status, "1 REGISTROS COM ERROS!");
+        }
+        EXPECT_FALSE(fs::exists(d.run().outputFolder() / "DOCUMENTO_DIVERSO.XML"));
+        if (c.retem) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].ARQUIVO, "DOCUMENTO_DIVERSO.XML");
+            EXPECT_EQ(log[0].STATUS, "ERRO");
+            EXPECT_EQ(log[0].DESCRICAO,
+                      "Documentos Diversos repetidos com dados diferentes (DD_NUMERO: 10, "
+                      "DD_EXERCICIO: 2014, DD_MESCOMPETENCIA: 5). Mantenha apenas um documento "
+                      "com esta numeração.");
+            EXPECT_EQ(naLista, 1);
+            EXPECT_EQ(r.withheld, 1);
+            EXPECT_EQ(exitCode(r), 1);
+            EXPECT_EQ(r.message, retido);
+        } else {
+            EXPECT_TRUE(log.empty());
+            EXPECT_EQ(naLista, 0);
+            EXPECT_EQ(exitCode(r), 0);
+            EXPECT_EQ(r.message, sucesso);
+        }
+    }
 }
 
 TEST_F(DriverTest, ReconciliationHooksStopTheBudgetRun) {
