@@ -273,17 +273,17 @@ TEST_F(ConciliacaoTest, MensalDatesAndSequenceNumbers) {
     CONCILIACAO_BANCARIA(run);
     const Lines linhas = rows("CONCILIACAO_BANCARIA.XML");
     ASSERT_EQ(linhas.size(), 6u);
-    // Balances on the month's last day, a pending item of February on the 1st of March, an
-    // item of the month on its own date; the row number followed by the month.
-    EXPECT_TRUE(linhas[0].starts_with("31/03/2014|10003|1|")) << linhas[0];
+    // Balances on the month's last day, without document; a pending item of February on the
+    // 1st of March, an item of the month on its own date; the row number followed by the month.
+    EXPECT_TRUE(linhas[0].starts_with("31/03/2014|10003|1|||")) << linhas[0];
     EXPECT_TRUE(linhas[0].ends_with("|1140.00|SALDO CONFORME EXTRATO BANCARIO|001|1234|5555-1|3"))
         << linhas[0];
     EXPECT_EQ(linhas[1], "01/03/2014|20003|2|1|123|-100.00|Pendência|001|1234|5555-1|3");
     EXPECT_EQ(linhas[2], "10/03/2014|30003|5|1||-40.00|Pendência|001|1234|5555-1|3");
-    EXPECT_TRUE(linhas[3].starts_with("31/03/2014|40003|6|")) << linhas[3];
+    EXPECT_TRUE(linhas[3].starts_with("31/03/2014|40003|6|||")) << linhas[3];
     EXPECT_TRUE(linhas[3].ends_with("|1000.00|SALDO CONTABIL|001|1234|5555-1|3")) << linhas[3];
     // The account closed in August is still open in March.
-    EXPECT_TRUE(linhas[4].starts_with("31/03/2014|50003|1|")) << linhas[4];
+    EXPECT_TRUE(linhas[4].starts_with("31/03/2014|50003|1|||")) << linhas[4];
     EXPECT_TRUE(linhas[5].ends_with("|0.00|SALDO CONTABIL|001|1234|7777-1|3")) << linhas[5];
     EXPECT_EQ(log(), (Lines{"ERRO|3|O Numero do Documento referente a Conciliação Bancária de "
                             "data \"10/03/2014\" e Conta \"5555-1\" não foi Informado e é "
@@ -301,8 +301,8 @@ TEST_F(ConciliacaoTest, CargaInicialLeavesOutClosedAccounts) {
     CONCILIACAO_BANCARIA(run);
     const Lines linhas = rows("CONCILIACAO_BANCARIA.XML");
     ASSERT_EQ(linhas.size(), 2u);
-    EXPECT_TRUE(linhas[0].starts_with("01/01/2014|10099|1|")) << linhas[0];
-    EXPECT_TRUE(linhas[1].starts_with("01/01/2014|20099|6|")) << linhas[1];
+    EXPECT_TRUE(linhas[0].starts_with("01/01/2014|10099|1|||")) << linhas[0];
+    EXPECT_TRUE(linhas[1].starts_with("01/01/2014|20099|6|||")) << linhas[1];
     EXPECT_TRUE(linhas[1].ends_with("|1000.00|SALDO CONTABIL|001|1234|5555-1|3")) << linhas[1];
 }
 
