@@ -4,6 +4,7 @@
 #include "export/engine/ui/frm_aplic2014.h"
 #include "export/engine/ui/relatorio_log.h"
 #include "export/exportadores.h"
+#include "lrf/ui/frm_lrf2014.h"
 
 namespace aplicmt::desktop {
 
@@ -14,6 +15,10 @@ void registraModulos(TFrmPrincipalMT8& janela, BaseDados& dm, Interaction& ui) {
         opcoes.desenvolvedor = EstacaoDesenvolvedor;
         opcoes.preparaDriver = accounting::instalaConfrontos;
         return new engine::ui::TFrmAplic2014(dm, ui, std::move(opcoes));
+    });
+    janela.registraFilho(Botao::LRFCidadao, [&dm, &ui]() -> QWidget* {
+        return new lrf::ui::TFrmLRF2014([&dm]() -> fb::Connection& { return dm.Conexao(); }, ui,
+                                        engine::tcemtParamPath());
     });
     janela.imprimeLog = [&dm, &janela](const packet::Table& log) {
         // "Salvar PDF" offers the export's output folder.
