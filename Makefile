@@ -27,18 +27,21 @@ bench: deps
 	bench/run.sh $(BUILD)-bench
 
 # A working folder with a synthetic municipality in ./demo-home, rebuilt on every run, then
-# the main job on it: the MENSAL export of May 2014 for the city hall. Exit code 1 means
+# the main jobs on it: the MENSAL export of May 2014 for the city hall, then the TEMPESTIVO one of
+# the procurements it sent on 15/05/2014. Exit code 1 means
 # files were withheld for errors, which the demo's deliberate data faults may cause.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target aplicmt
 	$(BUILD)/app/aplicmt demo --home demo-home
 	$(BUILD)/app/aplicmt export --home demo-home --type mensal --month 05 --out demo-home/XML \
 	  || [ $$? -eq 1 ]
+	$(BUILD)/app/aplicmt export --home demo-home --type tempestivo --date 15/05/2014 \
+	  --out demo-home/XML || [ $$? -eq 1 ]
 	@echo
 	@echo "Log of the run ($(BUILD)/app/aplicmt log --home demo-home):"
 	@$(BUILD)/app/aplicmt log --home demo-home | head -n 40
 	@echo
-	@echo "Demo home: $(CURDIR)/demo-home; files in demo-home/XML/MENSAL (05 - MAIO)/"
+	@echo "Demo home: $(CURDIR)/demo-home; files in demo-home/XML/MENSAL (05 - MAIO)/ and TEMPESTIVO/"
 
 format:
 	find app data demo export registers lrf reports viewer tests bench -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i

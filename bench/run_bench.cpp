@@ -32,6 +32,7 @@
 #include "export/accounting/accounting.h"
 #include "export/accounting/receita.h"
 #include "export/engine/run_driver.h"
+#include "export/procurement_assets/procurement_assets.h"
 #include "tests/accounting/referencia/movimento_referencia.h"
 
 extern char** environ;
@@ -53,6 +54,7 @@ int childRun(const fs::path& home, const fs::path& out, const fs::path& queriesP
     auto dm = BaseDados::fromConfig();
     dm->Conexao();
     accounting::registerAccounting();
+    procurement::registerProcurementAssets();
     RecordingInteraction ui;  // every question answered no, as the command line's default
     RunRecorder recorder;
     RunDriver driver(*dm, ui, &recorder);

@@ -14,6 +14,7 @@
 #include "demo/court_tables.h"
 #include "demo/demo_files.h"
 #include "demo/gen_empenho.h"
+#include "demo/gen_licitacao.h"
 
 namespace aplicmt::demo {
 
@@ -148,6 +149,8 @@ DemoResult createDemoHome(const DemoOptions& options) {
         tcemt.write("TCEMT", "REFERENCIA", "4");
         tcemt.write("TCEMT", "ENTIDADE", "0");
         writeInvoicePdfs(inTemp(home, temp, dataFolder + "NOTAS"));
+        // The event date the demo's procurements were sent on, for a TEMPESTIVO run.
+        tcemt.write("TCEMT", "DATATEMPESTIVO", kDataTempestivo);
         const fs::path tcemtIni = inTemp(home, temp, dataFolder + "TCEMTPARAM.INI");
         fs::create_directories(tcemtIni.parent_path());
         tcemt.saveAs(tcemtIni);

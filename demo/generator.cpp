@@ -14,6 +14,8 @@
 #include "demo/gen_empenho.h"
 #include "demo/gen_lrf.h"
 #include "demo/gen_planejamento.h"
+#include "demo/gen_licitacao.h"
+#include "demo/inserter.h"
 
 namespace aplicmt::demo {
 
@@ -57,38 +59,6 @@ class Rng {
 Decimal percentOf(const Decimal& d, int percent) {
     return {d.units * percent / 100, 2};
 }
-
-// One INSERT prepared once and executed per row.
-class Inserter {
-  public:
-    Inserter(fb::Transaction& tr, GeneratorStats& stats, std::string_view table,
-             std::initializer_list<std::string_view> cols)
-        : stmt_(tr.prepare(sqlFor(table, cols))), stats_(stats), table_(table) {}
-    Inserter(const Inserter&) = delete;
-    Inserter& operator=(const Inserter&) = delete;
-    ~Inserter() {
-        if (count_) stats_.rows.emplace_back(table_, count_);
-    }
-    void operator()(const fb::Params& values) {
-        stmt_.execute(values);
-        ++count_;
-    }
-
-  private:
-    static std::string sqlFor(std::string_view table,
-                              std::initializer_list<std::string_view> cols) {
-        std::string names, marks;
-        for (auto c : cols) {
-            names += (names.empty() ? "" : ", ") + std::string(c);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        return fmt::format("INSERT INTO {} ({}) VALUES ({})", table, names, marks);
-    }
-    fb::Statement stmt_;
-    GeneratorStats& stats_;
-    std::string table_;
-    size_t count_ = 0;
-};
 
 const std::array<std::string_view, 24> kFirstNames = {
     "João",      "José",   "Maria",     "Antônio", "Luís",     "Cláudia",   "Márcia",  "Sebastião",
@@ -358,6 +328,7 @@ class Generator {
         generateExecution(tr_, stats_);
         generatePlanning(tr_, stats_);
         generateLrf(tr_, stats_);
+        generateLicitacoes(tr_, stats_, opt_);
         return std::move(stats_);
     }
 

@@ -9,6 +9,7 @@
 
 #include "app/cli/commands.h"
 #include "demo/demo_home.h"
+#include "demo/gen_licitacao.h"
 
 namespace aplicmt::cli {
 
@@ -57,6 +58,8 @@ int runDemo(const Args& args) {
             home, o.generator.scale, o.generator.seed, r.stats.total(), r.seconds);
         for (const auto& [table, rows] : r.stats.rows) fmt::print("  {:<20} {:>9}\n", table, rows);
         for (const auto& f : r.created) fmt::print("{}\n", f.string());
+        fmt::print("Licitações enviadas ao TCE em {}: aplicmt export --type tempestivo --date {}\n",
+                   demo::kDataTempestivo, demo::kDataTempestivo);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aplicmt demo: %s\n", e.what());

@@ -1,8 +1,12 @@
 #include "export/accounting/exportador.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "data/errors.h"
+#include "data/packet/file_lookup.h"
+#include "data/packet/utf8.h"
 
 namespace aplicmt::accounting {
 
@@ -28,6 +32,19 @@ ArquivoXML::ArquivoXML(ExportRun& run, const Layout& layout)
 void ArquivoXML::add(std::initializer_list<Campo> campos) {
     const packet::RowId row = cds_.append();
     for (const Campo& c : campos) cds_.set(row, c.coluna, Value(c.texto));
+}
+
+bool ArquivoXML::pdfNaPasta(std::string_view nome) {
+    if (!packet::isBareName(nome) || nome.find("..") != std::string_view::npos) return false;
+    if (!pasta_) {
+        pasta_.emplace();
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(run_.outputFolder(), ec), end; !ec && it != end;
+             it.increment(ec))
+            if (it->is_regular_file(ec))
+                pasta_->insert(packet::foldCase(it->path().filename().string()));
+    }
+    return pasta_->count(packet::foldCase(nome)) > 0;
 }
 
 void ArquivoXML::fecha() {

@@ -15,8 +15,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "data/packet/table.h"
 #include "data/value.h"
@@ -54,10 +56,16 @@ class ArquivoXML {
 
     packet::Table& dataset() { return cds_; }
 
+    // True when the file `nome` (a PDF the user must put beside the files) lies in the run's
+    // output folder, case aside. The folder is read once per file, at the first question. A
+    // name with a folder separator or ".." is never there.
+    bool pdfNaPasta(std::string_view nome);
+
   private:
     ExportRun& run_;
     packet::Table cds_;
     bool criado_ = false;
+    std::optional<std::unordered_set<std::string>> pasta_;  // names in the folder, case folded
 };
 
 // ---- period values: always bound as parameters, never spliced into the text

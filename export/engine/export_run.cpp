@@ -591,6 +591,7 @@ void ExportRun::clearCaches() {
     indexes_.clear();
     packets_.clear();
     aplicPaths_.clear();
+    familyCaches_.clear();
 }
 
 const fs::path& ExportRun::aplicPath(std::string_view Arquivo) {

@@ -3,6 +3,7 @@
 // widget: a front end watches it through RunObserver and answers it through Interaction.
 #pragma once
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -232,8 +233,11 @@ class ExportRun {
     std::filesystem::path outputFolder() const;
     // Saves the log as LOG_ERROS.XML in PastaPrograma.
     void salvaLog() const;
-    // Forgets the court tables and written files read so far.
+    // Forgets the court tables and written files read so far, and the families' answers.
     void clearCaches();
+    // A slot where an exporter family keeps answers it worked out once for the whole run
+    // (what a procurement's first item says, for instance); empty at the start of a run.
+    std::any& familyCache(const std::string& key) { return familyCaches_[key]; }
 
   private:
     // Where the court table Arquivo lies: looked up in PathAplic once per run, not per row.
@@ -257,6 +261,7 @@ class ExportRun {
     std::map<std::string, std::unique_ptr<packet::Index>> indexes_;  // path + columns
     std::map<std::string, std::filesystem::path> aplicPaths_;        // PathAplic + name
     std::vector<std::string> conflitosDocumentos_;                   // found by VerificaDuplicidade
+    std::map<std::string, std::any> familyCaches_;
 };
 
 // The current local date and time, to the millisecond.

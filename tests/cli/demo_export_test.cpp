@@ -1,6 +1,7 @@
-// The whole job as a user runs it: a demo home, then the ORÇAMENTO, CARGA INICIAL and MENSAL
-// runs of the built tool. The demo carries deliberate faults, so some files are withheld;
-// what is written must read back and carry exactly the columns its layout declares.
+// The whole job as a user runs it: a demo home, then the ORÇAMENTO, CARGA INICIAL, TEMPESTIVO
+// (the demo's procurements, sent on 15/05/2014) and MENSAL runs of the built tool. The demo carries
+// deliberate faults, so some files are withheld; what is written must read back and carry exactly
+// the columns its layout declares.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +134,7 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
 
     const ExportCase runs[] = {{{"--type", "orcamento"}, "ORCAMENTO"},
                                {{"--type", "carga-inicial"}, "CARGA_INICIAL"},
+                               {{"--type", "tempestivo", "--date", "15/05/2014"}, "TEMPESTIVO"},
                                {{"--type", "mensal", "--month", "05"}, "MENSAL (05 - MAIO)"}};
     CliResult last;
     for (const ExportCase& run : runs) {
@@ -177,6 +179,17 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
         if (run.folder == "ORCAMENTO") {
             EXPECT_TRUE(found.count("ORGAO.XML"));
             EXPECT_TRUE(found.count("UNIDADE_ORCAMENTARIA.XML"));
+        }
+        if (run.folder == "TEMPESTIVO") {
+            for (const char* f :
+                 {"COMISSAO_PROC_LICIT.XML", "PROCESSO_LICITATORIO.XML",
+                  "PROCESSO_LICITATORIO_DOTACAO.XML", "PROCESSO_LICITATORIO_SITUACAO.XML",
+                  "PROC_LICIT_ABERTURA_RETIFIC.XML", "PROCESSO_LICITATORIO_DOCUMENTO.XML",
+                  "CONVIDADO_PROC_LICIT.XML", "MEMBRO_COMISSAO_PROC_LICIT.XML"})
+                EXPECT_TRUE(found.count(f)) << f;
+        }
+        if (run.folder == "MENSAL (05 - MAIO)") {
+            EXPECT_TRUE(found.count("FORNECEDOR_SANCAO.XML"));
         }
     }
 
