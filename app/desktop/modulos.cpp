@@ -5,6 +5,7 @@
 #include "export/engine/ui/relatorio_log.h"
 #include "export/exportadores.h"
 #include "lrf/ui/frm_lrf2014.h"
+#include "registers/ui/frm_licit_temp.h"
 
 namespace aplicmt::desktop {
 
@@ -14,6 +15,9 @@ void registraModulos(TFrmPrincipalMT8& janela, BaseDados& dm, Interaction& ui) {
         engine::ui::TFrmAplic2014::Opcoes opcoes;
         opcoes.desenvolvedor = EstacaoDesenvolvedor;
         opcoes.preparaDriver = accounting::instalaConfrontos;
+        opcoes.escolheLicitacao = [&dm, &ui](QWidget* parent, const std::string& item) {
+            return registers::ui::escolheLicitacao(dm.Conexao(), ui, parent, item);
+        };
         return new engine::ui::TFrmAplic2014(dm, ui, std::move(opcoes));
     });
     janela.registraFilho(Botao::LRFCidadao, [&dm, &ui]() -> QWidget* {

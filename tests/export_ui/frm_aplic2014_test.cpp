@@ -32,6 +32,7 @@
 #include "data/ui/form_back.h"
 #include "data/ui/qt_interaction.h"
 #include "export/engine/ui/grade_log.h"
+#include "registers/ui/frm_licit_temp.h"
 #include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
 #include "viewer/ui/frm_visualiza.h"
@@ -151,6 +152,7 @@ struct Form : ::testing::Test {
     std::unique_ptr<TFrmAplic2014> form;
     std::optional<RunResult> resultado;
     fs::path iniForm;  // TCEMTPARAM.INI of the form; ini() when empty
+    std::function<std::string(QWidget*, const std::string&)> escolheLicitacao;
 
     Form() {
         aplicmt::testing::qtApp();
@@ -187,6 +189,7 @@ struct Form : ::testing::Test {
         o.iniPath = iniForm.empty() ? ini() : iniForm;
         o.pastaPrograma = home();
         o.desenvolvedor = std::move(desenvolvedor);
+        o.escolheLicitacao = escolheLicitacao;
         form = std::make_unique<TFrmAplic2014>(dados, ui, std::move(o));
         QObject::connect(form.get(), &TFrmAplic2014::geracaoTerminada,
                          [this](const RunResult& r) { resultado = r; });
@@ -693,6 +696,33 @@ TEST_F(Form, FecharAndTheEndOfAClosedRunLeaveNoChildWindow) {
     roteiro.segura = false;
     EXPECT_TRUE(espera(semFilho, 30000));
     EXPECT_TRUE(resultado.has_value());
+TEST_F(Form, LicitacoesPutsTheChosenProcesssDateInTheReferenceDate) {
+    db.insert("CADLIC", {{"NUMLIC", 1},
+                         {"EMPRESA", 1},
+                         {"PROCLIC", "000012"},
+                         {"LICIT", "PREGÃO PRESENCIAL"},
+                         {"DTENVIO_TCE", Value(Date{2014, 5, 15})}});
+    db.insert("CADLIC", {{"NUMLIC", 2}, {"EMPRESA", 2}, {"PROCLIC", "000013"}});
+    std::string item;
+    int linhas = -1;
+    escolheLicitacao = [&](QWidget* parent, const std::string& itemEntidade) {
+        item = itemEntidade;
+        // "Selecionar" on the row the window stands on, once it shows.
+        QTimer::singleShot(0, [&] {
+            auto* janela = qobject_cast<aplicmt::registers::ui::TFrmLicitTemp*>(
+                QApplication::activeModalWidget());
+            if (!janela) return;
+            linhas = janela->grade()->model()->rowCount();
+            janela->selecionar()->click();
+        });
+        return aplicmt::registers::ui::escolheLicitacao(dados.Conexao(), ui, parent, itemEntidade);
+    };
+    abre();
+    form->ComboTIPO->setCurrentIndex(3);
+    form->BtnLicitacao->click();
+    EXPECT_EQ(item, form->cbent->currentText().toStdString());
+    EXPECT_EQ(linhas, 1);  // the entity of the form's item only
+    EXPECT_EQ(form->EdDtTemp->text().toStdString(), "15/05/2014");
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(LicitacaoTest, NumberAndModalityOfEachProcurement) {
 
     // With TCEMT_NUMLIC 'M' the procurement's own number is used, its digits only.
     db.script("UPDATE CADCLI SET TCEMT_NUMLIC = 'M';");
-    db.insert("CADLICITACAO", {{"NUMLIC", 1}, {"LICITACAO", "45/2014"}});
+    db.insert("CADLICITACAO", {{"NLICITACAO", 9}, {"NUMLIC", 1}, {"LICITACAO", "45/2014"}});
     PROCESSO_LICITATORIO(run);
     EXPECT_EQ(rows("PROCESSO_LICITATORIO.XML").front(), "00000452014/2014|01|");
 }

@@ -551,7 +551,7 @@ void TFrmAplic2014::BtnLicitacaoClick() {
         EdDtTemp->setFocus();
         return;
     }
-    const std::string envio = opcoes_.escolheLicitacao(this);
+    const std::string envio = opcoes_.escolheLicitacao(this, cbent->currentText().toStdString());
     if (!envio.empty()) EdDtTemp->setText(qs(envio));
     EdDtTemp->setFocus();
 }

@@ -46,9 +46,9 @@ struct OpcoesAplic2014 {
     // The developer switch: fills the workstation identity and tells whether it is the
     // developer's. Without it nobody is.
     std::function<bool(std::string& estacao)> desenvolvedor;
-    // The procurement picker: the dispatch date of the chosen procurement ("dd/mm/yyyy"),
-    // empty when none was chosen or it has none.
-    std::function<std::string(QWidget* parent)> escolheLicitacao;
+    // The procurement picker, for the entity of the form's entity item: the dispatch date of
+    // the chosen procurement ("dd/mm/yyyy"), empty when none was chosen or it has none.
+    std::function<std::string(QWidget* parent, const std::string& itemEntidade)> escolheLicitacao;
     // Called once on the form's run driver, for what the exporter families add to a run
     // (the revenue and expense reconciliations).
     std::function<void(RunDriver&)> preparaDriver;
