@@ -11,21 +11,11 @@
 
 #include "registers/licitacoes_tempestivas.h"
 #include "registers/ui/frm_licit_temp.h"
+#include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
 
 namespace aplicmt::registers::ui {
 namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char nome[] = "test_registers";
-    static char* argv[] = {nome, nullptr};
-    static auto* a = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *a;
-}
 
 Value data(int y, int m, int d) {
     return Value(Date{y, m, d});
@@ -34,7 +24,7 @@ Value data(int y, int m, int d) {
 class FrmLicitTempTest : public ::testing::Test {
   protected:
     FrmLicitTempTest() {
-        app();
+        aplicmt::testing::qtApp();
         db.insert("CADCLI", {{"MEXER", 2014}, {"EMPRESA", 1}});
         auto lic = [&](int numlic, Value empresa, const char* proclic, const char* licit, int comp,
                        Value envio) {
