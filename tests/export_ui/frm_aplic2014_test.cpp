@@ -696,6 +696,8 @@ TEST_F(Form, FecharAndTheEndOfAClosedRunLeaveNoChildWindow) {
     roteiro.segura = false;
     EXPECT_TRUE(espera(semFilho, 30000));
     EXPECT_TRUE(resultado.has_value());
+}
+
 TEST_F(Form, LicitacoesPutsTheChosenProcesssDateInTheReferenceDate) {
     db.insert("CADLIC", {{"NUMLIC", 1},
                          {"EMPRESA", 1},
