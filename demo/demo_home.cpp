@@ -15,6 +15,7 @@
 #include "demo/demo_files.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_licitacao.h"
+#include "demo/gen_planejamento.h"
 
 namespace aplicmt::demo {
 
@@ -151,6 +152,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
         writeInvoicePdfs(inTemp(home, temp, dataFolder + "NOTAS"));
         // The event date the demo's procurements were sent on, for a TEMPESTIVO run.
         tcemt.write("TCEMT", "DATATEMPESTIVO", kDataTempestivo);
+        writePlanExecution(inTemp(home, temp, dataFolder));
         const fs::path tcemtIni = inTemp(home, temp, dataFolder + "TCEMTPARAM.INI");
         fs::create_directories(tcemtIni.parent_path());
         tcemt.saveAs(tcemtIni);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "data/packet/writer.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -302,6 +304,22 @@ class Planejamento {
 
 void generatePlanning(fb::Transaction& tr, GeneratorStats& stats) {
     Planejamento(tr, stats).run();
+}
+
+void writePlanExecution(const std::filesystem::path& dados) {
+    using packet::Field;
+    packet::Table t({Field::integer("Empresa"), Field::fixedChar("FN_Codigo", 2),
+                     Field::fixedChar("SFN_Codigo", 3), Field::fixedChar("PRG_Codigo", 4),
+                     Field::fixedChar("PRAT_Numero", 5), Field::fixedChar("PPA_Exercicio", 4),
+                     Field::fixedChar("PPA_Competencia", 2), Field::real("PPA_VALOR"),
+                     Field::real("PPA_META"), Field::real("PPAEX_PercMetaFinanceira"),
+                     Field::real("PPAEX_PercMetaFisica")});
+    t.append({"1", "04", "122", "0001", "2001", "2014", "04", "250000", "100", "31.5", "30"});
+    t.append({"1", "04", "122", "0002", "2002", "2014", "04", "180000", "100", "28", "33.3"});
+    t.append({"1", "12", "361", "0004", "2004", "2014", "04", "420000", "100", "35", "25"});
+    t.mergeChangeLog();
+    std::filesystem::create_directories(dados);
+    packet::savePacket(t, dados / "PPAExecucao.XML");
 }
 
 }  // namespace aplicmt::demo

@@ -4,6 +4,8 @@
 // planning files check (errors only in the chamber).
 #pragma once
 
+#include <filesystem>
+
 #include "data/firebird.h"
 #include "demo/generator.h"
 
@@ -11,5 +13,9 @@ namespace aplicmt::demo {
 
 // Runs after the budget and its amendments are in.
 void generatePlanning(fb::Transaction& tr, GeneratorStats& stats);
+
+// The execution of the plan the city hall typed for the first four months, written as
+// "PPAExecucao.XML" into `dados` (the data folder).
+void writePlanExecution(const std::filesystem::path& dados);
 
 }  // namespace aplicmt::demo

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <tuple>
 
+#include "data/config.h"
 #include "data/funcoes.h"
+#include "data/packet/file_lookup.h"
+#include "data/packet/reader.h"
 #include "export/accounting/exportador.h"
 #include "export/engine/registry.h"
 
@@ -77,6 +80,27 @@ const Layout& kPpa = registerLayout("PPA.XML", {
     Column::text("PPA_ValorMetaFinanceira", 17),
     Column::text("PPA_ValorMetaFisica", 17),
     Column::text("LEI_Numero", 10),
+});
+
+const Layout& kLdo = registerLayout("LDO.XML", {
+    Column::text("PRG_Codigo", 4),
+    Column::text("FN_Codigo", 2),
+    Column::text("SFN_Codigo", 3),
+    Column::text("PRAT_Numero", 5),
+    Column::text("LDO_ValorMetaFinanceira", 17),
+    Column::text("LDO_ValorMetaFisica", 17),
+    Column::text("LEI_Numero", 10),
+});
+
+const Layout& kPpaExecucao = registerLayout("PPA_EXECUCAO.XML", {
+    Column::text("FN_Codigo", 2),
+    Column::text("SFN_Codigo", 3),
+    Column::text("PRG_Codigo", 4),
+    Column::text("PRAT_Numero", 5),
+    Column::text("PPA_Exercicio", 4),
+    Column::integer("PPAEX_Competencia"),
+    Column::text("PPAEX_PercMetaFinanceira", 6),
+    Column::text("PPAEX_PercMetaFisica", 6),
 });
 
 const Layout& kAlteracaoPpa = registerLayout("ALTERACAO_PPA.XML", {
@@ -505,6 +529,161 @@ void PPA(ExportRun& run) {
                  {"PPA_ValorMetaFisica", dinheiro(q.FieldByName("PPA_META"))},
                  {"LEI_Numero", lei}});
     }
+    arq.fecha();
+}
+
+namespace {
+
+// The programmes of the plan valid at `data` (none: every one), of the kind asked: "NOVO" the
+// changes ('AL'), any other the new ones ('NV') and, with a date, the initial ones ('IN'). The
+// guidelines take the programmes flagged for the plan. `p` is the alias of PPA_PROGRAMA.
+std::string programasDoPlano(const std::string& p, bool novo, bool comData, fb::Params& params,
+                             const Value& data) {
+    std::string c = p + ".PPA = 'S' AND " + p + ".TIPO_LANC " +
+                    (novo      ? "= 'AL'"
+                     : comData ? "IN ('NV', 'IN')"
+                               : "= 'NV'");
+    if (comData) {
+        c += " AND (" + p +
+             ".TIPO_LANC = 'IN' OR EXISTS (SELECT 1 FROM PPA_CADASTRO L WHERE L.CODLEI = " + p +
+             ".CODLEI AND COALESCE(L.DTINIALT, L.DTLEI) <= ?)) AND NOT EXISTS (SELECT 1 FROM "
+             "PPA_PROGRAMA X INNER JOIN PPA_CADASTRO L ON L.CODLEI = X.CODLEI WHERE X.CODPROG = " +
+             p + ".CODPROG AND X.TIPO_LANC = 'EX' AND COALESCE(L.DTINIALT, L.DTLEI) <= ?)";
+        params.push_back(data);
+        params.push_back(data);
+    }
+    return c;
+}
+
+}  // namespace
+
+void LDO(ExportRun& run) {
+    ArquivoXML arq(run, kLdo);
+    if (!arq) return;
+    // The guideline year among the plan's four years: the columns read come from this list.
+    auto ano = [&](const char* modulo) -> int64_t {
+        const auto r = run.db().Conexao().query(
+            "SELECT FIRST 1 ANOINI FROM PPA_CADASTRO WHERE TIPO_LANC = 'NV' AND MODULO = ? "
+            "ORDER BY DTLEI DESC, CODLEI DESC",
+            {Value(modulo)});
+        return r.empty() || r[0][0].isNull() ? -1 : r[0][0].asInt();
+    };
+    const int64_t anoLdo = ano("LDO"), anoPpa = ano("PPA");
+    const int64_t q = anoLdo - anoPpa;
+
+    // The law: the instituting one, or the first of the guidelines when none is.
+    run.SQL(
+        "SELECT FIRST 1 LEI AS LEI_NUMERO, EXTRACT(YEAR FROM DTLEI) AS ANOLEI FROM PPA_CADASTRO "
+        "WHERE MODULO = 'LDO' ORDER BY CASE WHEN TIPO_LANC = 'NV' THEN 0 ELSE 1 END, DTLEI, CODLEI",
+        false);
+    std::string lei;
+    if (!run.CdsGeral.Eof())
+        lei = run.VerificaLEI("LDO", run.CdsGeral.AsString("LEI_NUMERO"), true, "06", run.Entidade,
+                              run.CdsGeral.AsString("ANOLEI"));
+    if (anoPpa < 0 || anoLdo < 0 || q < 0 || q > 3) {
+        run.Log("Ano da LDO não encontrado entre os anos do PPA",
+                "LDO > Lei da LDO > Campo Lei e Data da Lei", 0);
+        arq.fecha();
+        return;
+    }
+
+    const bool novo = !mensal(run) || run.Mes == "01";
+    const bool comData = mensal(run);
+    const Value data =
+        comData ? Value(Date::fromSerial(periodoDoMes(run)[1].asDate().serial() - 1)) : Value();
+    fb::Params params;
+    std::string acoes = "A.TIPO_LANC " + std::string(novo      ? "= 'AL'"
+                                                     : comData ? "IN ('NV', 'IN')"
+                                                               : "= 'NV'");
+    if (comData) {
+        acoes +=
+            " AND (A.TIPO_LANC = 'IN' OR EXISTS (SELECT 1 FROM PPA_CADASTRO L WHERE "
+            "L.CODLEI = A.CODLEI AND COALESCE(L.DTINIALT, L.DTLEI) <= ?))";
+        params.push_back(data);
+    }
+    fb::Params prog;
+    const std::string programas = programasDoPlano("P", novo, comData, prog, data);
+    for (auto& v : prog) params.push_back(v);
+    const std::string entidade = engine::filtroEntidade(run, "A.EMPRESA", params);
+    // The final values of the guideline year: the action's goals and the changes approved
+    // up to the date.
+    std::string alteradas =
+        "(SELECT COALESCE(SUM(B.{c}), 0) FROM PPA_ACAOALT B WHERE "
+        "B.CODPROG = A.CODPROG AND B.CODACAO = A.CODACAO AND B.SITUACAO = "
+        "'AL'";
+    if (comData)
+        alteradas +=
+            " AND EXISTS (SELECT 1 FROM PPA_CADASTRO L WHERE L.CODLEI = B.CODLEI AND "
+            "COALESCE(L.DTINIALT, L.DTLEI) <= CAST(? AS DATE))";
+    alteradas += ")";
+    auto coluna = [&](const std::string& c) {
+        std::string a = alteradas;
+        a.replace(a.find("{c}"), 3, c);
+        return "COALESCE(SUM(A." + c + "), 0) + " + a;
+    };
+    const std::string fin = q == 0 ? "ANO1" : q == 1 ? "ANO2" : q == 2 ? "ANO3" : "ANO4";
+    const std::string fis = q == 0 ? "META1" : q == 1 ? "META2" : q == 2 ? "META3" : "META4";
+    fb::Params todos;
+    if (comData) todos.push_back(data);
+    if (comData) todos.push_back(data);
+    for (auto& v : params) todos.push_back(v);
+    run.SQL(
+        "SELECT A.EMPRESA, A.PROJATIV, A.FUNCAO, A.SUBFUNCAO, (SELECT FIRST 1 P.PROGRAMA "
+        "FROM PPA_PROGRAMA P WHERE P.CODPROG = A.CODPROG) AS PROGRAMA, " +
+            coluna(fin) + " AS VALOR, " + coluna(fis) + " AS META FROM PPA_ACOES A WHERE " + acoes +
+            " AND EXISTS (SELECT 1 FROM PPA_PROGRAMA P WHERE P.CODPROG = A.CODPROG AND " +
+            programas + ")" + entidade +
+            " GROUP BY A.EMPRESA, A.PROJATIV, A.CODLEI, A.CODPROG, A.CODACAO, A.FUNCAO, "
+            "A.SUBFUNCAO, A.TIPO_LANC ORDER BY 1, 3, 4, 5, 2",
+        false, todos);
+    for (const QueryResult& r = run.CdsGeral; !r.Eof(); run.Incrementar())
+        arq.add({{"PRG_Codigo", r.AsString("PROGRAMA")},
+                 {"FN_Codigo", r.AsString("FUNCAO")},
+                 {"SFN_Codigo", r.AsString("SUBFUNCAO")},
+                 {"PRAT_Numero", StrZero(5, r.AsString("PROJATIV"))},
+                 {"LDO_ValorMetaFinanceira", dinheiro(r.FieldByName("VALOR"))},
+                 {"LDO_ValorMetaFisica", dinheiro(r.FieldByName("META"))},
+                 {"LEI_Numero", lei}});
+    arq.fecha();
+}
+
+void PPA_EXECUCAO(ExportRun& run) {
+    ArquivoXML arq(run, kPpaExecucao);
+    if (!arq) return;
+    // Typed every four months.
+    if (!mensal(run) || (run.Mes != "04" && run.Mes != "08" && run.Mes != "12")) return;
+    auto semArquivo = [&] {
+        run.Log("Não foi encontrado o PPA Execução cadastrado neste Periodo.",
+                "Menu Aplic > Lançamento Manual > 17 - PPA > Percentual Atualizado", 0);
+    };
+    const auto arquivo = packet::findFileNoCase(CaminhoDB("D"), "PPAExecucao.XML");
+    if (!arquivo) return semArquivo();
+    packet::Table t;
+    try {
+        t = packet::readPacket(*arquivo);
+    } catch (const std::exception&) {
+        return semArquivo();
+    }
+    const bool todas = run.Entidade.empty() || run.Entidade == "0";
+    std::vector<packet::RowId> linhas;
+    for (packet::RowId r : t.rows())
+        if ((todas || RTrim(std::string(t.text(r, t.field("Empresa")))) == run.Entidade) &&
+            t.text(r, t.field("PPA_Competencia")) == run.Mes)
+            linhas.push_back(r);
+    if (linhas.empty()) return semArquivo();
+    run.observer().sqlText("\n--############ " + Upper(run.ArqXML) + run.LicitacaoTIPO +
+                           " ############\n\n Os Resultados estão em XML de Lançamento MANUAL ");
+    const std::string competencia = std::to_string(Value(run.Mes).asInt());
+    auto texto = [&](packet::RowId r, const char* c) { return std::string(t.text(r, t.field(c))); };
+    for (packet::RowId r : linhas)
+        arq.add({{"FN_Codigo", texto(r, "FN_Codigo")},
+                 {"SFN_Codigo", texto(r, "SFN_Codigo")},
+                 {"PRG_Codigo", texto(r, "PRG_Codigo")},
+                 {"PRAT_Numero", StrZero(5, texto(r, "PRAT_Numero"))},
+                 {"PPA_Exercicio", texto(r, "PPA_Exercicio")},
+                 {"PPAEX_Competencia", competencia},
+                 {"PPAEX_PercMetaFinanceira", Ret("V", texto(r, "PPAEX_PercMetaFinanceira"), 6)},
+                 {"PPAEX_PercMetaFisica", Ret("V", texto(r, "PPAEX_PercMetaFisica"), 6)}});
     arq.fecha();
 }
 
@@ -999,6 +1178,8 @@ void registerPlanejamento() {
                  std::pair{"DOTACAO", &DOTACAO},
                  std::pair{"LOA", &LOA},
                  std::pair{"PPA", &PPA},
+                 std::pair{"LDO", &LDO},
+                 std::pair{"PPA_EXECUCAO", &PPA_EXECUCAO},
                  std::pair{"ALTERACAO_PPA", &ALTERACAO_PPA},
                  std::pair{"ALTERACAO_LDO", &ALTERACAO_LDO},
                  std::pair{"ALTERACAO_LOA", &ALTERACAO_LOA},

@@ -12,6 +12,8 @@ void PROJETO_ATIVIDADE(engine::ExportRun& run);
 void DOTACAO(engine::ExportRun& run);
 void LOA(engine::ExportRun& run);
 void PPA(engine::ExportRun& run);
+void LDO(engine::ExportRun& run);
+void PPA_EXECUCAO(engine::ExportRun& run);
 void ALTERACAO_PPA(engine::ExportRun& run);
 void ALTERACAO_LDO(engine::ExportRun& run);
 void ALTERACAO_LOA(engine::ExportRun& run);

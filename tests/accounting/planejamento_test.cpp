@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include "data/config.h"
+#include "data/ini_file.h"
+#include "data/packet/writer.h"
 #include "tests/accounting/exporter_fixture.h"
 
 namespace aplicmt::accounting {
@@ -410,6 +413,83 @@ TEST_F(PlanejamentoTest, FollowUpFilesTakeDecemberWhateverTheMonth) {
                         "00004 não encontrado|");
     PLANO_ESTRAT_META_ACOMPANHAM(run);
     EXPECT_EQ(rows("PLANO_ESTRAT_META_ACOMPANHAM.XML"), Lines{"0002|0001|12|65.00"});
+}
+
+TEST_F(PlanejamentoTest, GuidelinesTakeTheGuidelineYearOfThePlan) {
+    lei(2, "LDO", "NV", "1230", data(2013, 6, 28), 2015);  // the plan's second year
+    lei(5, "LDO", "AL", "1311", data(2014, 5, 20), 2015);
+    programa("0002", 5, "S", "S", "AL");
+    acao("0001", 1, "NV", "2001");
+    acao("0092", 5, "AL", "2902", {0, 900000, 0, 0}, {0, 3000, 0, 0});
+    mudanca("0001", "AL", 0, 0);
+    db.insert("PPA_ACAOALT", {{"EMPRESA", 1},
+                              {"CODPROG", "0002"},
+                              {"CODACAO", "0001"},
+                              {"CODLEI", 5},
+                              {"SITUACAO", "AL"},
+                              {"ANO2", valor(50000)},
+                              {"META2", valor(-500)}});
+    // The budget run and January take the changes of the plan, May the plan as it stands.
+    tipo(engine::GenerationType::Orcamento);
+    LDO(run);
+    EXPECT_EQ(rows("LDO.XML"), Lines{"0002|04|122|02902|9000.00|30.00|01230/2013"});
+    tipo(engine::GenerationType::Mensal, "05");
+    LDO(run);
+    EXPECT_EQ(rows("LDO.XML"), Lines{"0002|04|122|02001|2500.00|15.00|01230/2013"});
+
+    // A guideline year outside the plan: the error, and the run goes on.
+    db.conn().execute("UPDATE PPA_CADASTRO SET ANOINI = 2019 WHERE CODLEI = 2");
+    run.CdsLog.clear();
+    LDO(run);
+    EXPECT_TRUE(contains(log(),
+                         "ERRO|0|Ano da LDO não encontrado entre os anos do PPA|LDO > Lei "
+                         "da LDO > Campo Lei e Data da Lei"));
+}
+
+TEST_F(PlanejamentoTest, PlanExecutionComesFromTheTypedFileEveryFourMonths) {
+    const std::filesystem::path base = db.dir().path() / "NORVA_8";
+    const std::filesystem::path pasta = base / "ARQ2014";
+    std::filesystem::create_directories(pasta);
+    IniFile ini;
+    ini.write("NORVA", "Ano", "2014");
+    ini.write("NORVA", "Caminho_Base_Dados", base.string() + "/");
+    ini.saveAs(db.dir().path() / "NORVA.INI");
+    setProgramFolder(db.dir().path());
+
+    tipo(engine::GenerationType::Mensal, "03");
+    PPA_EXECUCAO(run);
+    EXPECT_FALSE(written("PPA_EXECUCAO.XML"));
+    EXPECT_TRUE(log().empty());
+
+    const Lines semArquivo{
+        "ERRO|0|Não foi encontrado o PPA Execução cadastrado neste Periodo.|Menu "
+        "Aplic > Lançamento Manual > 17 - PPA > Percentual Atualizado"};
+    tipo(engine::GenerationType::Mensal, "04");
+    PPA_EXECUCAO(run);
+    EXPECT_EQ(log(), semArquivo);
+
+    using packet::Field;
+    packet::Table t({Field::integer("Empresa"), Field::text("FN_Codigo", 2),
+                     Field::text("SFN_Codigo", 3), Field::text("PRG_Codigo", 4),
+                     Field::text("PRAT_Numero", 5), Field::text("PPA_Exercicio", 4),
+                     Field::text("PPA_Competencia", 2), Field::text("PPAEX_PercMetaFinanceira", 20),
+                     Field::text("PPAEX_PercMetaFisica", 20)});
+    t.append({"1", "04", "122", "0002", "2001", "2014", "04", "33,5", "40"});
+    t.append({"2", "01", "031", "0012", "2010", "2014", "04", "10", "10"});
+    t.append({"1", "04", "122", "0002", "2001", "2014", "08", "66", "70"});
+    packet::savePacket(t, pasta / "PPAExecucao.XML");
+    tipo(engine::GenerationType::Mensal, "04");
+    PPA_EXECUCAO(run);
+    EXPECT_EQ(rows("PPA_EXECUCAO.XML"), Lines{"04|122|0002|02001|2014|4|33.50|40.00"});
+    run.Entidade = "0";
+    PPA_EXECUCAO(run);
+    EXPECT_EQ(rows("PPA_EXECUCAO.XML").size(), 2u);
+    // An entity without a row of the period.
+    run.Entidade = "3";
+    run.CdsLog.clear();
+    PPA_EXECUCAO(run);
+    EXPECT_EQ(log(), semArquivo);
+    setProgramFolder({});
 }
 
 }  // namespace
