@@ -206,7 +206,11 @@ std::set<std::string> listadosPeloCli(const fs::path& home, const Tipo& t, const
         } else if (line.rfind("Erros:", 0) == 0) {
             break;
         } else if (table) {
-            files.insert(line.substr(0, line.find('\t')));
+            // A file that stopped after it began (no date) was not written in this run.
+            std::vector<std::string> cols;
+            std::istringstream cells(line);
+            for (std::string c; std::getline(cells, c, '\t');) cols.push_back(c);
+            if (cols.size() > 3 && !cols[3].empty()) files.insert(cols[0]);
         }
     }
     EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.err << r.out;
