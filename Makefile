@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench clean format
+.PHONY: all deps configure build test demo bench package clean format
 
 all: build
 
@@ -25,6 +25,11 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAPLICMT_BENCH=ON -DAPLICMT_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS) --target aplicmt bench_run bench_packet bench_bank_ledger bench_export_engine
 	bench/run.sh $(BUILD)-bench
+
+# The Debian package of both programs: $(BUILD)/aplicmt_<version>_amd64.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/aplicmt_*.deb
 
 # A working folder with a synthetic municipality in ./demo-home, rebuilt on every run, then
 # the main jobs on it: the MENSAL export of May 2014 for the city hall, then the TEMPESTIVO one of

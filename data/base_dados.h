@@ -2,6 +2,7 @@
 // (`Conexao`), the chart-of-accounts connection (`plano`) and the two statement runners.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -9,6 +10,9 @@
 #include "data/interaction.h"
 
 namespace aplicmt {
+
+// The oldest structure version (VERSAO.NROSCRIPT) the program works with.
+constexpr int64_t kVersaoEstruturaMinima = 7401;
 
 class BaseDados {
 public:

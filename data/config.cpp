@@ -64,7 +64,28 @@ std::string programFolder() {
     if (const char* env = std::getenv("APLICMT_HOME"); env && *env) return withSeparator(env);
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? withSeparator(fs::current_path().string()) : withSeparator(exe.parent_path().string());
+    if (ec) return withSeparator(fs::current_path().string());
+    const auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    const fs::path folder = defaultProgramFolder(exe.parent_path(), env("XDG_DATA_HOME"), env("HOME"));
+    // The user's data folder may not exist yet; the program's files are written there.
+    if (folder != exe.parent_path()) fs::create_directories(folder, ec);
+    return withSeparator(folder.string());
+}
+
+fs::path defaultProgramFolder(const fs::path& exeFolder, const std::string& xdgDataHome,
+                              const std::string& home) {
+    const std::string exe = exeFolder.lexically_normal().string();
+    const bool system = exe.starts_with("/usr/") || exe.starts_with("/opt/") || exe == "/bin" ||
+                        exe == "/sbin";
+    if (!system) return exeFolder;
+    // Relative values of XDG_DATA_HOME are invalid and ignored, as the convention says.
+    if (!xdgDataHome.empty() && fs::path(xdgDataHome).is_absolute())
+        return fs::path(xdgDataHome) / "aplicmt";
+    if (!home.empty()) return fs::path(home) / ".local" / "share" / "aplicmt";
+    return fs::current_path();
 }
 
 std::string pastaLocal(std::string stored) {

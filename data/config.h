@@ -12,9 +12,16 @@
 namespace aplicmt {
 
 // The program folder (NORVA.INI, PARAM_TCEMT.XML, LOG_ERROS.XML live there): the folder given
-// by --home, else $APLICMT_HOME, else the executable's folder. Always ends with a separator.
+// by --home, else $APLICMT_HOME, else defaultProgramFolder(). Always ends with a separator.
 std::string programFolder();
 void setProgramFolder(const std::filesystem::path& folder);
+// Without --home or $APLICMT_HOME: the executable's folder, as on the workstations, unless the
+// program is installed in a system folder (/usr, /opt, /bin): then the user's data folder,
+// $XDG_DATA_HOME/aplicmt or $HOME/.local/share/aplicmt (the current folder with neither).
+// Empty texts stand for unset variables.
+std::filesystem::path defaultProgramFolder(const std::filesystem::path& exeFolder,
+                                           const std::string& xdgDataHome,
+                                           const std::string& home);
 
 // A folder as it is stored (TCEMTPARAM.INI, PARAM_TCEMT.XML), read as a folder of this
 // machine: the Windows separators an older workstation wrote ("...\MENSAL (05 - MAIO)\")

@@ -36,9 +36,7 @@ std::string lower(std::string s) {
 Client& clientFor(const std::string& requested) {
     static std::mutex mutex;
     static std::map<std::string, Client> loaded;
-    std::string name = requested;
-    // A Windows library name copied from a workstation's configuration means "the client".
-    if (name.empty() || lower(name).ends_with(".dll")) name = defaultClientLibrary();
+    const std::string name = clientLibraryName(requested);
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(name); it != loaded.end()) return it->second;
     void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -142,6 +140,17 @@ bool startsWithWord(std::string_view text, std::string_view word) {
 }  // namespace
 
 std::string defaultClientLibrary() { return "libfbclient.so.2"; }
+
+std::string clientLibraryName(const std::string& requested) {
+    const auto b = requested.find_first_not_of(" \t");
+    if (b == std::string::npos || lower(requested).ends_with(".dll")) return defaultClientLibrary();
+    return requested.substr(b, requested.find_last_not_of(" \t") - b + 1);
+}
+
+std::string clientVersion(const std::string& library) {
+    const unsigned v = clientFor(library).util->getClientVersion();
+    return std::to_string(v >> 8) + "." + std::to_string(v & 0xff);
+}
 
 std::vector<std::string> splitScript(std::string_view script) {
     std::vector<std::string> out;

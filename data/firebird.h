@@ -42,6 +42,12 @@ private:
 
 // The name of this platform's Firebird client library.
 std::string defaultClientLibrary();
+// The library loaded for a configured name: the name, or the platform's client when it is
+// empty or a Windows library name copied from a workstation's configuration.
+std::string clientLibraryName(const std::string& requested);
+// The version of the client library `library` loads ("3.0"; empty: the default library);
+// throws FbError when it cannot be loaded.
+std::string clientVersion(const std::string& library = {});
 
 struct ConnectParams {
     std::string database;  // a local file path (embedded engine) or "host:/path"

@@ -40,7 +40,10 @@ class Execucao {
         const auto rows = tr_.query(sql, p);
         return rows.empty() || rows[0][0].isNull() ? 0 : rows[0][0].asInt();
     }
-    void count(const char* table, uint64_t n) { counts_[table] += static_cast<size_t>(n); }
+    void count(const char* table, uint64_t n) {
+        counts_[table] += static_cast<size_t>(n);
+        if (stats_.progress) stats_.progress(table, counts_[table]);
+    }
     void insert(const char* table, std::initializer_list<const char*> cols, const fb::Params& p) {
         std::string names, marks;
         for (const char* c : cols) {

@@ -312,7 +312,9 @@ class Generator {
         : tr_(tr),
           opt_(o),
           rng_(o.seed * 0x2545F4914F6CDD1Dull + 7),
-          scale_(std::max(1, o.scale)) {}
+          scale_(std::max(1, o.scale)) {
+        stats_.progress = o.progress;
+    }
 
     GeneratorStats run() {
         units();
@@ -329,6 +331,7 @@ class Generator {
         generatePlanning(tr_, stats_);
         generateLrf(tr_, stats_);
         generateLicitacoes(tr_, stats_, opt_);
+        stats_.progress = nullptr;
         return std::move(stats_);
     }
 

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,12 +23,16 @@ struct GeneratorOptions {
     // of March without its split, a carried-over commitment without last year's
     // classification). Off, the MENSAL run of May for the city hall goes through its checks.
     bool blockingFaults = false;
+    // Called after every row inserted, with its table and the rows of the table so far.
+    std::function<void(std::string_view table, size_t rows)> progress = nullptr;
 };
 
 struct GeneratorStats {
     std::vector<std::pair<std::string, size_t>> rows;  // table, rows inserted, in fill order
     size_t total() const;
     size_t of(const std::string& table) const;
+    // Who watches the fill (GeneratorOptions::progress); not a figure.
+    std::function<void(std::string_view table, size_t rows)> progress = nullptr;
 };
 
 // Fills the database (made from the schema and the base rows) in one transaction.

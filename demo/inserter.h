@@ -27,6 +27,7 @@ class Inserter {
     void operator()(const fb::Params& values) {
         stmt_.execute(values);
         ++count_;
+        if (stats_.progress) stats_.progress(table_, count_);
     }
 
   private:

@@ -8,51 +8,50 @@
 #include <string>
 
 #include "app/cli/commands.h"
+#include "app/cli/options.h"
+#include "app/cli/status_line.h"
 #include "demo/demo_home.h"
 #include "demo/gen_licitacao.h"
 
 namespace aplicmt::cli {
 
-namespace {
-
-bool positiveNumber(const std::string& text, uint64_t max, uint64_t& out) {
-    if (text.empty() || text.size() > 19 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    out = std::stoull(text);
-    return out >= 1 && out <= max;
+void defineDemo(CLI::App& app, Invocation& inv) {
+    DemoArgs& d = inv.demo;
+    app.add_option("--home", d.home, "Pasta a criar (recriada a cada execução)")
+        ->type_name("PASTA")
+        ->required()
+        ->check(notEmpty("uma pasta"));
+    app.add_option("--scale", d.scale,
+                   "Tamanho do município, de 1 (cidade pequena, o padrão) a 10000")
+        ->type_name("N")
+        ->check(wholeNumber(1, 10000, 5, "um número de 1 a 10000"));
+    app.add_option("--seed", d.seed, "Semente dos dados gerados (padrão 1)")
+        ->type_name("N")
+        ->check(wholeNumber(1, UINT64_MAX, 20, "um número positivo"));
+    app.add_flag("--blocking-faults", d.blockingFaults,
+                 "Também as falhas que param a geração antes do primeiro arquivo");
+    quietOption(app, d.quiet);
 }
 
-}  // namespace
-
-int runDemo(const Args& args) {
-    const Options opt(args);
-    const std::vector<std::string> valueOptions = {"--home", "--scale", "--seed"};
-    const auto unknown = opt.unknown(valueOptions, {"--blocking-faults"});
-    std::string home, scale = "1", seed = "1";
-    if (!unknown.empty() || !opt.positional(valueOptions).empty() || !opt.value("--home", home) ||
-        home.empty()) {
-        std::fprintf(stderr,
-                     "uso: aplicmt demo --home PASTA [--scale N] [--seed N] [--blocking-faults]\n");
-        return kExitUsage;
-    }
-    opt.value("--scale", scale);
-    opt.value("--seed", seed);
+int runDemo(const Invocation& inv) {
+    const DemoArgs& d = inv.demo;
+    const std::string& home = d.home;
     demo::DemoOptions o;
     o.home = home;
-    uint64_t n = 0;
-    if (!positiveNumber(scale, 10000, n)) {
-        std::fprintf(stderr, "aplicmt demo: --scale deve ser um número de 1 a 10000\n");
-        return kExitUsage;
-    }
-    o.generator.scale = static_cast<int>(n);
-    if (!positiveNumber(seed, UINT64_MAX, o.generator.seed)) {
-        std::fprintf(stderr, "aplicmt demo: --seed deve ser um número positivo\n");
-        return kExitUsage;
-    }
-    o.generator.blockingFaults = opt.flag("--blocking-faults");
+    o.generator.scale = d.scale;
+    o.generator.seed = d.seed;
+    o.generator.blockingFaults = d.blockingFaults;
+    StatusLine line(stderr, StatusLine::wanted(d.quiet));
+    size_t total = 0;
+    o.generator.progress = [&](std::string_view table, size_t rows) {
+        ++total;
+        if (!line.enabled()) return;
+        line.show(fmt::format("Gerando o município: {} linhas, tabela {} ({})  {}", total, table,
+                              rows, line.elapsed()));
+    };
     try {
         const auto r = demo::createDemoHome(o);
+        line.clear();
         fmt::print(
             "Demonstração criada em {} (escala {}, semente {}): {} linhas geradas em {:.1f} s\n",
             home, o.generator.scale, o.generator.seed, r.stats.total(), r.seconds);
@@ -62,6 +61,7 @@ int runDemo(const Args& args) {
                    demo::kDataTempestivo, demo::kDataTempestivo);
         return 0;
     } catch (const std::exception& e) {
+        line.clear();
         std::fprintf(stderr, "aplicmt demo: %s\n", e.what());
         return 1;
     }

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/cmd_export.h"
 #include "app/cli/commands.h"
+#include "app/cli/options.h"
+#include "app/cli/status_line.h"
 #include "app/cli/text_out.h"
 #include "data/base_dados.h"
 #include "data/config.h"
@@ -22,20 +25,15 @@
 namespace aplicmt::cli {
 
 // From cmd_log.cpp.
-std::string logText(const std::vector<engine::LogEntry>& log, bool json);
-bool logFormat(const Options& opts, bool& json);
-
-namespace {
+Json logJson(const std::vector<engine::LogEntry>& log);
 
 using namespace engine;
 
-constexpr const char* kUsage =
-    "usage: aplicmt export --home DIR --type orcamento|carga-inicial|mensal|tempestivo "
-    "[--month MM] [--date dd/mm/yyyy] [--entity N] --out DIR [--only F1,F2,...] [--with-empty] "
-    "[--with-errors] [--answer yes|no] [--log-format text|json]";
+namespace {
 
 int usage(const std::string& why) {
-    std::fprintf(stderr, "aplicmt export: %s\n%s\n", why.c_str(), kUsage);
+    std::fprintf(stderr, "aplicmt export: %s\nUse 'aplicmt export --help' para ver as opções.\n",
+                 why.c_str());
     return kExitUsage;
 }
 
@@ -45,14 +43,16 @@ std::string linhas(std::string text) {
     return text;
 }
 
-// Message boxes go to stderr; questions are answered by --answer.
+// Message boxes go to stderr, below the status line; questions are answered by --answer.
 class CliInteraction : public Interaction {
   public:
-    explicit CliInteraction(bool answer) : answer_(answer) {}
+    CliInteraction(bool answer, StatusLine& line) : answer_(answer), line_(line) {}
     void show(const MessageBox& box) override {
+        line_.clear();
         std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), linhas(box.text).c_str());
     }
     bool ask(const MessageBox& q) override {
+        line_.clear();
         std::fprintf(stderr, "%s: %s [%s]\n", q.caption.c_str(), linhas(q.text).c_str(),
                      answer_ ? "sim" : "não");
         return answer_;
@@ -60,73 +60,52 @@ class CliInteraction : public Interaction {
 
   private:
     bool answer_;
+    StatusLine& line_;
 };
 
-// The file and its rows on one line of the terminal, redrawn at most ten times a second.
+// The file of the run, its rows so far and the time spent, on the terminal's status line.
 class Progress : public RunObserver {
   public:
-    explicit Progress(bool tty) : tty_(tty) {}
-    ~Progress() override { clear(); }
-    void runStarted(size_t total) override { total_ = total; }
+    explicit Progress(StatusLine& line) : line_(line) {}
+    void runStarted(size_t total) override { files_ = total > 0 ? total - 1 : 0; }
     void filesProgress(size_t done) override { done_ = done; }
     void fileStarted(const FileListEntry& e) override {
         file_ = e.arquivo;
         conta_.clear();
-        draw(0, 0, true);
+        rows_ = 0;
+        draw(true);
     }
-    void rowsProgress(size_t done, size_t total) override {
-        rows_ = done, rowsTotal_ = total;
-        draw(done, total, false);
+    void rowsProgress(size_t done, size_t) override {
+        rows_ = done;
+        draw(false);
     }
     // The ledger account in hand follows the rows on the same line.
     void accountText(std::string_view text) override {
-        if (!tty_) return;
+        if (!line_.enabled()) return;
         conta_.assign(text);
-        draw(rows_, rowsTotal_, false);
-    }
-    void clear() {
-        if (tty_ && drawn_) std::fputs("\r\033[K", stderr);
-        drawn_ = false;
+        draw(false);
     }
 
   private:
-    void draw(size_t rows, size_t total, bool force) {
-        if (!tty_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!force && now - last_ < std::chrono::milliseconds(100)) return;
-        last_ = now;
-        std::fprintf(stderr, "\r\033[K[%zu/%zu] %s %zu/%zu%s", done_, total_, file_.c_str(), rows,
-                     total > 0 ? total - 1 : 0, conta_.c_str());
-        std::fflush(stderr);
-        drawn_ = true;
+    void draw(bool force) {
+        if (!line_.enabled()) return;
+        line_.show(fmt::format("Arquivo {} de {}: {}  {} registros  {}{}",
+                               std::min(done_ + 1, files_), files_, file_, rows_, line_.elapsed(),
+                               conta_),
+                   force);
     }
 
-    bool tty_;
-    bool drawn_ = false;
-    size_t total_ = 0;
+    StatusLine& line_;
+    size_t files_ = 0;
     size_t done_ = 0;
+    size_t rows_ = 0;
     std::string file_, conta_;
-    size_t rows_ = 0, rowsTotal_ = 0;
-    std::chrono::steady_clock::time_point last_{};
 };
 
 std::atomic<bool>* g_parar = nullptr;
 
 extern "C" void interrompe(int) {
     if (g_parar) g_parar->store(true);
-}
-
-std::vector<std::string> lista(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        std::string item = text.substr(start, end - start);
-        if (!item.empty()) out.push_back(item);
-        start = end + 1;
-    }
-    return out;
 }
 
 const char* outcomeName(RunResult::Outcome o) {
@@ -147,23 +126,34 @@ const char* outcomeName(RunResult::Outcome o) {
 
 void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
     if (json) {
-        std::string out =
-            fmt::format("{{\"exitCode\":{},\"outcome\":\"{}\",\"message\":{},", code,
-                        outcomeName(r.outcome), r.message ? jsonText(r.message->text) : "null");
-        out += "\"files\":[";
-        for (size_t i = 0; i < run.LstArqs().size(); ++i) {
-            const FileListEntry& f = run.LstArqs()[i];
-            out += fmt::format(
-                "{}{{\"arquivo\":{},\"tipo\":{},\"registros\":{},\"data\":{},\"tamanho\":{},"
-                "\"status\":{},\"gravado\":{}}}",
-                i ? "," : "", jsonText(f.arquivo), jsonText(f.tipoArquivo), f.registros,
-                jsonText(f.data), jsonText(f.tamanho), jsonText(f.status),
-                f.written ? "true" : "false");
+        Json files = Json::array();
+        size_t written = 0;
+        for (const FileListEntry& f : run.LstArqs()) {
+            files.push_back({{"arquivo", f.arquivo},
+                             {"tipo", f.tipoArquivo},
+                             {"registros", f.registros},
+                             {"data", f.data},
+                             {"tamanho", f.tamanho},
+                             {"status", f.status},
+                             {"gravado", f.written}});
+            written += f.written;
         }
-        out += fmt::format("],\"errors\":{},\"warnings\":{},\"ignored\":{},\"cancelled\":{},",
-                           r.errors, r.warnings, r.ignored, r.cancelled ? "true" : "false");
-        out += "\"log\":" + logText(run.CdsLog.entries(), true) + "}\n";
-        std::fputs(out.c_str(), stdout);
+        const Json doc = {{"exitCode", code},
+                          {"outcome", outcomeName(r.outcome)},
+                          {"message", r.message ? Json(r.message->text) : Json(nullptr)},
+                          {"files", files},
+                          {"counts",
+                           {{"files", run.LstArqs().size()},
+                            {"written", written},
+                            {"errors", r.errors},
+                            {"warnings", r.warnings},
+                            {"ignored", r.ignored}}},
+                          {"errors", r.errors},
+                          {"warnings", r.warnings},
+                          {"ignored", r.ignored},
+                          {"cancelled", r.cancelled},
+                          {"log", logJson(run.CdsLog.entries())}};
+        std::fputs((jsonDump(doc) + "\n").c_str(), stdout);
         return;
     }
     std::string out;
@@ -179,95 +169,130 @@ void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
 
 }  // namespace
 
-int runExport(const Args& args) {
-    const Options opts(args);
-    const std::vector<std::string> valores = {"--home", "--type",   "--month",
-                                              "--date", "--entity", "--out",
-                                              "--only", "--answer", "--log-format"};
-    const std::vector<std::string> flags = {"--with-empty", "--with-errors"};
-    if (auto u = opts.unknown(valores, flags); !u.empty())
-        return usage("opção desconhecida ou sem valor: " + u.front());
-    if (auto p = opts.positional(valores); !p.empty())
-        return usage("argumento inesperado: " + p.front());
+void defineExport(CLI::App& app, Invocation& inv) {
+    ExportArgs& a = inv.exportArgs;
+    homeOption(app, a.home);
+    app.add_option("--type", a.type,
+                   "Tipo de geração: orcamento, carga-inicial, mensal ou tempestivo")
+        ->type_name("TIPO")
+        ->required()
+        ->check(oneOf({"orcamento", "carga-inicial", "mensal", "tempestivo"}));
+    app.add_option("--month", a.month, "Mês de referência, 01 a 12 (obrigatório para mensal)")
+        ->type_name("MM")
+        ->check(wholeNumber(1, 12, 2, "01 a 12"));
+    app.add_option("--date", a.date, "Data de referência dos tempestivos, dd/mm/aaaa")
+        ->type_name("DATA")
+        ->check(calendarDate());
+    app.add_option("--entity", a.entity,
+                   "Código da entidade (TABEMPRESA); 0 gera todas; sem ela, a primeira")
+        ->type_name("N")
+        ->check(wholeNumber(0, 9999, 4, "o código de uma entidade, de 0 a 9999 (0: todas)"));
+    app.add_option("--out", a.out, "Pasta onde os arquivos são gravados (na subpasta do tipo)")
+        ->type_name("PASTA")
+        ->required()
+        ->check(notEmpty("uma pasta"));
+    app.add_option_function<std::string>(
+           "--only",
+           [&a](const std::string& list) {
+               for (size_t start = 0; start <= list.size();) {
+                   const size_t end = std::min(list.find(',', start), list.size());
+                   a.only.push_back(list.substr(start, end - start));
+                   start = end + 1;
+               }
+           },
+           "Só estes arquivos, separados por vírgula (ORGAO,EMPENHO)")
+        ->type_name("ARQ1,ARQ2,...")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return v.empty() || v.front() == ',' || v.back() == ',' ||
+                               v.find(",,") != std::string::npos
+                           ? "valor '" + v +
+                                 "' inválido; aceitos: nomes de arquivos separados por vírgula"
+                           : std::string{};
+            },
+            ""));
+    app.add_flag("--with-empty", a.withEmpty, "Gera também os arquivos sem registros");
+    app.add_flag("--with-errors", a.withErrors, "Grava também os arquivos com erros");
+    app.add_option("--answer", a.answer,
+                   "Resposta às perguntas da geração: yes (sim) ou no (não, o padrão)")
+        ->type_name("yes|no")
+        ->check(oneOf({"yes", "no"}));
+    app.add_option("--log-format", a.logFormat,
+                   "Resumo e log em texto (text, o padrão) ou num documento JSON (json)")
+        ->type_name("text|json")
+        ->check(oneOf({"text", "json"}));
+    quietOption(app, a.quiet);
+    app.final_callback([&app, &a] {
+        if (app.parsed() && a.type == "mensal" && a.month.empty())
+            throw CLI::ValidationError("--month",
+                                       "obrigatório quando --type é mensal; aceitos: 01 a 12");
+    });
+}
 
-    std::string home, tipoText, mes, data, entidade, out, only, answer = "no";
-    bool json = false;
-    if (!logFormat(opts, json)) return usage("--log-format deve ser text ou json");
-    opts.value("--answer", answer);
-    if (answer != "yes" && answer != "no") return usage("--answer deve ser yes ou no");
-    if (!opts.value("--type", tipoText)) return usage("--type é obrigatório");
-    if (!opts.value("--out", out)) return usage("--out é obrigatório");
-
-    ExportForm form;
+std::string exportForm(const ExportArgs& a, ExportForm& form) {
     const std::pair<const char*, GenerationType> tipos[] = {
         {"orcamento", GenerationType::Orcamento},
         {"carga-inicial", GenerationType::CargaInicial},
         {"mensal", GenerationType::Mensal},
         {"tempestivo", GenerationType::Tempestivo}};
     for (const auto& [nome, tipo] : tipos)
-        if (tipoText == nome) form.ComboTIPO = static_cast<int>(tipo);
-    if (form.ComboTIPO < 0) return usage("tipo desconhecido: " + tipoText);
-    if (opts.value("--month", mes)) {
-        const std::string digits = OnlyDigit(mes);
-        const int m = digits.size() == mes.size() && !digits.empty() && digits.size() <= 2
-                          ? std::stoi(digits)
-                          : 0;
-        if (m < 1 || m > 12) return usage("mês inválido: " + mes);
-        form.CbMes = m - 1;
-    } else if (form.tipo() == GenerationType::Mensal) {
-        return usage("--month é obrigatório para mensal");
-    }
-    opts.value("--date", form.EdDtTemp);
+        if (a.type == nome) form.ComboTIPO = static_cast<int>(tipo);
+    if (form.ComboTIPO < 0) return "tipo desconhecido: " + a.type;
+    form.CheckBoxXML = a.only.empty();
+    form.ComboTIPOChange();
+    if (form.tipo() == GenerationType::Mensal) form.CbMes = std::stoi(a.month) - 1;
+    form.EdDtTemp = a.date;
     // As the folder dialog leaves it: with its trailing separator, which CAMINHOVISUAL
     // (the folder plus the sub-folder of the type) relies on.
-    if (!out.empty() && out.back() != '/') out.push_back('/');
-    form.EdtLocal = out;
-    form.CkReg = opts.flag("--with-empty");
-    form.CheckFazComErros = opts.flag("--with-errors");
-
-    std::vector<std::string> escolhidos;
-    if (opts.value("--only", only)) {
-        escolhidos = lista(only);
-        if (escolhidos.empty()) return usage("--only sem arquivos");
-        form.CheckBoxXML = false;
-    }
-    const int mesEscolhido = form.CbMes;
-    form.ComboTIPOChange();
-    if (form.tipo() == GenerationType::Mensal) form.CbMes = mesEscolhido;
-    for (const std::string& f : escolhidos) {
+    form.EdtLocal = a.out;
+    if (!form.EdtLocal.empty() && form.EdtLocal.back() != '/') form.EdtLocal.push_back('/');
+    form.CkReg = a.withEmpty;
+    form.CheckFazComErros = a.withErrors;
+    for (const std::string& f : a.only) {
         switch (form.CheckXML.setChecked(f, true)) {
             case SelectionList::Result::Done:
                 break;
             case SelectionList::Result::NotInList:
-                return usage(f + " não é um arquivo do tipo " + tipoText);
+                return f + " não é um arquivo do tipo " + a.type;
             case SelectionList::Result::Disabled:
-                return usage(f + " não é gerado por este programa");
+                return f + " não é gerado por este programa";
         }
     }
+    return {};
+}
 
-    if (opts.value("--home", home)) setProgramFolder(home);
+int runExport(const Invocation& inv) {
+    const ExportArgs& a = inv.exportArgs;
+    ExportForm form;
+    if (const std::string erro = exportForm(a, form); !erro.empty()) return usage(erro);
+
+    if (!a.home.empty()) setProgramFolder(a.home);
     auto dm = BaseDados::fromConfig();
 
     // The entity: the first of TABEMPRESA unless one is named; 0 is every entity.
     const std::vector<std::string> itens = itensEntidade(*dm);
     int indice = 0;
-    if (opts.value("--entity", entidade)) {
-        const std::string digits = OnlyDigit(entidade);
-        if (digits.empty() || digits.size() != entidade.size() || digits.size() > 4)
-            return usage("entidade inválida: " + entidade);
-        const int codigo = std::stoi(digits);
+    if (!a.entity.empty()) {
+        const int codigo = std::stoi(a.entity);
         indice = -1;
         for (size_t i = 0; i < itens.size(); ++i)
             if (std::stoi(itens[i].substr(0, 4)) == codigo) indice = static_cast<int>(i);
-        if (indice < 0 && codigo != 0) return usage("entidade não cadastrada: " + entidade);
+        if (indice < 0 && codigo != 0) {
+            std::string cadastradas;
+            for (const std::string& item : itens)
+                cadastradas += std::to_string(std::stoi(item.substr(0, 4))) + ", ";
+            return usage(fmt::format("--entity: entidade '{}' não cadastrada; aceitos: {}0 (todas)",
+                                     a.entity, cadastradas));
+        }
         form.cbent = indice < 0 ? "0000" : itens[static_cast<size_t>(indice)];
         indice = std::max(indice, 0);
     } else if (!itens.empty()) {
         form.cbent = itens.front();
     }
 
-    CliInteraction ui(answer == "yes");
-    Progress progress(::isatty(STDERR_FILENO) == 1);
+    StatusLine line(stderr, StatusLine::wanted(a.quiet));
+    CliInteraction ui(a.answer == "yes", line);
+    Progress progress(line);
     registerExporters();
     RunDriver driver(*dm, ui, &progress);
     accounting::instalaConfrontos(driver);
@@ -280,10 +305,10 @@ int runExport(const Args& args) {
     std::signal(SIGINT, oldInt);
     std::signal(SIGTERM, oldTerm);
     g_parar = nullptr;
-    progress.clear();
+    line.clear();
 
     const int code = exitCode(r);
-    relatorio(r, driver.run(), code, json);
+    relatorio(r, driver.run(), code, a.logFormat == "json");
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/commands.h"
+#include "app/cli/options.h"
 #include "app/cli/text_out.h"
 #include "data/config.h"
 #include "data/packet/file_lookup.h"
@@ -15,24 +16,23 @@ namespace aplicmt::cli {
 
 using engine::LogEntry;
 
+Json logJson(const std::vector<LogEntry>& log) {
+    Json out = Json::array();
+    for (const LogEntry& e : log)
+        out.push_back({{"status", e.STATUS},
+                       {"tipoArquivo", e.TIPOARQUIVO},
+                       {"arquivo", e.ARQUIVO},
+                       {"registro", e.REGISTRO},
+                       {"descricao", e.DESCRICAO},
+                       {"resolver", e.RESOLVER},
+                       {"data", e.DATA.toString()},
+                       {"hora", e.HORA.toString()}});
+    return out;
+}
 
-// The entries as a JSON array, or as text: one block per entry, the program's "\r" as
-// line breaks.
-std::string logText(const std::vector<LogEntry>& log, bool json) {
+// The entries as text: one block per entry, the program's "\r" as line breaks.
+std::string logText(const std::vector<LogEntry>& log) {
     std::string out;
-    if (json) {
-        out = "[";
-        for (size_t i = 0; i < log.size(); ++i) {
-            const LogEntry& e = log[i];
-            out += fmt::format(
-                "{}{{\"status\":{},\"tipoArquivo\":{},\"arquivo\":{},\"registro\":{},"
-                "\"descricao\":{},\"resolver\":{},\"data\":{},\"hora\":{}}}",
-                i ? "," : "", jsonText(e.STATUS), jsonText(e.TIPOARQUIVO), jsonText(e.ARQUIVO),
-                e.REGISTRO, jsonText(e.DESCRICAO), jsonText(e.RESOLVER),
-                jsonText(e.DATA.toString()), jsonText(e.HORA.toString()));
-        }
-        return out + "]";
-    }
     for (const LogEntry& e : log) {
         std::string descricao = e.DESCRICAO;
         for (char& c : descricao)
@@ -44,33 +44,25 @@ std::string logText(const std::vector<LogEntry>& log, bool json) {
     return out;
 }
 
-// "text" or "json" from --log-format; false for anything else.
-bool logFormat(const Options& opts, bool& json) {
-    std::string format = "text";
-    opts.value("--log-format", format);
-    json = format == "json";
-    return format == "text" || format == "json";
+void defineLog(CLI::App& app, Invocation& inv) {
+    homeOption(app, inv.log.home);
+    app.add_option("--log-format", inv.log.logFormat, "Em texto (text, o padrão) ou em JSON (json)")
+        ->type_name("text|json")
+        ->check(oneOf({"text", "json"}));
 }
 
-int runLog(const Args& args) {
-    const Options opts(args);
-    std::string home;
-    bool json = false;
-    if (!opts.unknown({"--home", "--log-format"}, {}).empty() ||
-        !opts.positional({"--home", "--log-format"}).empty() || !logFormat(opts, json)) {
-        std::fprintf(stderr, "usage: aplicmt log --home DIR [--log-format text|json]\n");
-        return kExitUsage;
-    }
-    if (opts.value("--home", home)) setProgramFolder(home);
+int runLog(const Invocation& inv) {
+    const bool json = inv.log.logFormat == "json";
+    if (!inv.log.home.empty()) setProgramFolder(inv.log.home);
     const auto file = packet::findFileNoCase(programFolder(), engine::kLogFileName);
     if (!file) {
         std::fprintf(stderr, "aplicmt log: %s não encontrado em %s\n",
                      std::string(engine::kLogFileName).c_str(), programFolder().c_str());
         return 1;
     }
-    const std::string text = logText(engine::ErrorLog::read(*file), json);
+    const auto entries = engine::ErrorLog::read(*file);
+    const std::string text = json ? jsonDump(logJson(entries)) + "\n" : logText(entries);
     std::fputs(text.c_str(), stdout);
-    if (json) std::fputs("\n", stdout);
     return 0;
 }
 

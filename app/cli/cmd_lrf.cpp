@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/cli/commands.h"
+#include "app/cli/options.h"
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "lrf/lrf.h"
@@ -15,25 +17,10 @@ namespace aplicmt::cli {
 
 namespace {
 
-constexpr const char* kUso =
-    "uso: aplicmt lrf --home PASTA --bimester 1-6 --out PASTA [--entity N[,N...]] "
-    "[--only DED_ORCD,...] [--sql]\n";
-
 int uso(const std::string& motivo) {
-    if (!motivo.empty()) std::fprintf(stderr, "aplicmt lrf: %s\n", motivo.c_str());
-    std::fputs(kUso, stderr);
+    std::fprintf(stderr, "aplicmt lrf: %s\nUse 'aplicmt lrf --help' para ver as opções.\n",
+                 motivo.c_str());
     return kExitUsage;
-}
-
-std::vector<std::string> separa(const std::string& texto) {
-    std::vector<std::string> out;
-    size_t ini = 0;
-    while (ini <= texto.size()) {
-        const size_t fim = std::min(texto.find(',', ini), texto.size());
-        out.push_back(texto.substr(ini, fim - ini));
-        ini = fim + 1;
-    }
-    return out;
 }
 
 bool numero(const std::string& s, int max, int& out) {
@@ -43,38 +30,65 @@ bool numero(const std::string& s, int max, int& out) {
     return out <= max;
 }
 
+// A comma-separated list into `out`, empty names kept for the checks to refuse.
+std::function<void(const std::string&)> lista(std::vector<std::string>& out) {
+    return [&out](const std::string& texto) {
+        for (size_t ini = 0; ini <= texto.size();) {
+            const size_t fim = std::min(texto.find(',', ini), texto.size());
+            out.push_back(texto.substr(ini, fim - ini));
+            ini = fim + 1;
+        }
+    };
+}
+
 }  // namespace
 
-int runLrf(const Args& args) {
-    const Options opt(args);
-    const std::vector<std::string> valores = {"--home", "--bimester", "--out", "--entity",
-                                              "--only"};
-    const auto desconhecidas = opt.unknown(valores, {"--sql"});
-    if (!desconhecidas.empty()) return uso("opção desconhecida: " + desconhecidas.front());
-    if (!opt.positional(valores).empty()) return uso("argumento inesperado");
-    std::string home, bimText, out, entText, only;
-    if (!opt.value("--home", home) || home.empty()) return uso("falta --home");
-    if (!opt.value("--out", out) || out.empty()) return uso("falta --out");
-    int bimestre = 0;
-    if (!opt.value("--bimester", bimText) || !numero(bimText, 6, bimestre) || bimestre < 1)
-        return uso("--bimester deve ser um número de 1 a 6");
+void defineLrf(CLI::App& app, Invocation& inv) {
+    LrfArgs& a = inv.lrf;
+    app.add_option("--home", a.home, "Pasta do programa (NORVA.INI, PARAM_TCEMT.XML)")
+        ->type_name("PASTA")
+        ->required()
+        ->check(notEmpty("uma pasta"));
+    app.add_option("--bimester", a.bimester, "Bimestre, de 1 a 6")
+        ->type_name("N")
+        ->required()
+        ->check(wholeNumber(1, 6, 1, "1 a 6"));
+    app.add_option("--out", a.out, "Pasta onde os arquivos são gravados")
+        ->type_name("PASTA")
+        ->required()
+        ->check(notEmpty("uma pasta"));
+    app.add_option_function<std::string>(
+           "--entity", lista(a.entities),
+           "Códigos das entidades, separados por vírgula; sem ela, todas")
+        ->type_name("N[,N...]");
+    app.add_option_function<std::string>("--only", lista(a.only),
+                                         "Só estes arquivos, separados por vírgula (DED_ORCD,...)")
+        ->type_name("ARQ1,ARQ2,...");
+    app.add_flag("--sql", a.sql, "Mostra as consultas em stderr");
+}
+
+int runLrf(const Invocation& inv) {
+    const LrfArgs& a = inv.lrf;
+    const std::string& home = a.home;
+    const std::string& out = a.out;
+    const int bimestre = a.bimester;
 
     lrf::Pedido pedido;
     pedido.pasta = out;
     pedido.bimestre = bimestre;
-    if (opt.value("--entity", entText))
-        for (const auto& e : separa(entText)) {
-            int n = 0;
-            if (!numero(e, 9999, n)) return uso("entidade inválida: " + e);
-            pedido.entidades.push_back(n);
-        }
-    if (opt.value("--only", only)) {
-        for (auto nome : separa(only)) {
+    for (const auto& e : a.entities) {
+        int n = 0;
+        if (!numero(e, 9999, n))
+            return uso("--entity: valor '" + e + "' inválido; aceitos: códigos de 0 a 9999");
+        pedido.entidades.push_back(n);
+    }
+    if (!a.only.empty()) {
+        for (auto nome : a.only) {
             for (auto& c : nome) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             if (nome.size() > 4 && nome.ends_with(".TXT")) nome.resize(nome.size() - 4);
             const auto& todos = lrf::arquivos();
             if (std::find(todos.begin(), todos.end(), nome) == todos.end())
-                return uso("arquivo desconhecido: " + nome);
+                return uso("--only: arquivo desconhecido: " + nome);
             pedido.escolhidos.push_back(nome);
         }
     } else {
@@ -83,8 +97,7 @@ int runLrf(const Args& args) {
 
     std::error_code ec;
     if (!std::filesystem::is_directory(pedido.pasta, ec)) {
-        std::fprintf(stderr,
-                     "Local onde o Arquivo será gerado não informado ou não encontrado!\n");
+        std::fprintf(stderr, "Local onde o Arquivo será gerado não informado ou não encontrado!\n");
         return 2;
     }
 
@@ -100,7 +113,7 @@ int runLrf(const Args& args) {
 
     lrf::Eventos ev;
     ev.mensagem = [](const std::string& s) { std::printf("%s\n", s.c_str()); };
-    if (opt.flag("--sql")) ev.log = [](const std::string& s) { std::fputs(s.c_str(), stderr); };
+    if (a.sql) ev.log = [](const std::string& s) { std::fputs(s.c_str(), stderr); };
     const auto r = lrf::gera(conn, pedido, ev);
     std::fflush(stdout);
     if (r.interrompida) {

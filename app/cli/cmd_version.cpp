@@ -1,12 +1,14 @@
 #include <cstdio>
 
 #include "app/cli/commands.h"
-#include "data/funcoes.h"
+#include "app/cli/options.h"
 
 namespace aplicmt::cli {
 
-int runVersion(const Args&) {
-    std::printf("aplicmt %s\n", GetBuildInfo().c_str());
+void defineVersion(CLI::App&, Invocation&) {}
+
+int runVersion(const Invocation&) {
+    std::printf("%s\n", versionText().c_str());
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/cli/commands.h"
+#include "app/cli/options.h"
 #include "app/cli/text_out.h"
 #include "data/packet/reader.h"
 
@@ -73,25 +74,28 @@ void printJson(const Table& t, const std::string& file) {
 
 }  // namespace
 
-int runView(const Args& args) {
-    Options opts(args);
-    auto bad = opts.unknown({"--format"}, {});
-    auto files = opts.positional({"--format"});
-    std::string format = "tsv";
-    opts.value("--format", format);
-    if (!bad.empty() || files.size() != 1 || (format != "tsv" && format != "json")) {
-        std::fprintf(stderr, "usage: aplicmt view FILE [--format tsv|json]\n");
-        return kExitUsage;
-    }
+void defineView(CLI::App& app, Invocation& inv) {
+    app.add_option("FILE", inv.view.file, "O arquivo XML (pacote de dados)")
+        ->type_name("ARQUIVO")
+        ->required()
+        ->check(notEmpty("o caminho de um arquivo"));
+    app.add_option("--format", inv.view.format,
+                   "Em colunas separadas por tabulação (tsv, o padrão) ou em JSON (json)")
+        ->type_name("tsv|json")
+        ->check(oneOf({"tsv", "json"}));
+}
+
+int runView(const Invocation& inv) {
+    const std::string& file = inv.view.file;
     Table t;
     try {
-        t = packet::readPacket(files[0]);
+        t = packet::readPacket(file);
     } catch (const packet::PacketError& e) {
         std::fprintf(stderr, "aplicmt view: %s\n", e.what());
         return 2;
     }
-    if (format == "json")
-        printJson(t, files[0]);
+    if (inv.view.format == "json")
+        printJson(t, file);
     else
         printTsv(t);
     return std::fflush(stdout) == 0 ? 0 : 1;

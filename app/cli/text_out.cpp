@@ -1,36 +1,13 @@
 #include "app/cli/text_out.h"
 
-#include <fmt/format.h>
-
 namespace aplicmt::cli {
 
+std::string jsonDump(const Json& doc) {
+    return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string jsonText(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20)
-                    out += fmt::format("\\u{:04x}", c);
-                else
-                    out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
+    return jsonDump(Json(std::string(text)));
 }
 
 std::string tsvCell(std::string_view text) {

@@ -300,7 +300,7 @@ bool TFrmPrincipalMT8::FormShow() {
     } catch (const std::exception&) {
         nroScript = 0;  // no structure version: as outdated as it gets
     }
-    if (nroScript < 7401) {
+    if (nroScript < kVersaoEstruturaMinima) {
         MessageBox box = aviso(
             "A Tabela de Definições (TABDEF) está desatualizada!!!\rEntre no Módulo Principal > "
             "Menu Atualização e efetue a atualização do mesmo!!!");

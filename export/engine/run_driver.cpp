@@ -49,15 +49,6 @@ std::string texto(const fb::Row& row, std::string_view column) {
     return apara(row[column].asString());
 }
 
-// The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
-std::optional<Date> dataTempestivo(std::string_view text) {
-    const std::string t = apara(text);
-    if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
-    for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (t[i] < '0' || t[i] > '9') return std::nullopt;
-    return Date::parse(t);
-}
-
 // The query of the funding sources, one part per kind of record, each limited to the run's
 // entity. FICHA is text in every part: the current account's number is text.
 std::string sqlFontesContas(const ExportRun& run, fb::Params& params) {
@@ -172,6 +163,15 @@ class Lembra : public Interaction {
 };
 
 }  // namespace
+
+// The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
+std::optional<Date> dataTempestivo(std::string_view text) {
+    const std::string t = apara(text);
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
+    for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    return Date::parse(t);
+}
 
 // ---- the form ----------------------------------------------------------------------------
 

@@ -46,6 +46,9 @@ struct ExportForm {
     std::string pasta() const;
 };
 
+// The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
+std::optional<Date> dataTempestivo(std::string_view text);
+
 // The entity items of cbent: "SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASC", each
 // "#0000 - NOME".
 std::vector<std::string> itensEntidade(BaseDados& dm);

@@ -4,6 +4,8 @@
 // the columns its layout declares.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -212,6 +214,50 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
     EXPECT_GT(logErros, 0) << log.out;
     EXPECT_EQ(logErros, erros) << log.out;
     EXPECT_EQ(logAdvertencias, advertencias) << log.out;
+
+    // The same run for a script: one JSON document on stdout, telling what the text told.
+    const CliResult json = runCli({"export", "--home", home.string(), "--out", out.string(),
+                                   "--type", "mensal", "--month", "05", "--log-format", "json"});
+    EXPECT_EQ(json.exitCode, last.exitCode) << json.err;
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(json.out);
+    } catch (const nlohmann::json::exception& e) {
+        FAIL() << e.what() << "\n" << json.out;
+    }
+    EXPECT_EQ(doc.at("exitCode"), json.exitCode);
+    EXPECT_EQ(doc.at("outcome"), "completed");
+    EXPECT_TRUE(doc.at("message").is_string());
+    const std::vector<Listed> listed = fileList(last.out);
+    const auto& files = doc.at("files");
+    ASSERT_EQ(files.size(), listed.size());
+    size_t written = 0;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(listed[i].arquivo);
+        EXPECT_EQ(files[i].at("arquivo"), listed[i].arquivo);
+        EXPECT_EQ(files[i].at("registros"), listed[i].registros);
+        EXPECT_EQ(files[i].at("status"), listed[i].status);
+        EXPECT_EQ(files[i].at("gravado"), listed[i].expectWritten());
+        EXPECT_EQ(files[i].at("gravado").get<bool>(),
+                  fs::exists(out / "MENSAL (05 - MAIO)" / listed[i].arquivo));
+        written += listed[i].expectWritten();
+    }
+    const auto& counts = doc.at("counts");
+    EXPECT_EQ(counts.at("files"), listed.size());
+    EXPECT_EQ(counts.at("written"), written);
+    EXPECT_EQ(counts.at("errors"), erros);
+    EXPECT_EQ(counts.at("warnings"), advertencias);
+    EXPECT_EQ(doc.at("errors"), erros);
+    EXPECT_EQ(doc.at("warnings"), advertencias);
+    // The log as LOG_ERROS.XML keeps it, accents and line breaks included.
+    const CliResult logJson = runCli({"log", "--home", home.string(), "--log-format", "json"});
+    ASSERT_EQ(logJson.exitCode, 0);
+    const auto saved = nlohmann::json::parse(logJson.out);
+    ASSERT_EQ(doc.at("log").size(), static_cast<size_t>(logErros + logAdvertencias));
+    ASSERT_EQ(saved.size(), doc.at("log").size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        for (const char* key : {"status", "arquivo", "registro", "descricao", "resolver"})
+            EXPECT_EQ(doc.at("log")[i].at(key), saved[i].at(key)) << i << " " << key;
 }
 
 // The execution of expenditure of May: every file of it has rows on the demo home, with its

@@ -112,6 +112,32 @@ TEST(CamIniUsuario, TerminalServicesCopiesOnceAndKeepsUserEdits) {
     EXPECT_EQ(NorvaIni::load().ano, "2013");
 }
 
+TEST(ProgramFolder, InstalledProgramsUseTheUsersDataFolderNeverTheirOwn) {
+    struct Case {
+        const char* exe;
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Run from a build or a copied folder: that folder, as on the workstations.
+        {"/work/build/app", "", "/home/ana", "/work/build/app"},
+        {"/srv/aplicmt", "/x", "/home/ana", "/srv/aplicmt"},
+        // Installed: the user's data folder.
+        {"/usr/bin", "", "/home/ana", "/home/ana/.local/share/aplicmt"},
+        {"/usr/local/bin", "", "/home/ana", "/home/ana/.local/share/aplicmt"},
+        {"/opt/aplicmt/bin", "", "/root", "/root/.local/share/aplicmt"},
+        {"/usr/bin", "/dados/xdg", "/home/ana", "/dados/xdg/aplicmt"},
+        // A relative XDG_DATA_HOME is not valid and is ignored.
+        {"/usr/bin", "xdg", "/home/ana", "/home/ana/.local/share/aplicmt"},
+        {"/usr/bin", "", "", std::filesystem::current_path().string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exe);
+        EXPECT_EQ(defaultProgramFolder(c.exe, c.xdg, c.home).string(), c.expected);
+    }
+}
+
 TEST(Conexao, OpensTheExerciseDatabaseNamedByNorvaIni) {
     Home home;
     const auto arq = home.dir / "NORVA_8" / "ARQ2014";

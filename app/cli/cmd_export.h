@@ -1,0 +1,15 @@
+// The export command's options turned into the export form's state, as the window would hold
+// it; no database, no file.
+#pragma once
+
+#include <string>
+
+#include "app/cli/commands.h"
+#include "export/engine/run_driver.h"
+
+namespace aplicmt::cli {
+
+// Fills `form` from `args`; the reason when a chosen file is not one of the type's.
+std::string exportForm(const ExportArgs& args, engine::ExportForm& form);
+
+}  // namespace aplicmt::cli
