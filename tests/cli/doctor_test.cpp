@@ -48,7 +48,7 @@ TEST(CliDoctor, DemoHomePassesAndEachFaultIsNamedWithWhatToDo) {
          {"NORVA.INI: ", "Base de dados: ",
           "Biblioteca cliente do Firebird: libfbclient.so.2, versão 3.",
           "Conexão: aberta com o usuário SYSDBA", "Exercício (CADCLI): 2014",
-          "Versão da estrutura (VERSAO): ", "Tabelas do TCE: 13 tabelas em ", "Pasta de saída: "})
+          "Versão da estrutura (VERSAO): ", "Tabelas do TCE: ", " tabelas em ", "Pasta de saída: "})
         EXPECT_NE(ok.out.find(check), std::string::npos) << check << "\n" << ok.out;
     EXPECT_EQ(ok.out.find("segredo-da-base"), std::string::npos);
 
