@@ -85,7 +85,7 @@ class ConfigReceita {
     std::array<std::unique_ptr<Pagina>, 3> paginas_;
 };
 
-// The court's revenue specification as the chooser lists it: read once from the APLIC folder
+// The court's table of revenue codes (ESPECIFICACAO_RECEITA) as the chooser lists it: read once from the APLIC folder
 // (the file name matched without case), ordered by code.
 class ReceitasTCE {
   public:

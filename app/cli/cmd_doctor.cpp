@@ -168,10 +168,10 @@ class Doctor {
         }
         std::string missing;
         size_t count = 0;
-        for (const auto& spec : demo::courtManifest(kAnoLayout)) {
+        for (const auto& tabela : demo::courtManifest(kAnoLayout)) {
             ++count;
-            if (!packet::findFileNoCase(pasta, spec.file))
-                missing += (missing.empty() ? "" : ", ") + spec.file;
+            if (!packet::findFileNoCase(pasta, tabela.file))
+                missing += (missing.empty() ? "" : ", ") + tabela.file;
         }
         if (missing.empty())
             ok("Tabelas do TCE", fmt::format("{} tabelas em {}", count, pasta));
