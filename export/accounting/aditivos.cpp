@@ -1,9 +1,5 @@
 #include "export/accounting/aditivos.h"
 
-#include <charconv>
-#include <cstdint>
-
-#include "data/errors.h"
 #include "data/funcoes.h"
 
 namespace aplicmt::accounting {
@@ -44,15 +40,13 @@ std::string onzeDigitos(std::string_view numeroAno) {
     return StrZero(11, trim(texto.substr(0, texto.find('/'))));
 }
 
-// The eleven digits as an integer; a number beyond the 32-bit range ends the run.
-int64_t inteiro(const std::string& onze) {
-    int64_t v = 0;
-    std::from_chars(onze.data(), onze.data() + onze.size(), v);
-    if (v > INT32_MAX) throw ConversionError("'" + onze + "' não é um inteiro válido");
-    return v;
-}
-
 constexpr const char* kZeros = "00000000000";
+
+// Whether eleven digits are all zeros. Compared as digits: a number that does not fit an
+// integer is still a number, not a reason to stop the run.
+bool zero(const std::string& onze) {
+    return onze == kZeros;
+}
 
 }  // namespace
 
@@ -90,11 +84,11 @@ void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrat
         run.Log("Tipo de Histórico do Aditamento Inválido. (Contrato: " + numero + ")",
                 std::string(dica) + " > Aba Aditamentos", q.RecNo());
     if (NatContrato == "1") {
-        if (n != kZeros) run.VarContNumero = n + "/" + ano;
+        if (!zero(n)) run.VarContNumero = n + "/" + ano;
         run.VarContNumAdit = a + "/" + (Empty(ano) ? run.Ano : ano);
         return;
     }
-    if (inteiro(n) == 0) {
+    if (zero(n)) {
         if (MostraErro)
             run.Log(
                 "Para Natureza de Contrato diferente de 1, o Numero do Contrato precisa ser "
@@ -103,7 +97,7 @@ void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrat
         return;
     }
     run.VarContNumero = n + "/" + ano;
-    if (inteiro(a) == 0) {
+    if (zero(a)) {
         if (MostraErro)
             run.Log(
                 "Para Natureza de Contrato diferente de 1, o Numero do Aditivo do Contratado "
@@ -147,10 +141,10 @@ std::string VerificaCONV_NumAditivo(engine::ExportRun& run, std::string_view Nat
     const std::string a = onzeDigitos(aditivo);
     run.VarConvNumero.clear();
     if (NatConvenio == "1") {
-        if (n != kZeros) run.VarConvNumero = n + "/" + ano;
-        return a == kZeros ? aditivo : a + "/" + ano;
+        if (!zero(n)) run.VarConvNumero = n + "/" + ano;
+        return zero(a) ? aditivo : a + "/" + ano;
     }
-    if (inteiro(n) == 0) {
+    if (zero(n)) {
         if (MostraErro)
             run.Log(
                 "Para Natureza de Convênio diferente de 1, o Numero do Convênio precisa ser "
@@ -159,7 +153,7 @@ std::string VerificaCONV_NumAditivo(engine::ExportRun& run, std::string_view Nat
         return {};
     }
     run.VarConvNumero = n + "/" + ano;
-    if (inteiro(a) == 0) {
+    if (zero(a)) {
         if (MostraErro)
             run.Log(
                 "Para Natureza de Convênio diferente de 1, o Numero do Aditivo do Convênio "

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "data/errors.h"
 #include "tests/accounting/exporter_fixture.h"
 
 namespace aplicmt::accounting {
@@ -72,6 +71,55 @@ TEST_F(AditivosTest, ContractAmendmentInForceInTheMonth) {
               (Lines{"1|00000000000/2013|1", "2|00001/13|2", "3||1", "4||1"}));
 }
 
+// The fragment and the row routine together, as every contract file uses them: what is
+// written for a contract as the months pass.
+TEST_F(AditivosTest, ContractNumbersWrittenAsTheMonthsPass) {
+    for (const char* c : {"0001/14", "0002/14", "0003/14"})
+        db.insert("CONTRATOS", {{"CODIGO", c}, {"EMPRESA", 1}, {"ANO", 2014}});
+    auto aditivo = [&](const char* contrato, const char* termo, const char* tipo) {
+        db.insert("CONTRATOSADITAMENTO", {{"CONTRATO", contrato},
+                                          {"TERMO", termo},
+                                          {"DTLAN", data(2014, 3, 10)},
+                                          {"DATAENCERRAMENTO", data(2014, 6, 30)},
+                                          {"TIPOHIST", tipo}});
+    };
+    aditivo("0002/14", "00012/14", "3 - Prazo");
+    aditivo("0003/14", "00013/14", "8 - Reajuste");
+    auto escritos = [&] {
+        fb::Params params;
+        run.CdsLog.clear();
+        run.SQL("SELECT CT.CODIGO AS CONT_NUMERO, CT.ANO AS CONT_ANO, " +
+                    PreparaSQL_CONT_NUMADITIVO(run, params) +
+                    "1 AS X FROM CONTRATOS CT ORDER BY CT.CODIGO",
+                false, params);
+        Lines out;
+        for (auto& q = run.CdsGeral; !q.Eof(); q.Next()) {
+            VerificaCONT_NumAditivo(run, q.AsString("CONT_NATUREZA"), true);
+            out.push_back(q.AsString("CONT_NUMADITIVO") + "|" + q.AsString("CONT_NATUREZA") + "|" +
+                          run.VarContNumero + "|" + run.VarContNumAdit);
+        }
+        for (const auto& e : run.CdsLog.entries())
+            out.push_back(std::to_string(e.REGISTRO) + ":" + e.DESCRICAO);
+        return out;
+    };
+    const std::string semAditivo = "00000000000/2014|1|00000000001/2014|00000000000/2014";
+    // April: the amendment launched in March is in force; an unknown kind is 99, reported,
+    // and its number still formed.
+    tipo(engine::GenerationType::Mensal, "04");
+    EXPECT_EQ(escritos(), (Lines{semAditivo, "00012/14|3|00000000002/2014|00000000012/2014",
+                                 "00013/14|99|00000000003/2014|00000000013/2014",
+                                 "3:Tipo de Histórico do Aditamento Inválido. (Contrato: "
+                                 "0003/14)"}));
+    // July, after it closed, and the initial load, which looks at January: the contract as
+    // signed.
+    for (auto [t, mes] : {std::pair{engine::GenerationType::Mensal, "07"},
+                          std::pair{engine::GenerationType::CargaInicial, "99"}}) {
+        tipo(t, mes);
+        EXPECT_EQ(escritos(), (Lines{semAditivo, "|1|00000000002/2014|00000000000/2014",
+                                     "|1|00000000003/2014|00000000000/2014"}));
+    }
+}
+
 TEST_F(AditivosTest, CovenantAmendmentNatureByItsKindOrItsChanges) {
     db.insert(
         "CADCONV",
@@ -119,6 +167,13 @@ TEST_F(AditivosTest, VerificaContNumAditivo) {
         {"9", "00012/14", "2013", "99",
          "00000000009/2013|00000000012/2014||Tipo de Histórico do Aditamento Inválido. "
          "(Contrato: 9)"},
+        // A term without a sixth and seventh digit leaves the century alone.
+        {"9", "00012", "2013", "2", "00000000009/2013|00000000012/20|"},
+        // Numbers beyond the integers still count as numbers: the last eleven digits.
+        {"123456789012/2013", "99999999999/14", "2013", "2", "23456789012/2013|99999999999/2099|"},
+        {"99999999999", "000000000000/14", "2013", "4",
+         "99999999999/2013|||Para Natureza de Contrato diferente de 1, o Numero do Aditivo do "
+         "Contratado (Contrato: 99999999999) não pode ser vazio"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
@@ -135,10 +190,6 @@ TEST_F(AditivosTest, VerificaContNumAditivo) {
             EXPECT_EQ(r, mostra ? esperado : esperado.substr(0, fim));
         }
     }
-    // An eleven-digit number beyond the integers the amendment check converts ends the run.
-    linha({"CONT_NUMERO", "CONT_NUMADITIVO", "CONT_ANO"},
-          {Value("99999999999"), Value("1/14"), Value("2013")});
-    EXPECT_THROW(VerificaCONT_NumAditivo(run, "2", true), ConversionError);
 }
 
 TEST_F(AditivosTest, VerificaConvNumAditivo) {
@@ -158,6 +209,7 @@ TEST_F(AditivosTest, VerificaConvNumAditivo) {
         {"15", "0", "2",
          "00000000015/2013|||Para Natureza de Convênio diferente de 1, o Numero do Aditivo do "
          "Convênio (Convênio: 15) não pode ser vazio"},
+        {"123456789012/2013", "99999999999/14", "3", "23456789012/2013|99999999999/2014|"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.esperado);
