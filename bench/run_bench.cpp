@@ -32,7 +32,7 @@
 #include "export/accounting/accounting.h"
 #include "export/accounting/receita.h"
 #include "export/engine/run_driver.h"
-#include "export/procurement_assets/procurement_assets.h"
+#include "export/exportadores.h"
 #include "tests/accounting/referencia/movimento_referencia.h"
 
 extern char** environ;
@@ -53,8 +53,7 @@ int childRun(const fs::path& home, const fs::path& out, const fs::path& queriesP
     setProgramFolder(home);
     auto dm = BaseDados::fromConfig();
     dm->Conexao();
-    accounting::registerAccounting();
-    procurement::registerProcurementAssets();
+    registerExporters();
     RecordingInteraction ui;  // every question answered no, as the command line's default
     RunRecorder recorder;
     RunDriver driver(*dm, ui, &recorder);
@@ -144,7 +143,7 @@ int childScan(const fs::path& home, const fs::path& queriesPath, const fs::path&
 int childReference(const fs::path& home, const fs::path& work) {
     setProgramFolder(home);
     auto dm = BaseDados::fromConfig();
-    accounting::registerAccounting();
+    registerExporters();
     RecordingInteraction ui;
     ExportRun run(*dm, ui);
     run.Ano = dm->Conexao().query("SELECT MEXER FROM CADCLI").at(0)[0].asString();

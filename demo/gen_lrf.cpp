@@ -1,5 +1,10 @@
 #include "demo/gen_lrf.h"
 
+#include <fmt/format.h>
+
+#include <iterator>
+#include <string_view>
+
 #include "data/value.h"
 
 namespace aplicmt::demo {
@@ -14,9 +19,107 @@ int64_t proximo(fb::Transaction& tr, const std::string& sql) {
     return rows.empty() || rows.front()[0].isNull() ? 1 : rows.front()[0].asInt() + 1;
 }
 
+// The health fund's spending in every group of the health files: one allocation of function 10
+// per group, copied from the fund's first allocation with the group's category, committed in
+// May, liquidated and amended in May and in June.
+void saude(fb::Transaction& tr, GeneratorStats& stats) {
+    const auto base = tr.query(
+        "SELECT FIRST 1 FICHA FROM DESDIS WHERE EMPRESA = 4 AND FUNCAO = '10' AND EXTRA = 'N' "
+        "ORDER BY FICHA");
+    const auto credor =
+        tr.query("SELECT MIN(CODIF) FROM DESFOR WHERE CODTIP = '01' AND INSMF IS NOT NULL");
+    const auto decretos =
+        tr.query("SELECT DECRETO FROM CADDECRETO WHERE DTLAN >= ? AND DTLAN < ? ORDER BY DTLAN",
+                 {Value(Date{kAno, 5, 1}), Value(Date{kAno, 7, 1})});
+    if (base.empty() || credor.empty() || decretos.size() < 2) return;
+    const Value modelo = base.front()[0];
+    struct Grupo {
+        const char* categoria;
+        const char* grupo;
+        const char* modalidade;
+        const char* elemento;
+        int64_t reais;
+    };
+    // Groups 1.11, 1.12, 1.13, 1.20, 1.30, 2.10 (works), 2.20 and 2.30.
+    static constexpr Grupo kGrupos[] = {
+        {"3", "1", "90", "11", 180000}, {"3", "1", "90", "01", 24000},
+        {"3", "1", "90", "03", 15000},  {"3", "1", "90", "16", 9000},
+        {"3", "2", "90", "21", 6000},   {"4", "4", "90", "51", 250000},
+        {"4", "5", "90", "66", 40000},  {"4", "6", "90", "71", 30000}};
+    int64_t ficha = proximo(tr, "SELECT MAX(FICHA) FROM DESDIS");
+    int64_t pkemp = proximo(tr, "SELECT MAX(PKEMP) FROM DESPES");
+    int64_t nempg = proximo(tr,
+                            "SELECT MAX(P.NEMPG) FROM DESPES P INNER JOIN DESDIS D ON D.FICHA = "
+                            "P.FICHA WHERE D.EMPRESA = 4");
+    int64_t nlanc = proximo(tr, "SELECT MAX(NLANC) FROM DESALD");
+    auto orc = tr.prepare(
+        "INSERT INTO DESORC (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, "
+        "PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, DOTAC, FONINDUSO, FONGRUPO, "
+        "FONCODIGO, FONRO) SELECT ?, EMPRESA, PODER, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, "
+        "PROGRAMA, PROJATIV, ?, ?, ?, ?, '00', ?, FONINDUSO, FONGRUPO, FONCODIGO, FONRO FROM "
+        "DESDIS WHERE FICHA = ?");
+    auto dis = tr.prepare(
+        "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, "
+        "PROGRAMA, PROJATIV, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, BALCO, EXTRA, "
+        "TIPO, DOTAC, REABERTURA, FONINDUSO, FONGRUPO, FONCODIGO, FONRO) SELECT ?, EMPRESA, "
+        "PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, ?, ?, ?, ?, '00', "
+        "BALCO, EXTRA, TIPO, ?, REABERTURA, FONINDUSO, FONGRUPO, FONCODIGO, FONRO FROM DESDIS "
+        "WHERE FICHA = ?");
+    auto emp = tr.prepare(
+        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, TPEM, VADEM, PRODU, CATEC, LICIT, "
+        "CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO, CODIF, PROCLIC, FRI, FRG, FRC, FONRO) "
+        "SELECT ?, ?, FICHA, ?, 'OR', ?, ?, ?, ?, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, "
+        "DESDOBRO, ?, ?, FONINDUSO, FONGRUPO, FONCODIGO, FONRO FROM DESDIS WHERE FICHA = ?");
+    auto liq = tr.prepare(
+        "INSERT INTO VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, DOC, PRODU) VALUES (?, ?, ?, ?, ?, ?)");
+    auto ald = tr.prepare(
+        "INSERT INTO DESALD (NLANC, FICHA, DECRETO, IE, VALOR, DTLAN, TIPO_MS, TIPO_RECURSO) "
+        "VALUES (?, ?, ?, 1, ?, ?, 'Suplementar', 'Anulação de Dotação')");
+    for (const Grupo& g : kGrupos) {
+        const Decimal dotac{g.reais * 100, 2}, empenho{g.reais * 100 / 2, 2};
+        const Decimal parcela{empenho.units / 2, 2}, alteracao{dotac.units / 10, 2};
+        // Personnel is bought without a procurement; the rest on the fund's auction.
+        const bool pessoal = std::string_view(g.grupo) == "1";
+        fb::Params classe{Value(g.categoria), Value(g.grupo), Value(g.modalidade),
+                          Value(g.elemento)};
+        fb::Params p{Value(ficha)};
+        p.insert(p.end(), classe.begin(), classe.end());
+        p.push_back(Value(dotac));
+        p.push_back(modelo);
+        orc.execute(p);
+        dis.execute(p);
+        const std::string catec =
+            fmt::format("{}.{}.{}.{}.00", g.categoria, g.grupo, g.modalidade, g.elemento);
+        emp.execute({Value(pkemp), Value(nempg), Value(Date{kAno, 5, 6}), Value(empenho),
+                     Value("Despesa do Fundo Municipal de Saúde"), Value(catec),
+                     Value(pessoal ? "NÃO SE APLICA" : "PREGÃO PRESENCIAL"), credor.front()[0],
+                     pessoal ? Value() : Value(fmt::format("{:03}/{}", 60 + nempg % 40, kAno)),
+                     Value(ficha)});
+        // Works name their kind of engineering service, as the fund's other works do.
+        tr.execute(
+            "UPDATE DESPES SET TCEMT_TIPOENG = '01', TCEMT_CODGOBRAS = 'OB' || PKEMP WHERE "
+            "PKEMP = ? AND ELEMENTO = '51'",
+            {Value(pkemp)});
+        for (int mes : {5, 6}) {
+            liq.execute({Value(pkemp), Value(mes - 4), Value(Date{kAno, mes, 20}), Value(parcela),
+                         Value(fmt::format("NF {}", 7000 + pkemp * 10 + mes)),
+                         Value("Liquidação do empenho")});
+            ald.execute({Value(nlanc++), Value(ficha), decretos[mes - 5][0],
+                         Value(Decimal{alteracao.units * (mes - 4), 2}),
+                         Value(Timestamp{Date{kAno, mes, 12}, Time{10, 0, 0, 0}})});
+        }
+        ++ficha, ++pkemp, ++nempg;
+    }
+    const size_t n = std::size(kGrupos);
+    for (const char* t : {"DESORC", "DESDIS", "DESPES"}) stats.rows.emplace_back(t, n);
+    stats.rows.emplace_back("VIEWLIQ", 2 * n);
+    stats.rows.emplace_back("DESALD", 2 * n);
+}
+
 }  // namespace
 
 void generateLrf(fb::Transaction& tr, GeneratorStats& stats) {
+    saude(tr, stats);
     // The accounting system keeps the allocation's category dotted, element included.
     tr.execute(
         "UPDATE DESDIS SET CATEC = CATEGORIA || '.' || GRUPO || '.' || MODALIDADE || '.' || "

@@ -54,16 +54,21 @@ class Planejamento {
             const char* natureza;
             Date aprovada;
         };
-        for (const Lei& l :
-             {Lei{1245, "07-PPA", {2013, 9, 27}}, Lei{1230, "06-LDO", {2013, 6, 28}},
-              Lei{1290, "05-LOA", {2013, 12, 10}}, Lei{1305, "12-Alteração da LOA", {2014, 5, 6}},
-              Lei{1310, "12-Alteração da LOA", {2014, 5, 12}},
-              Lei{1311, "13-Alteração da LDO", {2014, 5, 20}},
-              Lei{1312, "14-Alteração do PPA", {2014, 5, 20}}})
+        // Sphere and nature as the law form lists them: the court table's code, "-" and the
+        // first 27 characters of its description.
+        constexpr const char* kPpa = "07-Plano Plurianual - PPA";
+        constexpr const char* kLdo = "06-Lei de Diretrizes Orçamentá";
+        constexpr const char* kLoa = "05-Lei Orçamentária Anual - LO";
+        constexpr const char* kAlteraLoa = "12-Alteração da Lei Orçamentár";
+        for (const Lei& l : {Lei{1245, kPpa, {2013, 9, 27}}, Lei{1230, kLdo, {2013, 6, 28}},
+                             Lei{1290, kLoa, {2013, 12, 10}}, Lei{1305, kAlteraLoa, {2014, 5, 6}},
+                             Lei{1310, kAlteraLoa, {2014, 5, 12}},
+                             Lei{1311, "13-Alteração da Lei de Diretri", {2014, 5, 20}},
+                             Lei{1312, "14-Alteração do Plano Plurianu", {2014, 5, 20}}})
             insert("TCEMT_LEI",
                    {"EMPRESA", "LEI_NUMERO", "ESFERA", "NATUREZA", "DATAAPROVACAO", "LEI_ALTERA",
                     "LEI_DATAPUBLICACAO", "LEI_VEICCOMUNICACAO"},
-                   {Value(1), Value(l.numero), Value("Municipal"), Value(l.natureza),
+                   {Value(1), Value(l.numero), Value("3-Municipal"), Value(l.natureza),
                     Value(l.aprovada), Value("N"), Value(l.aprovada),
                     Value("Diário Oficial dos Municípios de Mato Grosso")});
     }

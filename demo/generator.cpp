@@ -322,6 +322,7 @@ class Generator {
         suppliers();
         planning();
         bank();
+        unofficialBanks();
         budget();
         expenditure();
         revenue();
@@ -607,6 +608,17 @@ class Generator {
                 }
             }
         }
+    }
+
+    // The cooperative banks the city hall keeps accounts in are not official: the law that
+    // authorises them, typed for the budget, the initial load and the month of the demo.
+    void unofficialBanks() {
+        Inserter ins(tr_, stats_, "TCEMT_BCONOF",
+                     {"EMPRESA", "CODIGO_BANCO", "LEI_NUMERO", "ANOLEI", "MESANO"});
+        for (const char* periodo : {"00", "99", "05"})
+            for (const char* banco : {"748", "756"})
+                ins({Value(1), Value(banco), Value(1187), Value("2013"),
+                     Value(fmt::format("{}/{}", periodo, kYear))});
     }
 
     const BankAccount& accountOf(int empresa, bool isCaixa) {
@@ -911,7 +923,7 @@ class Generator {
                       "FICHADEDUZ"});
         std::map<std::string, Decimal> forecast;
         int ficha = 10001, nlanc = 1;
-        bool semReferencia = false, anuladoNoCaixa = false;
+        bool semReferencia = false, anuladoNoCaixa = false, anuladoComRef = false;
         for (const auto& r : kRevenues) {
             const Decimal totor{int64_t(r.milhares) * 1000 * 100 * scale_, 2};
             forecast[r.codre] = forecast[r.codre] + totor;
@@ -963,13 +975,21 @@ class Generator {
                     // A cancellation; the first one of May of the city hall names no posting.
                     // The first posting of May in its cash is cancelled too, so that the cash
                     // cancellations have a row in the demo's month.
+                    // The next one in its bank accounts names its posting, so that the bank
+                    // cancellations of May have a clean row beside the fault.
                     const bool semRef = !semReferencia && m == 5 && r.empresa == 1 && !r.caixa;
+                    const bool comRef =
+                        semReferencia && !anuladoComRef && m == 5 && r.empresa == 1 && !r.caixa;
                     const bool noCaixa = !anuladoNoCaixa && m == 5 && r.empresa == 1 && r.caixa;
                     anuladoNoCaixa = anuladoNoCaixa || noCaixa;
-                    if (rng_.chance(2) || semRef || noCaixa) {
+                    anuladoComRef = anuladoComRef || comRef;
+                    const bool sorteada = rng_.chance(2);
+                    if (sorteada || semRef || noCaixa || comRef) {
                         semReferencia = semReferencia || semRef;
-                        const Decimal av = percentOf(v, rng_.between(5, 50));
-                        const Date da = addDays(d, rng_.between(0, 3 - (d.day > 25)));
+                        // Without drawing numbers, so the rest of the demo stays as it was.
+                        const bool fixa = comRef && !sorteada;
+                        const Decimal av = percentOf(v, fixa ? 10 : rng_.between(5, 50));
+                        const Date da = fixa ? d : addDays(d, rng_.between(0, 3 - (d.day > 25)));
                         rec({Value(nlanc++), Value(fRec), Value(acc.conta), Value(da),
                              Value(Timestamp{da, Time{}}), Value(-av),
                              Value("Estorno de arrecadação lançada em duplicidade"),

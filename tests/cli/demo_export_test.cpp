@@ -182,6 +182,9 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
             EXPECT_TRUE(found.count("ORGAO.XML"));
             EXPECT_TRUE(found.count("UNIDADE_ORCAMENTARIA.XML"));
         }
+        if (run.folder != "TEMPESTIVO") {
+            EXPECT_TRUE(found.count("BANCO_NAO_OFICIAL.XML"));
+        }
         if (run.folder == "TEMPESTIVO") {
             for (const char* f :
                  {"COMISSAO_PROC_LICIT.XML", "PROCESSO_LICITATORIO.XML",
@@ -258,6 +261,24 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
     for (size_t i = 0; i < saved.size(); ++i)
         for (const char* key : {"status", "arquivo", "registro", "descricao", "resolver"})
             EXPECT_EQ(doc.at("log")[i].at(key), saved[i].at(key)) << i << " " << key;
+
+    // The bank cancellations of May: the one that names no posting is reported and withholds
+    // the file, which keeps its clean rows when the errors are written all the same.
+    {
+        const CliResult r = runCli({"export", "--home", home.string(), "--out", out.string(),
+                                    "--type", "mensal", "--month", "05", "--only",
+                                    "ANULACAO_ESTORNO_REC_ARREC_BCO.XML", "--with-errors"});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const fs::path f = out / "MENSAL (05 - MAIO)" / "ANULACAO_ESTORNO_REC_ARREC_BCO.XML";
+        ASSERT_TRUE(fs::is_regular_file(f)) << r.out;
+        expectFieldsMatchLayout(f);
+        EXPECT_GT(packet::readPacket(f).rowCount(), 0u);
+        // One error: the cancellation without its posting.
+        const std::vector<Listed> anulacoes = fileList(r.out);
+        ASSERT_EQ(anulacoes.size(), 1u) << r.out;
+        EXPECT_EQ(anulacoes[0].status, "1 REGISTROS COM ERROS!");
+        EXPECT_EQ(packet::readPacket(f).rowCount(), static_cast<size_t>(anulacoes[0].registros));
+    }
 }
 
 // The execution of expenditure of May: every file of it has rows on the demo home, with its

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temp_dir.h"
@@ -28,6 +31,36 @@ TEST(CliLrf, DemoBimesterWritesTheTenFilesAndExitCodesFollowTheRun) {
                   std::string::npos);
     }
     EXPECT_NE(r.out.find("10 arquivo(s) criado(s) com sucesso!"), std::string::npos) << r.out;
+
+    // The health fund spends in every group in both months: liquidations in May and in June,
+    // and the budget of each month moved by its alterations.
+    auto linhas = [&](const char* f) {
+        std::vector<std::vector<std::string>> lidas;
+        std::istringstream in(readFile(out / f));
+        for (std::string l; std::getline(in, l);) {
+            std::vector<std::string> campos;
+            std::istringstream c(l);
+            for (std::string x; std::getline(c, x, ';');) campos.push_back(x);
+            lidas.push_back(campos);
+        }
+        return lidas;
+    };
+    const auto orcado = linhas("DSO_ORCD.TXT"), realizado = linhas("DSA_ORCD.TXT");
+    const std::vector<std::string> grupos = {"1.11", "1.12", "1.13", "1.20",
+                                             "1.30", "2.10", "2.20", "2.30"};
+    ASSERT_EQ(orcado.size(), grupos.size());
+    ASSERT_EQ(realizado.size(), grupos.size());
+    for (size_t i = 0; i < grupos.size(); ++i) {
+        SCOPED_TRACE(grupos[i]);
+        ASSERT_EQ(orcado[i].size(), 3u);  // the last ";" ends the line
+        ASSERT_EQ(realizado[i].size(), 6u);
+        EXPECT_EQ(realizado[i][0], grupos[i]);
+        EXPECT_NE(orcado[i][1], "0,00");
+        EXPECT_NE(realizado[i][1], "0,00");
+        EXPECT_NE(realizado[i][3], "0,00");
+        EXPECT_NE(realizado[i][2], orcado[i][1]);
+        EXPECT_NE(realizado[i][4], realizado[i][2]);
+    }
     EXPECT_NE(r.err.find("-- ############ REC_RZDA.TXT) ############"), std::string::npos);
 
     struct Caso {

@@ -104,11 +104,9 @@ TEST(DemoHome, CreatesWhatTheProgramOpens) {
         const auto esferas = form.itens(*form.campo("ESFERA"));
         const auto naturezas = form.itens(*form.campo("NATUREZA"));
         ASSERT_FALSE(naturezas.empty());
-        // The laws of the budget units (numbers 800 to 840).
-        const auto rows = conn->query(
-            "SELECT DISTINCT ESFERA, NATUREZA FROM TCEMT_LEI WHERE LEI_NUMERO BETWEEN ? AND ?",
-            {Value(800), Value(840)});
-        ASSERT_FALSE(rows.empty());
+        // Every law: those of the budget units and those of the plan, guidelines and budget.
+        const auto rows = conn->query("SELECT DISTINCT ESFERA, NATUREZA FROM TCEMT_LEI");
+        ASSERT_GT(rows.size(), 1u);
         for (const auto& lei : rows) {
             EXPECT_NE(std::find(esferas.begin(), esferas.end(), lei[0].asString()), esferas.end())
                 << lei[0].asString();
