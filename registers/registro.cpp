@@ -1,6 +1,7 @@
 #include "registers/registro.h"
 
 #include <algorithm>
+#include <set>
 
 #include "data/errors.h"
 #include "data/funcoes.h"
@@ -202,6 +203,7 @@ Estado Registro::estado() const {
     e.grade = nav;
     e.editores = !nav;
     e.fechar = true;
+    e.extra = d_.acaoExtra && (d_.extraEmEdicao ? !nav : nav);
     e.legendaFechar = nav ? d_.legendaFechar : d_.legendaCancelar;
     return e;
 }
@@ -301,12 +303,23 @@ bool Registro::confirmar() {
     // The working copy takes the row as it was sent; a table with a surrogate code is read
     // again so the new row shows the code the database gave it.
     auto& t = dados_.tabela;
+    const bool novo = inserindo_;
+    std::set<std::string> codigos;  // the codes before the save, to find the new row after it
+    if (novo && indice("CODIGO") == 0)
+        for (packet::RowId r : t.rows()) codigos.insert(t.value(r, 0).asString());
     const packet::RowId id = inserindo_ ? t.append() : t.row(atual_);
     for (size_t i = 0; i < edicao_.size(); ++i) t.set(id, static_cast<int>(i), edicao_[i]);
     t.mergeChangeLog();
     if (inserindo_) atual_ = static_cast<int>(linhas()) - 1;
     paraNavegacao();
-    if (indice("CODIGO") == 0) reler();
+    if (indice("CODIGO") == 0) {
+        reler();
+        // The code the database gave need not be the largest: the new row is the one whose
+        // code was not there before (the last such, should another user have added one too).
+        if (novo)
+            for (size_t i = 0; i < linhas(); ++i)
+                if (!codigos.count(t.value(t.row(i), 0).asString())) atual_ = static_cast<int>(i);
+    }
     preencheRotulos();
     mostra(d_.mensagens.gravado);
     return true;
@@ -467,6 +480,15 @@ std::vector<std::string> Registro::itens(const Campo& c) {
 void Registro::preencheRotulos() {
     rotulos_.clear();
     for (const auto& c : d_.campos) {
+        if (c.nomeAoLado && !vazio(c.coluna)) {
+            const auto n = Decimal::parse(AllTrim(texto(c.coluna)));
+            const auto rows =
+                n && n->scale == 0
+                    ? consulta("select nome from TABEMPRESA where empresa = ?", {Value(n->units)})
+                    : std::vector<fb::Row>{};
+            if (!rows.empty()) rotulos_[c.coluna] = rows[0][0].asString();
+            continue;
+        }
         if (c.tipo != TipoCampo::CodigoTI || vazio(c.coluna) || !temTabelaInterna(c.arquivoTI))
             continue;
         try {
@@ -486,6 +508,7 @@ bool Registro::pesquisar(const std::string& nome) {
             if (auto r = escolhe(TipoEscolha::Entidade, "Pesquisa Entidades",
                                  "SELECT EMPRESA,NOME FROM TABEMPRESA ORDER BY EMPRESA")) {
                 define(c->coluna, (*r)["EMPRESA"]);
+                if (c->nomeAoLado) rotulos_[c->coluna] = (*r)["NOME"].asString();
                 return true;
             }
             return false;
@@ -543,12 +566,19 @@ Saida Registro::sair(const std::string& nome) {
         const auto inteiro = Decimal::parse(v);
         const bool ehInteiro = inteiro && inteiro->scale == 0;
         switch (c->pesquisa) {
-            case TipoPesquisa::Entidade:
-                if (!ehInteiro || consulta("select empresa,nome from TABEMPRESA where empresa = ?",
-                                           {Value(inteiro->units)})
-                                      .empty())
+            case TipoPesquisa::Entidade: {
+                const auto rows =
+                    ehInteiro ? consulta("select empresa,nome from TABEMPRESA where empresa = ?",
+                                         {Value(inteiro->units)})
+                              : std::vector<fb::Row>{};
+                if (rows.empty()) {
+                    rotulos_.erase(nome);
                     pesquisar(nome);
+                } else if (c->nomeAoLado) {
+                    rotulos_[nome] = rows[0][1].asString();
+                }
                 break;
+            }
             case TipoPesquisa::Conselho: {
                 rotulos_[nome].clear();
                 if (vazio("EMPRESA")) break;

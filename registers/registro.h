@@ -70,6 +70,7 @@ struct Campo {
     int tamanhoMax = 0;  // characters the editor accepts; 0: the column's width
     // Bespoke check when the focus leaves the field, after the look-up of `pesquisa`.
     std::function<Saida(Registro&)> aoSair;
+    bool nomeAoLado = false;  // an entity field shows the entity's name beside it
 };
 
 struct Verificacao {
@@ -98,6 +99,13 @@ struct Mensagens {
     std::string tituloVerificacao = "Atenção";
 };
 
+// Editors laid out as a table: the fields from `primeiro` on, row by row, one per column,
+// under the titles of the columns (and of the parts that group them).
+struct Quadro {
+    std::string primeiro;  // empty: every editor in one column
+    std::vector<std::string> linhas, colunas, partes;
+};
+
 struct Descricao {
     std::string codigo;     // item of the manual-entry list ("01.00")
     std::string classe;     // the form's established name ("TFrmLeiManual")
@@ -121,9 +129,15 @@ struct Descricao {
     std::vector<std::string> bloqueadosAoAlterar;
     std::function<void(Registro&)> aoIncluir;      // defaults of a new row
     std::function<void(Registro&)> antesDeGravar;  // after the checks, before the row is sent
-    // A bespoke button of the form (the law import): caption and action.
+    // A bespoke button of the form (the law import): caption and action; enabled in browse
+    // mode, or in edit mode when `extraEmEdicao`.
     std::string legendaExtra;
     std::function<void(Registro&)> acaoExtra;
+    bool extraEmEdicao = false;
+    std::string titulo;                               // the window's caption; empty: the header
+    std::map<std::string, std::string> titulosGrade;  // grid titles that differ from the labels
+    std::vector<std::string> colunasValor;            // grid columns shown "#,0.00;-#,0.00"
+    Quadro quadro;
 };
 
 enum class Modo { Navegacao, Edicao };
@@ -131,7 +145,7 @@ enum class Modo { Navegacao, Edicao };
 // What the form shows enabled, by role.
 struct Estado {
     bool incluir = false, alterar = false, excluir = false, confirmar = false, fechar = true;
-    bool grade = true, editores = false;
+    bool grade = true, editores = false, extra = false;
     std::string legendaFechar;
 };
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -45,7 +46,7 @@ FrmRegistro::FrmRegistro(const Descricao& d, fb::Connection& conn, Interaction& 
     : QDialog(parent),
       registro_(std::make_unique<Registro>(d, conn, ui, escolhas, std::move(pathAplic))),
       ui_(ui) {
-    setWindowTitle(qs(d.cabecalho));
+    setWindowTitle(qs(d.titulo.empty() ? d.cabecalho : d.titulo));
     setObjectName(qs(d.classe));
     monta();
     acao([this] { registro_->abrir(); });
@@ -69,8 +70,8 @@ void FrmRegistro::monta() {
     auto* cab = aplicmt::ui::cabecalhoForm(qs(d.cabecalho));
     lay->addWidget(cab);
 
-    auto* form = new QFormLayout;
-    for (const Campo& c : d.campos) {
+    // The editor of a field, with its look-up button and the label beside it.
+    auto linhaDo = [this](const Campo& c) {
         QWidget* w = nullptr;
         const std::string col = c.coluna;
         switch (c.tipo) {
@@ -120,15 +121,50 @@ void FrmRegistro::monta() {
             linha->addWidget(b);
         }
         if (c.tipo == TipoCampo::CodigoTI || c.pesquisa == TipoPesquisa::Conselho ||
-            c.pesquisa == TipoPesquisa::Fornecedor) {
+            c.pesquisa == TipoPesquisa::Fornecedor || c.nomeAoLado) {
             auto* l = new QLabel;
             l->setObjectName(qs("Lab" + col));
             rotulos_[col] = l;
             linha->addWidget(l, 2);
         }
-        form->addRow(qs(c.rotulo), linha);
+        return linha;
+    };
+
+    auto* form = new QFormLayout;
+    QGridLayout* quadro = nullptr;
+    const Quadro& q = d.quadro;
+    int celula = 0;
+    for (const Campo& c : d.campos) {
+        if (!quadro && !q.primeiro.empty() && c.coluna == q.primeiro) {
+            // Parts over their columns, column titles, then one row per line title.
+            quadro = new QGridLayout;
+            const int cols = static_cast<int>(q.colunas.size());
+            const int porParte = q.partes.empty() ? cols : cols / static_cast<int>(q.partes.size());
+            for (size_t p = 0; p < q.partes.size(); ++p) {
+                auto* l = new QLabel(qs(q.partes[p]));
+                l->setAlignment(Qt::AlignCenter);
+                quadro->addWidget(l, 0, 1 + static_cast<int>(p) * porParte, 1, porParte);
+            }
+            for (int i = 0; i < cols; ++i) {
+                auto* l = new QLabel(qs(q.colunas[i]));
+                l->setWordWrap(true);
+                l->setAlignment(Qt::AlignCenter);
+                quadro->addWidget(l, 1, 1 + i);
+            }
+            for (size_t i = 0; i < q.linhas.size(); ++i)
+                quadro->addWidget(new QLabel(qs(q.linhas[i])), 2 + static_cast<int>(i), 0);
+        }
+        QHBoxLayout* linha = linhaDo(c);
+        if (!quadro) {
+            form->addRow(qs(c.rotulo), linha);
+            continue;
+        }
+        const int cols = std::max<int>(1, static_cast<int>(q.colunas.size()));
+        quadro->addLayout(linha, 2 + celula / cols, 1 + celula % cols);
+        ++celula;
     }
     lay->addLayout(form);
+    if (quadro) lay->addLayout(quadro);
 
     auto* botoes = new QHBoxLayout;
     auto botao = [&](const char* nome, const std::string& texto) {
@@ -149,16 +185,17 @@ void FrmRegistro::monta() {
     grade_ = new QTableView;
     grade_->setObjectName("Grade");
     modelo_ = new aplicmt::ui::PacketTableModel(this);
-    // The grid's titles are the fields' captions on the form.
-    std::map<std::string, std::string> rotulos;
+    // The grid's titles are the fields' captions on the form, unless the grid has its own.
+    std::map<std::string, std::string> rotulos = d.titulosGrade;
     for (const Campo& c : d.campos)
-        if (!c.rotulo.empty()) rotulos[c.coluna] = c.rotulo;
+        if (!c.rotulo.empty()) rotulos.emplace(c.coluna, c.rotulo);
     modelo_->setTitulos([rotulos](const std::string& coluna) {
         const auto it = rotulos.find(coluna);
         return it != rotulos.end() ? it->second : legendaColuna(coluna);
     });
     grade_->setModel(modelo_);
-    grade_->setItemDelegate(new PinturaGrade(grade_));
+    pintura_ = new PinturaGrade(grade_);
+    grade_->setItemDelegate(pintura_);
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -223,6 +260,10 @@ void FrmRegistro::carregaGrade() {
         if (ordem_ == idx + "Asc" || ordem_ == idx + "Dec")
             modelo_->setIndex(i, ordem_ == idx + "Dec");
     }
+    std::set<int> valores;
+    for (const auto& v : registro_->descricao().colunasValor)
+        if (const int i = t.fieldIndex(v); i >= 0) valores.insert(i);
+    pintura_->setColunasValor(std::move(valores));
     aplicmt::ui::ajustaColunas(grade_);
     if (registro_->atual() >= 0)
         grade_->setCurrentIndex(
@@ -271,7 +312,7 @@ void FrmRegistro::atualiza() {
     if (alterar_) alterar_->setEnabled(e.alterar);
     excluir_->setEnabled(e.excluir);
     confirmar_->setEnabled(e.confirmar);
-    if (extra_) extra_->setEnabled(e.incluir);
+    if (extra_) extra_->setEnabled(e.extra);
     fechar_->setEnabled(e.fechar);
     fechar_->setText(qs(e.legendaFechar));
     grade_->setEnabled(e.grade);

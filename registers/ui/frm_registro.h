@@ -19,6 +19,8 @@ class PacketTableModel;
 
 namespace aplicmt::registers::ui {
 
+class PinturaGrade;
+
 class FrmRegistro : public QDialog {
     Q_OBJECT
   public:
@@ -34,6 +36,7 @@ class FrmRegistro : public QDialog {
     QPushButton* btnExcluir() const { return excluir_; }
     QPushButton* btnConfirmar() const { return confirmar_; }
     QPushButton* btnFechar() const { return fechar_; }
+    QPushButton* btnExtra() const { return extra_; }
     QTableView* grade() const { return grade_; }
 
     void reject() override;  // Esc: only the closing button closes
@@ -61,6 +64,7 @@ class FrmRegistro : public QDialog {
     std::map<std::string, QWidget*> botoesPesquisa_;
     aplicmt::ui::PacketTableModel* modelo_ = nullptr;
     QTableView* grade_ = nullptr;
+    PinturaGrade* pintura_ = nullptr;
     QPushButton *incluir_ = nullptr, *alterar_ = nullptr, *excluir_ = nullptr,
                 *confirmar_ = nullptr, *fechar_ = nullptr, *extra_ = nullptr;
     std::string ordem_;  // the grid's index ("idxNOMEAsc"), kept across re-reads

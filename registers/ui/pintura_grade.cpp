@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "registers/configuracoes.h"
+
 namespace aplicmt::registers::ui {
 
 void PinturaGrade::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -14,6 +16,10 @@ void PinturaGrade::paint(QPainter* painter, const QStyleOptionViewItem& option,
         atual ? QColor(247, 222, 156)
               : (index.row() % 2 == 0 ? QColor(239, 239, 230) : QColor(247, 247, 239));
     painter->fillRect(o.rect, fundo);
+    if (valores_.count(index.column()) && !o.text.isEmpty()) {
+        o.text = QString::fromStdString(formataValor(Value(o.text.toStdString())));
+        o.displayAlignment = Qt::AlignRight;
+    }
     painter->setPen(Qt::black);
     painter->drawText(o.rect.adjusted(3, 0, -3, 0), int(o.displayAlignment) | Qt::AlignVCenter,
                       o.text);

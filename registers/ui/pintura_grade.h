@@ -2,14 +2,20 @@
 // cell 247,222,156, black text.
 #pragma once
 #include <QStyledItemDelegate>
+#include <set>
 
 namespace aplicmt::registers::ui {
 
 class PinturaGrade : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Columns of amounts, shown "#,0.00;-#,0.00" and to the right.
+    void setColunasValor(std::set<int> colunas) { valores_ = std::move(colunas); }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+  private:
+    std::set<int> valores_;
 };
 
 }  // namespace aplicmt::registers::ui
