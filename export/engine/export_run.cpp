@@ -592,6 +592,7 @@ void ExportRun::clearCaches() {
     packets_.clear();
     aplicPaths_.clear();
     familyCaches_.clear();
+    leis_.clear();
 }
 
 const fs::path& ExportRun::aplicPath(std::string_view Arquivo) {
@@ -887,18 +888,9 @@ std::string ExportRun::VerificaLEI(std::string_view tipo, std::string_view VarLe
             ano = "19" + ano;
     }
 
-    std::string sql = "SELECT FIRST 1 1 FROM TCEMT_LEI WHERE LEI_NUMERO = ?";
-    fb::Params params{Value(numero)};
-    if (!VarTipo.empty()) {
-        sql += " AND SUBSTRING(LPAD(NATUREZA, 2) FROM 1 FOR 2) IN (?)";
-        params.emplace_back(std::string(VarTipo));
-    }
-    // Entity "0" means every entity.
-    if (!VarEmp.empty() && VarEmp != "0") {
-        sql += " AND EMPRESA = ?";
-        params.emplace_back(std::string(VarEmp));
-    }
-    if (db_.Conexao().query(sql, params).empty() && MostraErro) {
+    // Whether the law is registered only matters to the warning: without it the result is
+    // the same, and nothing is asked.
+    if (MostraErro && !leiCadastrada(numero, VarTipo, VarEmp)) {
         std::string desc = "Lei não esta cadastrada na tabela de Leis (Lei: " + quoted(VarLei);
         if (!VarTipo.empty()) desc += " - Natureza: " + quoted(VarTipo);
         desc += ")";
@@ -909,6 +901,27 @@ std::string ExportRun::VerificaLEI(std::string_view tipo, std::string_view VarLe
             CdsGeral.RecNo());
     }
     return numero + "/" + ano;
+}
+
+bool ExportRun::leiCadastrada(const std::string& numero, std::string_view natureza,
+                              std::string_view empresa) {
+    // Entity "0" means every entity.
+    const bool todas = empresa.empty() || empresa == "0";
+    std::string chave = numero + '\n' + std::string(natureza) + '\n';
+    if (!todas) chave += empresa;
+    auto it = leis_.find(chave);
+    if (it != leis_.end()) return it->second;
+    std::string sql = "SELECT FIRST 1 1 FROM TCEMT_LEI WHERE LEI_NUMERO = ?";
+    fb::Params params{Value(numero)};
+    if (!natureza.empty()) {
+        sql += " AND SUBSTRING(LPAD(NATUREZA, 2) FROM 1 FOR 2) IN (?)";
+        params.emplace_back(std::string(natureza));
+    }
+    if (!todas) {
+        sql += " AND EMPRESA = ?";
+        params.emplace_back(std::string(empresa));
+    }
+    return leis_.emplace(std::move(chave), !db_.Conexao().query(sql, params).empty()).first->second;
 }
 
 std::string ExportRun::AchaCNPJFornecedor(std::string_view cnpj) {

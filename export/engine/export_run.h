@@ -233,7 +233,8 @@ class ExportRun {
     std::filesystem::path outputFolder() const;
     // Saves the log as LOG_ERROS.XML in PastaPrograma.
     void salvaLog() const;
-    // Forgets the court tables and written files read so far, and the families' answers.
+    // Forgets the court tables and written files read so far, the laws looked up and the
+    // families' answers.
     void clearCaches();
     // A slot where an exporter family keeps answers it worked out once for the whole run
     // (what a procurement's first item says, for instance); empty at the start of a run.
@@ -250,6 +251,10 @@ class ExportRun {
     void deleteOutput();
     void notifyCounters();
     void logaConflitosDocumentos();
+    // Whether TCEMT_LEI has the law (of the nature and entity when given); asked once per
+    // run for each law.
+    bool leiCadastrada(const std::string& numero, std::string_view natureza,
+                       std::string_view empresa);
 
     BaseDados& db_;
     Interaction& ui_;
@@ -262,6 +267,7 @@ class ExportRun {
     std::map<std::string, std::filesystem::path> aplicPaths_;        // PathAplic + name
     std::vector<std::string> conflitosDocumentos_;                   // found by VerificaDuplicidade
     std::map<std::string, std::any> familyCaches_;
+    std::unordered_map<std::string, bool> leis_;  // leiCadastrada's answers
 };
 
 // The current local date and time, to the millisecond.

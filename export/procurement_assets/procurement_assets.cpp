@@ -1,11 +1,13 @@
 #include "export/procurement_assets/procurement_assets.h"
 
 #include "export/procurement_assets/licitacao.h"
+#include "export/procurement_assets/patrimonio.h"
 
 namespace aplicmt::procurement {
 
 void registerProcurementAssets() {
     registerLicitacao();
+    registerPatrimonio();
 }
 
 }  // namespace aplicmt::procurement
