@@ -15,6 +15,7 @@
 #include "demo/gen_lrf.h"
 #include "demo/gen_planejamento.h"
 #include "demo/gen_licitacao.h"
+#include "demo/gen_patrimonio.h"
 #include "demo/inserter.h"
 
 namespace aplicmt::demo {
@@ -332,6 +333,7 @@ class Generator {
         generatePlanning(tr_, stats_);
         generateLrf(tr_, stats_);
         generateLicitacoes(tr_, stats_, opt_);
+        generatePatrimonio(tr_, stats_, opt_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

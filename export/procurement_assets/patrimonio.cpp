@@ -516,13 +516,14 @@ void BENS_IMOVEIS_EMPENHO(ExportRun& run) {
     ArquivoXML arq(run, kImoveisEmpenho);
     if (!arq) return;
     // The commitment of the asset's number, of its year of incorporation, with a value and
-    // not an estimate's.
+    // not an estimate's, on a budget line of the asset's entity: another entity's commitment
+    // of the same number is not the asset's.
     run.SQL("SELECT DISTINCT A.EMPRESA_PAT AS EMPRESA, " + exprGrupoChapa("A") +
                 " AS IMOV_MATRICULA, A.NEMPG_PAT AS EMP_NUMERO, EXTRACT(YEAR FROM D.DATAE) AS "
                 "ANOEMP, SUBSTRING(E.ORGAO FROM 1 FOR 2) AS ORG_CODIGO, E.UNIDADE AS UNOR_CODIGO "
                 "FROM PT_CADPAT A LEFT JOIN DESPES D ON D.NEMPG = A.NEMPG_PAT AND EXTRACT(YEAR "
                 "FROM D.DATAE) = EXTRACT(YEAR FROM A.DATAE_PAT) AND D.VADEM > 0 AND D.TPEM <> "
-                "'EX' LEFT JOIN DESDIS E ON E.FICHA = D.FICHA AND E.EMPRESA = A.EMPRESA_PAT "
+                "'EX' INNER JOIN DESDIS E ON E.FICHA = D.FICHA AND E.EMPRESA = A.EMPRESA_PAT "
                 "WHERE " +
                 noPeriodo("A.DATAE_PAT") + " AND A.BALCO_PAT LIKE " + std::string(kContaImoveis) +
                 " AND D.PKEMP IS NOT NULL ORDER BY 2, 3",

@@ -193,8 +193,20 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
                   "CONVIDADO_PROC_LICIT.XML", "MEMBRO_COMISSAO_PROC_LICIT.XML"})
                 EXPECT_TRUE(found.count(f)) << f;
         }
+        if (run.folder == "CARGA_INICIAL") {
+            for (const char* f :
+                 {"BENS_IMOVEIS.XML", "BENS_MOVEIS.XML", "COMODATO_BENS.XML",
+                  "ITEM_COMODATO_BENS_IMOVEIS.XML", "ITEM_COMODATO_BENS_MOVEIS.XML"})
+                EXPECT_TRUE(found.count(f)) << f;
+        }
         if (run.folder == "MENSAL (05 - MAIO)") {
             EXPECT_TRUE(found.count("FORNECEDOR_SANCAO.XML"));
+            for (const char* f :
+                 {"BAIXA_BENS_IMOVEIS.XML", "BAIXA_BENS_MOVEIS.XML", "BENS_IMOVEIS.XML",
+                  "BENS_IMOVEIS_EMPENHO.XML", "BENS_MOVEIS.XML", "BENS_MOVEIS_EMPENHO.XML",
+                  "COMODATO_BENS.XML", "ITEM_COMODATO_BENS_IMOVEIS.XML",
+                  "ITEM_COMODATO_BENS_MOVEIS.XML"})
+                EXPECT_TRUE(found.count(f)) << f;
         }
     }
 

@@ -392,6 +392,14 @@ TEST_F(PatrimonioTest, CommitmentFilesWriteTheUnitWithThreeDigits) {
                   {{"CODIGO_PAT_PTE", n}, {"NEMPG_PTE", 40 + n}, {"ANOEMP_PTE", 2014}});
         bem({10 + n, fmt::format("{:04}", n).c_str(), kImovel}, {{"NEMPG_PAT", 40 + n}});
     }
+    // The same number committed by another entity is not the city hall's asset's.
+    db.insert("DESDIS", {{"FICHA", 90}, {"EMPRESA", 2}, {"ORGAO", "01"}, {"UNIDADE", "001"}});
+    db.insert("DESPES", {{"PKEMP", 90},
+                         {"NEMPG", 41},
+                         {"FICHA", 90},
+                         {"DATAE", data(2014, 2, 3)},
+                         {"TPEM", "OR"},
+                         {"VADEM", reais(80)}});
     BENS_MOVEIS_EMPENHO(run);
     BENS_IMOVEIS_EMPENHO(run);
     for (const char* file : {"BENS_MOVEIS_EMPENHO.XML", "BENS_IMOVEIS_EMPENHO.XML"}) {
