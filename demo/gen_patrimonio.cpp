@@ -177,7 +177,7 @@ class Patrimonio {
 
     // What the city hall held before 2014: the initial load's register and loans.
     void anteriores() {
-        const int compras = 12 * scale_;
+        const int compras = 30 * scale_;
         for (int i = 0; i < compras; ++i) {
             Bem b = compra(Date{2006 + i % 8, 1 + i % 12, 1 + i % 27}, i,
                            int64_t(350 + (i * 137) % 4200) * 100);
@@ -218,7 +218,7 @@ class Patrimonio {
 
         // Immovable: bought, found in the balance with the reason, one typed without its
         // location (a warning of the initial load), one lent and one received.
-        const int imoveis = 2 * scale_;
+        const int imoveis = 3 * scale_;
         for (int i = 0; i < imoveis; ++i)
             bem(imovel("C", Date{2007 + i % 6, 3 + i % 9, 10}, i, int64_t(90000 + i * 7500) * 100));
         Bem balanco = imovel("I", Date{2009, 12, 31}, 0, 42000000);
@@ -240,7 +240,7 @@ class Patrimonio {
     // May 2014: purchases with their commitments, a donation, a balance incorporation, loans
     // and the month's write-offs.
     void maio() {
-        const int compras = 4 * scale_;
+        const int compras = 5 * scale_;
         for (int i = 0; i < compras; ++i) {
             Bem b =
                 compra(Date{2014, 5, 2 + i % 26}, 100 + i, int64_t(900 + (i * 211) % 3100) * 100);

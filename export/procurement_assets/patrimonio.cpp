@@ -195,11 +195,16 @@ std::string unidade(const QueryResult& q) {
     return Empty(u) ? std::string() : StrZero(3, u);
 }
 
-// The assets a register lists, in the account `conta`, appended to `params`: in the initial
-// load those incorporated before the exercise and not written off before it; in the monthly
-// run those incorporated in the month, kept however late in the year they are written off, so
-// that the month made again later still has them. Assets received on loan are not the
-// entity's; a loan without its kind typed is still listed.
+// The assets of the registers with their sector and department.
+constexpr std::string_view kDoRegistro =
+    " FROM PT_CADPAT A INNER JOIN PT_CADPATS B ON B.CODIGO_SET = A.CODIGO_SET_PAT INNER JOIN "
+    "PT_CADPATD C ON C.CODIGO_DES = B.CODIGO_DES_SET";
+
+// The assets a register lists (those with a movement), in the account `conta`, appended to
+// `params`: in the initial load those incorporated before the exercise and not written off before
+// it; in the monthly run those incorporated in the month, kept however late in the year they are
+// written off, so that the month made again later still has them. Assets received on loan are not
+// the entity's; a loan without its kind typed is still listed.
 std::string periodoRegistro(const ExportRun& run, std::string_view conta, fb::Params& params) {
     std::string w;
     Value desde;
@@ -214,7 +219,10 @@ std::string periodoRegistro(const ExportRun& run, std::string_view conta, fb::Pa
         params.insert(params.end(), mes.begin(), mes.end());
     }
     params.push_back(desde);
-    return w + " AND A.BALCO_PAT LIKE " + std::string(conta) +
+    return w +
+           " AND EXISTS (SELECT 1 FROM PT_MOVBEM D WHERE D.CODIGO_PAT_MOV = A.CODIGO_PAT) "
+           "AND A.BALCO_PAT LIKE " +
+           std::string(conta) +
            " AND (A.DTPAG_PAT IS NULL OR A.CODIGO_BAI_PAT IS NULL OR A.DTPAG_PAT >= ?) AND NOT "
            "(COALESCE(A.ORIG_PAT, '') = 'O' AND COALESCE(UPPER(A.ORIGTIPO_PAT), '') = "
            "'RECEBIDO')";
@@ -466,10 +474,8 @@ void BENS_IMOVEIS(ExportRun& run) {
         "A.NOME_DOACAO_PAT AS IMOV_NOMEPESSOA, SUBSTRING(A.LEI_PAT FROM 1 FOR 5) AS LEI_NUMERO, "
         "SUBSTRING(A.LEI_PAT FROM 7 FOR 4) AS ANOLEI, SUBSTRING(C.ORGAO_DES FROM 1 FOR 2) AS "
         "ORG_CODIGO, C.UNIDADE_DES AS UNOR_CODIGO, A.NEMPG_PAT AS EMP_NUMERO, EXTRACT(YEAR FROM "
-        "A.DATAE_PAT) AS ANOEMPENHO FROM PT_CADPAT A INNER JOIN PT_MOVBEM D ON "
-        "D.CODIGO_PAT_MOV = A.CODIGO_PAT INNER JOIN PT_CADPATS B ON B.CODIGO_SET = "
-        "A.CODIGO_SET_PAT INNER JOIN PT_CADPATD C ON C.CODIGO_DES = B.CODIGO_DES_SET LEFT JOIN "
-        "DESFOR DF ON DF.CODIF = A.CODIGO_CAR_PAT WHERE " +
+        "A.DATAE_PAT) AS ANOEMPENHO" +
+        std::string(kDoRegistro) + " LEFT JOIN DESFOR DF ON DF.CODIF = A.CODIGO_CAR_PAT WHERE " +
         periodoRegistro(run, kContaImoveis, params) + " ORDER BY 2";
     run.SQL(sql, true, params);
     Fornecedores fornecedores(run);
@@ -548,10 +554,9 @@ void BENS_MOVEIS(ExportRun& run) {
         "VARCHAR(40)) AS CODIGO, SUBSTRING(A.DISCR_PAT FROM 1 FOR 120) AS MOV_DESCRICAO, " +
         valor + ", CAST(A.DATAE_PAT AS DATE) AS MOV_DATAAQUISICAO, " + exprTipoAquisicao("A") +
         " AS MOV_TIPOAQUISICAO, A.CPFCNPJ_DOACAO_PAT AS MOV_CPF_CNPJPESSOA, A.NOME_DOACAO_PAT "
-        "AS MOV_NOMEPESSOA, A.NOTA_PAT AS MOV_NUMNF FROM PT_CADPAT A INNER JOIN PT_MOVBEM D ON "
-        "D.CODIGO_PAT_MOV = A.CODIGO_PAT INNER JOIN PT_CADPATS B ON B.CODIGO_SET = "
-        "A.CODIGO_SET_PAT INNER JOIN PT_CADPATD C ON C.CODIGO_DES = B.CODIGO_DES_SET WHERE " +
-        periodoRegistro(run, kContaMoveis, params) + " ORDER BY 2";
+        "AS MOV_NOMEPESSOA, A.NOTA_PAT AS MOV_NUMNF" +
+        std::string(kDoRegistro) + " WHERE " + periodoRegistro(run, kContaMoveis, params) +
+        " ORDER BY 2";
     run.SQL(sql, true, params);
     Fornecedores fornecedores(run);
     const Date desde2006{2006, 1, 1};

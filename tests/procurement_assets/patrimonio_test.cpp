@@ -268,6 +268,15 @@ TEST_F(PatrimonioTest, RegisterValueAndWhoIsListed) {
     bem({4, "0004", kMovel, "O", data(2010, 2, 1)}, {{"ORIGTIPO_PAT", "recebido"}});
     bem({5, "0005", kMovel, "O", data(2010, 2, 1)});
     bem({6, "0006", kMovel, "C", data(2014, 1, 2)});
+    // Without any movement: not in the register.
+    db.insert("PT_CADPAT", {{"CODIGO_PAT", 7},
+                            {"EMPRESA_PAT", 1},
+                            {"CODIGO_GRU_PAT", "01"},
+                            {"CHAPA_PAT", "0007"},
+                            {"DATAE_PAT", data(2010, 2, 1)},
+                            {"ORIG_PAT", "C"},
+                            {"BALCO_PAT", kMovel},
+                            {"CODIGO_SET_PAT", 1}});
     BENS_MOVEIS(run);
     EXPECT_EQ(column("BENS_MOVEIS.XML", 0),
               (Lines{"00000000000000010001", "00000000000000010003", "00000000000000010005"}));
