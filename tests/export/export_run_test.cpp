@@ -370,6 +370,10 @@ TEST_F(RunTest, CancelSkipsTheFilesAfterTheCurrentOne) {
 }
 
 TEST_F(RunTest, VerificaLEI) {
+    // Reporting nothing, the law is not looked up: its number is the answer even where the
+    // database has no table of laws.
+    EXPECT_EQ(run.VerificaLEI("PATRIMONIO", "12", false, "", "1", "2013"), "00012/2013");
+    EXPECT_TRUE(run.CdsLog.empty());
     db.script(
         "CREATE TABLE TCEMT_LEI (LEI_NUMERO VARCHAR(5), NATUREZA VARCHAR(30), EMPRESA "
         "INTEGER);"
