@@ -239,3 +239,7 @@ CREATE VIEW VIEWVAPAG (PKEMP, NUMSUB, VALOR) AS
 /* Economic category of an allocation, dotted as the accounting system keeps
    it ("3.1.90.11"). DESPES has a CATEC too: queries joining both qualify it. */
 ALTER TABLE DESDIS ADD CATEC VARCHAR(20);
+
+/* The date a sub-commitment was paid, as the covenant accountability reports
+   it. ORDPAG has a DTPAG too: queries joining both qualify it. */
+ALTER TABLE DESSUB ADD DTPAG DATE;

@@ -109,6 +109,15 @@ void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrat
     run.VarContNumAdit = a + "/20" + substrChars(OnlyDigit(aditivo), 5, 2);
 }
 
+std::string naturezaAditivoConvenio(std::string_view a) {
+    const std::string x(a);
+    return "CASE WHEN " + x + ".TIPOHIST IS NOT NULL THEN SUBSTRING(" + x +
+           ".TIPOHIST FROM 1 FOR 1) WHEN " + x + ".VALOR <> 0 AND " + x +
+           ".DATAENCERRAMENTO > CV.DTVENC THEN '4' WHEN " + x + ".VALOR = 0 AND " + x +
+           ".DATAENCERRAMENTO > CV.DTVENC THEN '3' WHEN " + x + ".VALOR <> 0 AND " + x +
+           ".DATAENCERRAMENTO = CV.DTVENC THEN '2' ELSE '5' END";
+}
+
 std::string PreparaSQL_CONV_NUMADITIVO(const engine::ExportRun& run, fb::Params& params) {
     const std::string algum =
         "(SELECT FIRST 1 CC.TERMO FROM CADCONVADITAMENTO CC WHERE CC.CONVENIO = CV.CONVENIO) IS "
@@ -119,15 +128,12 @@ std::string PreparaSQL_CONV_NUMADITIVO(const engine::ExportRun& run, fb::Params&
                       "CADCONVADITAMENTO H WHERE H.CONVENIO = CV.CONVENIO" +
                       emVigor("H", params, run) +
                       ") FROM 12 FOR 8), '00000000000/'||CV.ANO) END AS CONV_NUMADITIVO, ";
-    const std::string data = "COALESCE(CC.DTLAN, '01.01.2013')||';'||";
-    sql += "CASE WHEN " + algum + " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 CASE WHEN " +
-           "CC.TIPOHIST IS NOT NULL THEN " + data + "SUBSTRING(CC.TIPOHIST FROM 1 FOR 1) " +
-           "WHEN CC.VALOR <> 0 AND CC.DATAENCERRAMENTO > CV.DTVENC THEN " + data + "'4' " +
-           "WHEN CC.VALOR = 0 AND CC.DATAENCERRAMENTO > CV.DTVENC THEN " + data + "'3' " +
-           "WHEN CC.VALOR <> 0 AND CC.DATAENCERRAMENTO = CV.DTVENC THEN " + data + "'2' " +
-           "ELSE " + data +
-           "'5' END AS NATUREZA FROM CADCONVADITAMENTO CC WHERE CC.CONVENIO = " + "CV.CONVENIO" +
-           emVigor("CC", params, run) + ") FROM 12 FOR 2), '1') END AS " + "CONV_NATUREZA, ";
+    sql += "CASE WHEN " + algum +
+           " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 COALESCE(CC.DTLAN, "
+           "'01.01.2013')||';'||" +
+           naturezaAditivoConvenio("CC") +
+           " AS NATUREZA FROM CADCONVADITAMENTO CC WHERE CC.CONVENIO = CV.CONVENIO" +
+           emVigor("CC", params, run) + ") FROM 12 FOR 2), '1') END AS CONV_NATUREZA, ";
     return sql;
 }
 

@@ -22,6 +22,10 @@ void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrat
 
 // CONV_NUMADITIVO and CONV_NATUREZA of the covenant aliased CV (and its DTVENC), as above.
 std::string PreparaSQL_CONV_NUMADITIVO(const engine::ExportRun& run, fb::Params& params);
+// The nature of the covenant amendment aliased `a` (its covenant aliased CV): the first
+// character of its kind, else by its value and closing date against the covenant's due date:
+// 4 both changed, 3 only the date moved, 2 only the value, 5 anything else.
+std::string naturezaAditivoConvenio(std::string_view a);
 // The covenant's amendment number as written; sets VarConvNumero. Reads CONV_NUMERO,
 // CONV_NUMADITIVO and ANOCONVENIO of the current CdsGeral row.
 std::string VerificaCONV_NumAditivo(engine::ExportRun& run, std::string_view NatConvenio,

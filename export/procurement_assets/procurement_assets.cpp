@@ -1,5 +1,6 @@
 #include "export/procurement_assets/procurement_assets.h"
 
+#include "export/procurement_assets/convenio.h"
 #include "export/procurement_assets/licitacao.h"
 #include "export/procurement_assets/patrimonio.h"
 
@@ -8,6 +9,7 @@ namespace aplicmt::procurement {
 void registerProcurementAssets() {
     registerLicitacao();
     registerPatrimonio();
+    registerConvenio();
 }
 
 }  // namespace aplicmt::procurement
