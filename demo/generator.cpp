@@ -16,6 +16,7 @@
 #include "demo/gen_planejamento.h"
 #include "demo/gen_licitacao.h"
 #include "demo/gen_patrimonio.h"
+#include "demo/gen_convenio.h"
 #include "demo/inserter.h"
 
 namespace aplicmt::demo {
@@ -334,6 +335,7 @@ class Generator {
         generateLrf(tr_, stats_);
         generateLicitacoes(tr_, stats_, opt_);
         generatePatrimonio(tr_, stats_, opt_);
+        generateConvenios(tr_, stats_, opt_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

@@ -206,23 +206,22 @@ void CONVENIO(ExportRun& run) {
         "CONV_DATAVENCIMENTO, CAST(SUBSTRING(CV.ESPECIF FROM 1 FOR 255) AS VARCHAR(255)) AS "
         "CONV_OBJETIVO, CAST(CV.DTPUB AS DATE) AS CONV_DATAPUBLICACAO, CAST(NULL AS VARCHAR(1)) "
         "AS CONV_TIPOADITIVOVALOR, CV.VALOR AS CONV_VALOR, " +
-        colunasDaConta(run) +
-        "LEFT JOIN CADCONVADITAMENTO C ON C.CONVENIO = CV.CONVENIO WHERE" +
+        colunasDaConta(run) + "LEFT JOIN CADCONVADITAMENTO C ON C.CONVENIO = CV.CONVENIO WHERE" +
         clausulaConvenio(run, params);
     // Each amendment row carries its own amendment: its term and the nature of its own
     // changes, so that two amendments of one period never share a number.
-    sql += " UNION ALL SELECT DISTINCT 'ADITIVOS DO CONVENIO '||CV.CONVENIO AS TIPO, CV.EMPRESA, "
-           "CV.NUMCONV AS CONV_NUMERO, CV.ANO AS ANOCONVENIO, SUBSTRING(C.TERMO FROM 1 FOR 8) AS "
-           "CONV_NUMADITIVO, " +
-           accounting::naturezaAditivoConvenio("C") + " AS CONV_NATUREZA, " + colunasDoConvenio() +
-           "CAST(C.DTLAN AS DATE) AS CONV_DATAASSINATURA, CAST(C.DATAENCERRAMENTO AS DATE) AS "
-           "CONV_DATAVENCIMENTO, CAST(SUBSTRING(C.DESCRICAO FROM 1 FOR 255) AS VARCHAR(255)) AS "
-           "CONV_OBJETIVO, CAST(COALESCE(C.DTPUBL, C.DTLAN) AS DATE) AS CONV_DATAPUBLICACAO, "
-           "CAST(CASE WHEN C.VALOR > 0 THEN '1' WHEN C.VALOR < 0 THEN '2' END AS VARCHAR(1)) AS "
-           "CONV_TIPOADITIVOVALOR, C.VALOR AS CONV_VALOR, " +
-           colunasDaConta(run) +
-           "INNER JOIN CADCONVADITAMENTO C ON C.CONVENIO = CV.CONVENIO WHERE" +
-           clausulaAditivo(run, params);
+    sql +=
+        " UNION ALL SELECT DISTINCT 'ADITIVOS DO CONVENIO '||CV.CONVENIO AS TIPO, CV.EMPRESA, "
+        "CV.NUMCONV AS CONV_NUMERO, CV.ANO AS ANOCONVENIO, SUBSTRING(C.TERMO FROM 1 FOR 8) AS "
+        "CONV_NUMADITIVO, " +
+        accounting::naturezaAditivoConvenio("C") + " AS CONV_NATUREZA, " + colunasDoConvenio() +
+        "CAST(C.DTLAN AS DATE) AS CONV_DATAASSINATURA, CAST(C.DATAENCERRAMENTO AS DATE) AS "
+        "CONV_DATAVENCIMENTO, CAST(SUBSTRING(C.DESCRICAO FROM 1 FOR 255) AS VARCHAR(255)) AS "
+        "CONV_OBJETIVO, CAST(COALESCE(C.DTPUBL, C.DTLAN) AS DATE) AS CONV_DATAPUBLICACAO, "
+        "CAST(CASE WHEN C.VALOR > 0 THEN '1' WHEN C.VALOR < 0 THEN '2' END AS VARCHAR(1)) AS "
+        "CONV_TIPOADITIVOVALOR, C.VALOR AS CONV_VALOR, " +
+        colunasDaConta(run) + "INNER JOIN CADCONVADITAMENTO C ON C.CONVENIO = CV.CONVENIO WHERE" +
+        clausulaAditivo(run, params);
     run.SQL(sql, true, params);
 
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
@@ -415,12 +414,13 @@ void PRESTACAO_CONTAS_CONVENIO(ExportRun& run) {
         const std::string aditivo = VerificaCONV_NumAditivo(run, q.AsString("CONV_NATUREZA"), true);
         const std::string origem = q.AsString("PCCONV_ORIGEMRECURSO");
         if (Empty(origem))
-            run.Log("Origem do Recurso do da Prestação do Convênio não pode ser vazia (Convênio "
-                    "n.º " +
-                        q.AsString("CONV_NUMERO") + ")",
-                    "Módulo Contas > Prestação de Contas > AUX/SUBVENÇÃO/CONTRIBUIÇÕES - "
-                    "CONCEDIDOS > Prestação de Contas ",
-                    q.RecNo());
+            run.Log(
+                "Origem do Recurso do da Prestação do Convênio não pode ser vazia (Convênio "
+                "n.º " +
+                    q.AsString("CONV_NUMERO") + ")",
+                "Módulo Contas > Prestação de Contas > AUX/SUBVENÇÃO/CONTRIBUIÇÕES - "
+                "CONCEDIDOS > Prestação de Contas ",
+                q.RecNo());
         const std::string oficio = q.AsString("PCCONV_DATAOFICIOENCAMIN");
         const bool reprovada = AllTrim(q.AsString("PCCONV_APROVADA")) == "N";
         arq.add({{"CONV_Numero", run.VarConvNumero},

@@ -141,30 +141,6 @@ class EmpenhoTest : public ExporterTest {
             "'S', 'Pagamento') MATCHING (ORDPG)",
             {Value(ordpg), dia, dia});
     }
-
-    // Chosen columns of a written file, joined by "|".
-    Lines colunas(const std::string& file, const std::vector<std::string>& nomes) {
-        Lines out;
-        auto path = packet::findFileNoCase(run.outputFolder(), file);
-        if (!path) {
-            ADD_FAILURE() << file << " was not written";
-            return out;
-        }
-        const packet::Table t = packet::readPacket(*path);
-        for (packet::RowId r : t.rows()) {
-            std::string line;
-            for (size_t i = 0; i < nomes.size(); ++i)
-                line += (i ? "|" : "") + std::string(t.text(r, t.field(nomes[i])));
-            out.push_back(line);
-        }
-        return out;
-    }
-    // The log's descriptions (hint left out), with their status.
-    Lines mensagens() const {
-        Lines out;
-        for (const auto& e : run.CdsLog.entries()) out.push_back(e.STATUS + "|" + e.DESCRICAO);
-        return out;
-    }
 };
 
 TEST(EmpenhoLayouts, FieldsOfEveryFile) {

@@ -24,8 +24,8 @@ inline std::string layoutText(const std::string& file) {
     const packet::Table t = engine::layoutDataset(file);
     std::string fields;
     for (const auto& f : t.fields())
-        fields += (fields.empty() ? "" : " ") + f.name + ":" +
-                  std::string(packet::className(f)) + ":" + std::to_string(f.width);
+        fields += (fields.empty() ? "" : " ") + f.name + ":" + std::string(packet::className(f)) +
+                  ":" + std::to_string(f.width);
     return fields;
 }
 
@@ -78,6 +78,32 @@ class ExporterTest : public ::testing::Test {
             }
             out.push_back(line);
         }
+        return out;
+    }
+    // Chosen columns of a written file (every column when none is named), one row a line,
+    // cells joined by "|", a null cell empty.
+    std::vector<std::string> colunas(const std::string& file, std::vector<std::string> nomes = {}) {
+        std::vector<std::string> out;
+        auto path = packet::findFileNoCase(run.outputFolder(), file);
+        if (!path) {
+            ADD_FAILURE() << file << " was not written";
+            return out;
+        }
+        const packet::Table t = packet::readPacket(*path);
+        if (nomes.empty())
+            for (const auto& f : t.fields()) nomes.push_back(f.name);
+        for (packet::RowId r : t.rows()) {
+            std::string line;
+            for (size_t i = 0; i < nomes.size(); ++i)
+                line += (i ? "|" : "") + std::string(t.text(r, t.field(nomes[i])));
+            out.push_back(line);
+        }
+        return out;
+    }
+    // The log's descriptions (hint left out), with their status.
+    std::vector<std::string> mensagens() const {
+        std::vector<std::string> out;
+        for (const auto& e : run.CdsLog.entries()) out.push_back(e.STATUS + "|" + e.DESCRICAO);
         return out;
     }
     bool written(const std::string& file) {

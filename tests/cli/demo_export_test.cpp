@@ -196,7 +196,8 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
         if (run.folder == "CARGA_INICIAL") {
             for (const char* f :
                  {"BENS_IMOVEIS.XML", "BENS_MOVEIS.XML", "COMODATO_BENS.XML",
-                  "ITEM_COMODATO_BENS_IMOVEIS.XML", "ITEM_COMODATO_BENS_MOVEIS.XML"})
+                  "ITEM_COMODATO_BENS_IMOVEIS.XML", "ITEM_COMODATO_BENS_MOVEIS.XML", "CONVENIO.XML",
+                  "PARTICIPANTE_CONVENIO.XML", "PARTICIPANTE_CONVENIO_CERTIDAO.XML"})
                 EXPECT_TRUE(found.count(f)) << f;
         }
         if (run.folder == "MENSAL (05 - MAIO)") {
@@ -205,7 +206,9 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
                  {"BAIXA_BENS_IMOVEIS.XML", "BAIXA_BENS_MOVEIS.XML", "BENS_IMOVEIS.XML",
                   "BENS_IMOVEIS_EMPENHO.XML", "BENS_MOVEIS.XML", "BENS_MOVEIS_EMPENHO.XML",
                   "COMODATO_BENS.XML", "ITEM_COMODATO_BENS_IMOVEIS.XML",
-                  "ITEM_COMODATO_BENS_MOVEIS.XML"})
+                  "ITEM_COMODATO_BENS_MOVEIS.XML", "CONVENIO.XML", "PARTICIPANTE_CONVENIO.XML",
+                  "PARTICIPANTE_CONVENIO_CERTIDAO.XML", "PRESTACAO_CONTAS_CONVENIO.XML",
+                  "PUBLICACAO_CONVENIO.XML"})
                 EXPECT_TRUE(found.count(f)) << f;
         }
     }

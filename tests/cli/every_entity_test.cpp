@@ -104,6 +104,11 @@ const Excecao kExcecoes[] = {
      Regra::SemColuna,
      "PEOA_NomeArqPDF",
      "the report's name numbers the row in the whole file"},
+    {"CONVENIO.XML",
+     {C, M},
+     Regra::SemColuna,
+     "CONV_NomeArqPDF",
+     "the covenant's text is named by the row's position in the whole file"},
 };
 
 const Excecao* excecao(const std::string& arquivo, GenerationType tipo) {

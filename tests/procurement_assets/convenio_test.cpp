@@ -4,11 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "data/funcoes.h"
-#include "data/packet/file_lookup.h"
-#include "data/packet/reader.h"
 #include "tests/accounting/exporter_fixture.h"
 
 namespace aplicmt::procurement {
@@ -45,7 +42,8 @@ class ConvenioTest : public ExporterTest {
 
     // A covenant of the city hall signed on 15/05/2014, due on 31/12/2015, federal grantor 60
     // and municipal beneficiary 40, then the columns of `mais`.
-    void convenio(const char* codigo, const char* numero, std::initializer_list<testing::Col> mais = {}) {
+    void convenio(const char* codigo, const char* numero,
+                  std::initializer_list<testing::Col> mais = {}) {
         db.insert("CADCONV", {{"CONVENIO", codigo},
                               {"EMPRESA", 1},
                               {"NUMCONV", numero},
@@ -69,9 +67,9 @@ class ConvenioTest : public ExporterTest {
                               {"LEGISLACAONUM", "123-2014"},
                               {"FUNCAO", "15"}});
         for (const auto& c : mais)
-            db.conn().execute(std::string("UPDATE CADCONV SET ") + c.name +
-                                  " = ? WHERE CONVENIO = ?",
-                              {c.value, Value(codigo)});
+            db.conn().execute(
+                std::string("UPDATE CADCONV SET ") + c.name + " = ? WHERE CONVENIO = ?",
+                {c.value, Value(codigo)});
     }
     void aditivo(const char* convenio, const char* termo, Value lancado, Value fim, Value tipo,
                  int64_t centavos) {
@@ -90,34 +88,6 @@ class ConvenioTest : public ExporterTest {
             std::ofstream(run.outputFolder() /
                           ("CONV_" + run.Ano + run.Mes + "_" + IntZero(5, i) + ".PDF"))
                 << "%PDF";
-    }
-    // Some columns of a written file (all when none is named), one row a line, cells joined
-    // by "|", a null cell empty.
-    Lines colunas(const std::string& file, std::vector<std::string> nomes = {}) {
-        auto path = packet::findFileNoCase(run.outputFolder(), file);
-        if (!path) {
-            ADD_FAILURE() << file << " was not written";
-            return {};
-        }
-        const packet::Table t = packet::readPacket(*path);
-        if (nomes.empty())
-            for (const auto& f : t.fields()) nomes.push_back(f.name);
-        Lines out;
-        for (packet::RowId r : t.rows()) {
-            std::string line;
-            for (const auto& n : nomes) {
-                const int c = t.fieldIndex(n);
-                EXPECT_GE(c, 0) << n;
-                line += (line.empty() ? "" : "|") + (c < 0 ? "?" : std::string(t.text(r, c)));
-            }
-            out.push_back(line);
-        }
-        return out;
-    }
-    Lines erros() const {
-        Lines out;
-        for (const auto& e : run.CdsLog.entries()) out.push_back(e.STATUS + "|" + e.DESCRICAO);
-        return out;
     }
 };
 
@@ -186,7 +156,7 @@ TEST_F(ConvenioTest, CovenantsAndTheirOwnAmendmentsOfTheMonth) {
                   "||5|03/05/2014|||0.00",
                   "23456789012/2013|00000000016/2014|2|03/05/2014||2|-1000.00",
               }));
-    EXPECT_EQ(erros(),
+    EXPECT_EQ(mensagens(),
               (Lines{"ERRO|Para Natureza de Convênio diferente de 1, o Numero do Aditivo do "
                      "Convênio (Convênio: 6/2013) não pode ser vazio",
                      "ERRO|Para Natureza de Convênio diferente de 1, o Numero do Convênio "
@@ -199,7 +169,7 @@ TEST_F(ConvenioTest, SharesOfEachSphereAndTheirSum) {
         Value partFavor;
         const char* concedente;
         Value partConc;
-        const char* partes;  // federal|state|municipal|non-governmental
+        const char* partes;     // federal|state|municipal|non-governmental
         const char* calculado;  // the sum when it is not 100
     };
     const Caso casos[] = {
@@ -209,7 +179,7 @@ TEST_F(ConvenioTest, SharesOfEachSphereAndTheirSum) {
         {"3", reais(4950), "3", reais(5000), "0.00|0.00|99.50|0.00", "99,5"},
         {"3", Value(), "9 - Outro", reais(10000), "0.00|0.00|0.00|0.00", "0"},
     };
-    Lines esperado, mensagens;
+    Lines esperado, erros;
     int n = 0;
     for (const Caso& c : casos) {
         const std::string codigo = std::to_string(++n), numero = codigo + "/2014";
@@ -220,7 +190,7 @@ TEST_F(ConvenioTest, SharesOfEachSphereAndTheirSum) {
                   {"PARTICCONC", c.partConc}});
         esperado.push_back(c.partes);
         if (*c.calculado)
-            mensagens.push_back("ERRO|A soma dos percentuais do convênio n.º \"" + numero +
+            erros.push_back("ERRO|A soma dos percentuais do convênio n.º \"" + numero +
                                 "\" deverá ser igual a 100 (calculado = " + c.calculado +
                                 ") para as participações federal, estadual, municipal e não "
                                 "governamental");
@@ -230,7 +200,7 @@ TEST_F(ConvenioTest, SharesOfEachSphereAndTheirSum) {
     EXPECT_EQ(colunas("CONVENIO.XML", {"CONV_ParticFederal", "CONV_ParticEstadual",
                                        "CONV_ParticMunicipal", "CONV_ParticNaoGovernamental"}),
               esperado);
-    EXPECT_EQ(erros(), mensagens);
+    EXPECT_EQ(mensagens(), erros);
 
     // The sum is exact: thirds that add up to 100 are 100.
     const Decimal terco{3333, 2}, resto{3334, 2};
@@ -248,9 +218,8 @@ TEST_F(ConvenioTest, ModalityTwoHasNoInstalmentsNorShares) {
     EXPECT_EQ(colunas("CONVENIO.XML", {"CONV_Numero", "CONV_Modalidade", "CONV_NumParcela"}),
               (Lines{"00000000010/2014|2|", "00000000011/2014|1|3"}));
     PARTICIPANTE_CONVENIO(run);
-    EXPECT_EQ(colunas("PARTICIPANTE_CONVENIO.XML",
-                      {"CONV_Numero", "CG_Identificacao", "PCONV_PercParticip",
-                       "PCONV_ValorParticip"}),
+    EXPECT_EQ(colunas("PARTICIPANTE_CONVENIO.XML", {"CONV_Numero", "CG_Identificacao",
+                                                    "PCONV_PercParticip", "PCONV_ValorParticip"}),
               (Lines{"00000000011/2014|00.394.460/0001-41|60.00|300000.00",
                      "00000000010/2014|00.394.460/0001-41||",
                      "00000000011/2014|03.507.415/0001-44|40.00|200000.00",
@@ -276,26 +245,25 @@ TEST_F(ConvenioTest, LawAccountAndTheTextOfTheCovenant) {
     tipo(GenerationType::CargaInicial);
     pdfs(1);
     CONVENIO(run);
-    EXPECT_EQ(colunas("CONVENIO.XML", {"CONV_Numero", "CONV_NomeArqPDF", "BCO_Codigo",
-                                       "AGN_Codigo", "CCBCO_Numero", "CCBCO_Tipo", "LEI_Numero",
-                                       "CONV_Obra", "CONV_AreaAplicacao"}),
+    EXPECT_EQ(colunas("CONVENIO.XML",
+                      {"CONV_Numero", "CONV_NomeArqPDF", "BCO_Codigo", "AGN_Codigo", "CCBCO_Numero",
+                       "CCBCO_Tipo", "LEI_Numero", "CONV_Obra", "CONV_AreaAplicacao"}),
               (Lines{"00000000010/2014|CONV_201499_00001.PDF|001|1234-5|12345-6|1|00123/2014|N|15",
                      "00000000011/2014|CONV_201499_00002.PDF||||||N|"}));
     const std::string doConvenio = " (Convênio n.º 11/2014)";
-    EXPECT_EQ(log(), (Lines{
-                         "ERRO|2|Modalidade do Convênio não Informado" + doConvenio + "|" + kDica,
-                         "ERRO|2|Data de Inicio não Informado" + doConvenio + "|" + kDica,
-                         "ERRO|2|Data de Encerramento não Informado" + doConvenio + "|" + kDica,
-                         "ERRO|2|Data de Publicação do Convênio não Informado" + doConvenio +
-                             "|" + kDica,
-                         "ERRO|2|Objetivo do Convênio não Informado" + doConvenio + "|" + kDica,
-                         "ADVERTENCIA|2|Arquivo " + run.Caminho + run.Pasta +
-                             "CONV_201499_00002.PDF referente ao texto de Convênio não "
-                             "encontrado" +
-                             doConvenio + "|" + kDica,
-                         "ERRO|2|Área de Aplicação do Convênio não Informado" + doConvenio + "|" +
-                             kDica,
-                     }));
+    EXPECT_EQ(log(),
+              (Lines{
+                  "ERRO|2|Modalidade do Convênio não Informado" + doConvenio + "|" + kDica,
+                  "ERRO|2|Data de Inicio não Informado" + doConvenio + "|" + kDica,
+                  "ERRO|2|Data de Encerramento não Informado" + doConvenio + "|" + kDica,
+                  "ERRO|2|Data de Publicação do Convênio não Informado" + doConvenio + "|" + kDica,
+                  "ERRO|2|Objetivo do Convênio não Informado" + doConvenio + "|" + kDica,
+                  "ADVERTENCIA|2|Arquivo " + run.Caminho + run.Pasta +
+                      "CONV_201499_00002.PDF referente ao texto de Convênio não "
+                      "encontrado" +
+                      doConvenio + "|" + kDica,
+                  "ERRO|2|Área de Aplicação do Convênio não Informado" + doConvenio + "|" + kDica,
+              }));
     // The reduced account number by default; the law needs no registration to be written.
     run.TipoContaCorrente = "CONTA";
     CONVENIO(run);
@@ -306,19 +274,18 @@ TEST_F(ConvenioTest, ParticipantsOfTheInitialLoad) {
     // Signed before the exercise, no amendments: grantor and beneficiary both listed.
     convenio("1", "7/2013", {{"ANO", 2013}, {"DATA", data(2013, 6, 1)}, {"VALOR", reais(123456)}});
     // A null share is worth nothing.
-    convenio("2", "8/2013",
-             {{"ANO", 2013}, {"DATA", data(2013, 6, 1)}, {"PARTICCONC", Value()}});
+    convenio("2", "8/2013", {{"ANO", 2013}, {"DATA", data(2013, 6, 1)}, {"PARTICCONC", Value()}});
     // Signed in the exercise: not in the initial load.
     convenio("3", "9/2014", {{"DATA", data(2015, 1, 10)}});
     tipo(GenerationType::CargaInicial);
     PARTICIPANTE_CONVENIO(run);
-    EXPECT_EQ(colunas("PARTICIPANTE_CONVENIO.XML",
-                      {"CONV_Numero", "CONV_NumAditivo", "CG_Identificacao",
-                       "PCONV_PercParticip", "PCONV_ValorParticip"}),
-              (Lines{"00000000007/2013|00000000000/2013|00.394.460/0001-41|60.00|740.74",
-                     "00000000008/2013|00000000000/2013|00.394.460/0001-41|0.00|0.00",
-                     "00000000007/2013|00000000000/2013|03.507.415/0001-44|40.00|493.82",
-                     "00000000008/2013|00000000000/2013|03.507.415/0001-44|40.00|200000.00"}));
+    EXPECT_EQ(
+        colunas("PARTICIPANTE_CONVENIO.XML", {"CONV_Numero", "CONV_NumAditivo", "CG_Identificacao",
+                                              "PCONV_PercParticip", "PCONV_ValorParticip"}),
+        (Lines{"00000000007/2013|00000000000/2013|00.394.460/0001-41|60.00|740.74",
+               "00000000008/2013|00000000000/2013|00.394.460/0001-41|0.00|0.00",
+               "00000000007/2013|00000000000/2013|03.507.415/0001-44|40.00|493.82",
+               "00000000008/2013|00000000000/2013|03.507.415/0001-44|40.00|200000.00"}));
     EXPECT_TRUE(run.CdsLog.empty());
 
     // In May: the covenant signed in the month, and the one with an amendment of the month
@@ -347,9 +314,9 @@ TEST_F(ConvenioTest, CertificatesOfBothParticipants) {
                             {"TIPOCERT_TCE", "3"},
                             {"DATAEMICRC", data(2014, 5, 2)},
                             {"DATAFIM", data(2014, 11, 2)}});
-    const std::vector<std::string> nomes = {"CONV_Numero", "CG_Identificacao", "PCONVC_Numero",
-                                            "TCERT_Codigo", "PCONVC_DataEmissao",
-                                            "PCONVC_DataValidade"};
+    const std::vector<std::string> nomes = {"CONV_Numero",        "CG_Identificacao",
+                                            "PCONVC_Numero",      "TCERT_Codigo",
+                                            "PCONVC_DataEmissao", "PCONVC_DataValidade"};
     PARTICIPANTE_CONVENIO_CERTIDAO(run);
     // Signed in May: the grantor's certificate, expired or not, then the beneficiary's.
     EXPECT_EQ(colunas("PARTICIPANTE_CONVENIO_CERTIDAO.XML", nomes),
