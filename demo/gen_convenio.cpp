@@ -228,7 +228,7 @@ class Convenios {
         tr_.execute(
             "INSERT INTO TCEMT_LEI (EMPRESA, LEI_NUMERO, ESFERA, NATUREZA, DATAAPROVACAO, "
             "LEI_ALTERA, LEI_DATAPUBLICACAO, LEI_VEICCOMUNICACAO) VALUES (1, 1318, '3-Municipal', "
-            "'23-Autorização de Convênio', ?, 'N', ?, 'Diário Oficial dos Municípios de Mato "
+            "'03-Lei Ordinária', ?, 'N', ?, 'Diário Oficial dos Municípios de Mato "
             "Grosso')",
             {dia(2014, 4, 30), dia(2014, 5, 2)});
         Convenio pavimentacao =
