@@ -59,10 +59,12 @@ void RunRecorder::restart() {
     current_.clear();
     progressCalls_ = 0;
     heapPeak = heapInUse();
+    heapPeakFile.clear();
 }
 
 void RunRecorder::sample() {
-    heapPeak = std::max(heapPeak, heapInUse());
+    const size_t agora = heapInUse();
+    if (agora > heapPeak) heapPeak = agora, heapPeakFile = current_;
 }
 
 void RunRecorder::fileStarted(const engine::FileListEntry& entry) {
@@ -73,8 +75,7 @@ void RunRecorder::fileStarted(const engine::FileListEntry& entry) {
 
 void RunRecorder::fileFinished(const engine::FileListEntry& entry) {
     sample();
-    files.push_back(
-        {entry.arquivo, entry.registros, since(started_), cpuSeconds() - startedCpu_});
+    files.push_back({entry.arquivo, entry.registros, since(started_), cpuSeconds() - startedCpu_});
 }
 
 void RunRecorder::rowsProgress(size_t, size_t) {

@@ -51,6 +51,7 @@ class RunRecorder : public engine::RunObserver {
     std::vector<RecordedQuery> queries;
     std::vector<FileTiming> files;
     size_t heapPeak = 0;  // sampled every thousandth row, at each query and each file's end
+    std::string heapPeakFile;  // the file in hand when the peak was sampled
 
   private:
     void sample();

@@ -75,9 +75,9 @@ int childRun(const fs::path& home, const fs::path& out, const fs::path& queriesP
     if (r.outcome != RunResult::Outcome::Completed && r.message)
         fmt::print(stderr, "bench_run: the run ended early: {}\n", r.message->text);
 
-    std::string text =
-        fmt::format("wall {}\ncpu {}\nheap {}\noutcome {}\nexit {}\n", wall, cpu,
-                    recorder.heapPeak - heapBase, static_cast<int>(r.outcome), exitCode(r));
+    std::string text = fmt::format("wall {}\ncpu {}\nheap {}\nheapfile {}\noutcome {}\nexit {}\n",
+                                   wall, cpu, recorder.heapPeak - heapBase, recorder.heapPeakFile,
+                                   static_cast<int>(r.outcome), exitCode(r));
     const fs::path folder = driver.run().outputFolder();
     for (const FileTiming& f : recorder.files) {
         std::error_code ec;
@@ -107,13 +107,14 @@ int childFloor(const fs::path& home, const fs::path& queriesPath, const fs::path
 }
 
 // What the exporters read outside their queries, which the scan floor must read as well: the
-// previous balances of the ledger movement take every entry of the year up to the month, by
-// entity and account, and the normal side of each account of the chart.
+// ledger movement reads the year's entries once (the month's own and those before it, for the
+// previous balances) and the chart's side and eight levels of each account.
 const std::vector<std::pair<std::string, TableNeed>>& lookUps() {
     static const std::vector<std::pair<std::string, TableNeed>> l{
         {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML",
-         {"CONDIA_TCE", {"UG", "BALCO", "DATAE", "IE", "DEBIT", "CREDI"}, ""}},
-        {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML", {"CONPLA_TCE", {"BALCO", "D_C"}, ""}}};
+         {"CONDIA_TCE", {"UG", "BALCO", "DATAE", "IE", "DEBIT", "CREDI", "ESTORNO"}, ""}},
+        {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML",
+         {"CONPLA_TCE", {"BALCO", "D_C", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8"}, ""}}};
     return l;
 }
 
@@ -180,6 +181,7 @@ struct FileFigure {
 struct Measure {
     double wall = 0, cpu = 0;
     size_t heap = 0;
+    std::string heapFile;  // run: the file in hand at the heap's peak
     long maxRssKb = 0;
     int exit = 0;
     std::vector<FileFigure> files;              // run: the files; floor: per query
@@ -213,6 +215,7 @@ Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) 
         if (key == "wall") m.wall = std::stod(rest);
         if (key == "cpu") m.cpu = std::stod(rest);
         if (key == "heap") m.heap = std::stoull(rest);
+        if (key == "heapfile") m.heapFile = sp == std::string::npos ? "" : rest;
         if (key == "exit") m.exit = std::stoi(rest);
         if (key == "scan") {
             std::istringstream fields(rest);
@@ -442,8 +445,7 @@ int main(int argc, char** argv) {
         // CPU time (the embedded engine's included): what the other engineers' load on the
         // machine changes least.
         const auto runCpu = each(s.runs, [](const Measure& m) { return m.cpu; });
-        const auto scanCpu =
-            each(s.scans, [](const Measure& m) { return m.scanCpuByFile.at(""); });
+        const auto scanCpu = each(s.scans, [](const Measure& m) { return m.scanCpuByFile.at(""); });
         std::vector<double> pairedScanCpu;
         for (size_t i = 0; i < s.runs.size() && i < s.scans.size(); ++i)
             pairedScanCpu.push_back(runCpu[i] / std::max(scanCpu[i], 1e-3));
@@ -525,8 +527,11 @@ int main(int argc, char** argv) {
                    jsonList(pairedScanCpu, "{:.2f}"));
         fmt::print(
             "  heap peak / largest file ({}, {:.1f} MB) = {:.2f}; target <= 2; "
-            "files written {:.1f} MB\n",
-            largestName, largest / 1e6, heapVsLargest, total / 1e6);
+            "files written {:.1f} MB; the peak while writing {}\n",
+            largestName, largest / 1e6, heapVsLargest, total / 1e6,
+            std::max_element(s.runs.begin(), s.runs.end(), [](const Measure& a, const Measure& b) {
+                return a.heap < b.heap;
+            })->heapFile);
         fmt::print("  {:<42} {:>8} {:>9} {:>8} {:>7} {:>8} {:>8} {:>8} {:>8}\n", "file", "rows",
                    "KB", "run s", "share", "floor s", "scan s", "run cpu", "scan cpu");
         fmt::print("{}", table);
@@ -559,9 +564,8 @@ int main(int argc, char** argv) {
             s.floors.front().floorRows, runMed / floorMed, jsonList(paired), runBest / floorBest,
             jsonList(scanWall), scanMed, s.scans.front().scanRows,
             fmt::join(jsonStrings(s.scans.front().scanTables), ", "), median(pairedScan),
-            jsonList(pairedScan), median(pairedScanCpu), jsonList(pairedScanCpu),
-            jsonList(scanCpu), jsonString(largestName), largest, total, heapVsLargest,
-            filesJson);
+            jsonList(pairedScan), median(pairedScanCpu), jsonList(pairedScanCpu), jsonList(scanCpu),
+            jsonString(largestName), largest, total, heapVsLargest, filesJson);
     }
     json += "\n  ]";
 
@@ -579,8 +583,9 @@ int main(int argc, char** argv) {
         const double scan = scanMedian(b) / scanMedian(a);
         const double rows = static_cast<double>(b.scans.front().scanRows) /
                             static_cast<double>(std::max<size_t>(a.scans.front().scanRows, 1));
-        fmt::print("scale {} / scale {}: run {:.2f} x, scan floor {:.2f} x, rows scanned {:.2f} x\n",
-                   b.scale, a.scale, run, scan, rows);
+        fmt::print(
+            "scale {} / scale {}: run {:.2f} x, scan floor {:.2f} x, rows scanned {:.2f} x\n",
+            b.scale, a.scale, run, scan, rows);
         steps += fmt::format(
             "{}{{\"scales\": [{}, {}], \"run\": {:.3f}, \"scan_floor\": {:.3f}, "
             "\"rows_scanned\": {:.3f}}}",

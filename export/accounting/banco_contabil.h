@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -57,26 +58,32 @@ std::string FazSQLSaldoMovimento(engine::ExportRun& run, std::string_view empres
                                  std::string_view prefixo, std::string_view tmc,
                                  std::string_view codigo);
 
-// The same balances for every row of a file: the ledger is read once, in one grouped query
-// (entity, account and the period rules each entry falls under), and each balance is a
-// difference of running sums.
+class MesDoRazao;
+
+// The same balances for every row of a file: the ledger is read once (entity, account and the
+// period rules each entry falls under, summed here), and each balance is a difference of
+// running sums.
 class SaldoMovimento {
   public:
     explicit SaldoMovimento(engine::ExportRun& run) : run_(run) {}
     Decimal saldo(std::string_view empresa, std::string_view prefixo, std::string_view tmc,
                   std::string_view codigo);
+    // Reads the ledger now; with `mes`, the same read also hands it the month's entries and
+    // the chart's levels (the ledger-movement file needs no read of its own).
+    void carrega(MesDoRazao* mes = nullptr);
 
   private:
+    // An entity's account under the three period rules: running sums over the entity's
+    // accounts in the order of their codes, up to this one inclusive.
     struct Acumulado {
-        std::string balco;
-        Decimal debito, credito;  // running sums up to this account, inclusive
-        int64_t nDebito = 0, nCredito = 0;
+        std::string ug, balco;
+        Decimal debito[3]{{0, 2}, {0, 2}, {0, 2}}, credito[3]{{0, 2}, {0, 2}, {0, 2}};
+        int32_t nDebito[3]{}, nCredito[3]{};
     };
-    using PorEntidade = std::unordered_map<std::string, std::vector<Acumulado>>;
-    void carrega();
 
     engine::ExportRun& run_;
-    std::map<int, PorEntidade> somas_;                    // by period rule
+    std::vector<Acumulado> contas_;                                         // by entity, then code
+    std::unordered_map<std::string, std::pair<size_t, size_t>> entidades_;  // ranges of contas_
     std::unordered_map<std::string, std::string> lados_;  // CONPLA_TCE: BALCO -> D_C
     bool carregado_ = false;
 };

@@ -2,13 +2,16 @@
 // file, MOVIMENTO_CONTA_CONTABIL_TCEMT.XML) and the balances before the month.
 //
 // The file has one record per account at each of its eight levels, per movement type and
-// date. The month's entries are read once, summed by the database per entity, account, date
-// and type, and each sum is carried up to the eight level codes of its account here; the
+// date. In the month, the ledger is read once for both: the month's entries are summed here per
+// entity, account, date and type as they pass, beside the balances before the month; each sum
+// is carried up to the eight level codes of its account (the budget and the opening load are
+// summed by the database, in one query each); the
 // records come out in the order of entity, date, code, prefix and type, and a record whose
 // account, type and date were already written is skipped, as the court's file requires.
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -80,36 +83,128 @@ std::string FazSQLSaldoMovimento(ExportRun& run, std::string_view empresa, std::
     return r.front()["SALDO"].asString();
 }
 
-void SaldoMovimento::carrega() {
+// The month's entries of the ledger-movement file, gathered in the read of the balances and
+// summed per entity, account, date and type, as the database would group them after joining
+// each to its accounts in the court's chart.
+class MesDoRazao {
+  public:
+    explicit MesDoRazao(ExportRun& run)
+        : porData_(dataPorLancamento(run)),
+          inicio_(periodoDoMes(run)[0].asDate()),
+          fim_(periodoDoMes(run)[1].asDate()) {}
+
+    // A group of the month: its sums are null while no entry brought a value.
+    struct Grupo {
+        Value empresa, data;
+        std::string conta;
+        Decimal debito{0, 2}, credito{0, 2};
+        bool temDebito = false, temCredito = false;
+        char tmc = '2';
+    };
+    // An account of the chart: its BALCO (as compared, without trailing blanks) and N1 to N8.
+    struct Conta {
+        std::vector<Value> niveis;
+    };
+
+    // An account of the chart with its levels (N1 to N8), kept when the month has entries in
+    // it; the chart is read after the ledger.
+    void conta(const fb::Row& r) {
+        if (r[0].isNull()) return;
+        auto it = contas_.find(RTrim(r[0].asString()));
+        if (it != contas_.end()) it->second.push_back({{r.values().begin() + 2, r.values().end()}});
+    }
+
+    // An entry of the ledger: UG, BALCO, IE, DATAE, DEBIT, CREDI, ESTORNO.
+    void entrada(const std::vector<Value>& v) {
+        if (!usavel_ || v[1].isNull() || v[2].isNull() || v[3].isNull()) return;
+        const int64_t ie = v[2].asInt();
+        if (ie != 33 && ie != 32 && ie != 10 && ie != 4 && ie != 34) return;
+        const Date dia = v[3].asDate();
+        if (dia < inicio_ || !(dia < fim_)) return;
+        // The database casts each amount to two decimals before summing; an amount kept with
+        // more would be rounded there, so such a ledger is left to the database.
+        if (!exato(v[4]) || !exato(v[5])) {
+            usavel_ = false;
+            return;
+        }
+        const char* tmc = ie == 34                                            ? "3"
+                          : (!v[6].isNull() && RTrim(v[6].asString()) == "S") ? "6"
+                                                                              : "2";
+        chave_.clear();
+        chave_ += v[0].isNull() ? '\x1e' : '\x1f';
+        chave_ += v[0].asString();
+        chave_ += '\x1f';
+        chave_ += RTrim(v[1].asString());
+        if (porData_) chave_ += dia.toString();
+        chave_ += tmc;
+        auto [it, nova] = indice_.try_emplace(chave_, grupos_.size());
+        if (nova) {
+            grupos_.push_back({v[0], porData_ ? v[3] : Value(), v[1].asString()});
+            grupos_.back().tmc = tmc[0];
+        }
+        Grupo& g = grupos_[it->second];
+        if (!v[4].isNull()) g.debito = g.debito + v[4].asDecimal(), g.temDebito = true;
+        if (!v[5].isNull()) g.credito = g.credito + v[5].asDecimal(), g.temCredito = true;
+    }
+
+    // The groups are complete: their index is no longer needed, and the accounts they name
+    // are the ones whose levels the chart must give.
+    void fimDaLeitura() {
+        indice_ = {};
+        for (const Grupo& g : grupos_) contas_.try_emplace(RTrim(g.conta));
+    }
+    // False when the month must be summed by the database after all.
+    bool usavel() const { return usavel_; }
+    std::deque<Grupo>& grupos() { return grupos_; }
+    // The accounts of the chart an entry's account joins to (none: the entry is left out).
+    const std::vector<Conta>* contas(const std::string& balco) const {
+        auto it = contas_.find(RTrim(balco));
+        return it == contas_.end() ? nullptr : &it->second;
+    }
+
+  private:
+    static bool exato(const Value& v) {
+        if (v.isNull() || std::holds_alternative<int64_t>(v.storage())) return true;
+        const auto* d = std::get_if<Decimal>(&v.storage());
+        return d && d->scale <= 2;
+    }
+
+    const bool porData_;
+    const Date inicio_, fim_;
+    bool usavel_ = true;
+    std::deque<Grupo> grupos_;
+    std::unordered_map<std::string, size_t> indice_;
+    std::unordered_map<std::string, std::vector<Conta>> contas_;
+    std::string chave_;
+};
+
+void SaldoMovimento::carrega(MesDoRazao* mes) {
     fb::Connection& conn = run_.db().Conexao();
-    for (const fb::Row& r : conn.query("SELECT BALCO, D_C FROM CONPLA_TCE"))
-        lados_.emplace(r[0].asString(), r[1].asString());
     // One pass for the three rules, the entries read as they are and summed here: each is
     // counted under every rule it falls under (a grouped query would make the database sort
-    // the whole ledger first).
-    const Value mes = mesReferencia(run_);
-    const int64_t mesNum = mes.asInt();
-    struct Somas {
-        std::string ug, balco;
-        Decimal debito[3]{{0, 2}, {0, 2}, {0, 2}}, credito[3]{{0, 2}, {0, 2}, {0, 2}};
-        int64_t nDebito[3]{}, nCredito[3]{};
-        bool visto[3]{};
-    };
-    std::vector<Somas> somas;
+    // the whole ledger first). The month's own entries come in the same pass.
+    const Value mesRef = mesReferencia(run_);
+    const int64_t mesNum = mesRef.asInt();
     std::unordered_map<std::string, size_t> indice;
     std::string chave;
     fb::Transaction tx = conn.begin();
     fb::Cursor c = tx.open(
-        "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI FROM CONDIA_TCE A WHERE A.UG IS "
-        "NOT NULL AND A.BALCO IS NOT NULL AND (A.IE < 34 OR EXTRACT(MONTH FROM A.DATAE) < ?)",
-        {mes});
+        mes ? "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI, A.ESTORNO FROM CONDIA_TCE A "
+              "WHERE A.BALCO IS NOT NULL AND (A.IE <= 34 OR EXTRACT(MONTH FROM A.DATAE) < ?)"
+            : "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI FROM CONDIA_TCE A WHERE A.UG "
+              "IS NOT NULL AND A.BALCO IS NOT NULL AND (A.IE < 34 OR EXTRACT(MONTH FROM A.DATAE) "
+              "< ?)",
+        {mesRef});
     while (c.next()) {
         const auto& v = c.row().values();
+        if (mes) {
+            mes->entrada(v);
+            if (v[0].isNull()) continue;
+        }
         // As the database compares them: a null kind or date falls under no rule.
         const bool ie = !v[2].isNull();
         const int64_t tipo = ie ? v[2].asInt() : 0;
-        const bool regra[3] = {ie && tipo < 4,
-                               !v[3].isNull() && v[3].asDate().month < mesNum,
+        const bool regra[3] = {ie && tipo < 4, !v[3].isNull() && v[3].asDate().month < mesNum,
                                ie && tipo < 34};
         if (!regra[0] && !regra[1] && !regra[2]) continue;
         // The key without a copy of the cells: the entity's number (or text) and the account.
@@ -124,34 +219,44 @@ void SaldoMovimento::carrega() {
             chave.append(*balcoTxt);
         else
             chave.append(v[1].asString());
-        auto [it, nova] = indice.try_emplace(chave, somas.size());
-        if (nova) somas.push_back({v[0].asString(), v[1].asString()});
-        Somas& s = somas[it->second];
+        auto [it, nova] = indice.try_emplace(chave, contas_.size());
+        if (nova) contas_.push_back({v[0].asString(), v[1].asString()});
+        Acumulado& s = contas_[it->second];
         for (int i = 0; i < 3; ++i) {
             if (!regra[i]) continue;
-            s.visto[i] = true;
             if (!v[4].isNull()) s.debito[i] = s.debito[i] + v[4].asDecimal(), ++s.nDebito[i];
             if (!v[5].isNull()) s.credito[i] = s.credito[i] + v[5].asDecimal(), ++s.nCredito[i];
         }
     }
+    indice = {};
+    if (mes) mes->fimDaLeitura();
+    fb::Cursor plano =
+        tx.open(mes ? "SELECT BALCO, D_C, N1, N2, N3, N4, N5, N6, N7, N8 FROM CONPLA_TCE"
+                    : "SELECT BALCO, D_C FROM CONPLA_TCE",
+                {});
+    while (plano.next()) {
+        const fb::Row& r = plano.row();
+        lados_.emplace(r[0].asString(), r[1].asString());
+        if (mes) mes->conta(r);
+    }
     tx.commit();
-    static constexpr PeriodoSaldo kRegras[] = {kAbertura, kMesesAnteriores, kAnoSemEncerramento};
-    for (const Somas& s : somas)
-        for (int i = 0; i < 3; ++i)
-            if (s.visto[i])
-                somas_[kRegras[i]][s.ug].push_back(
-                    {s.balco, s.debito[i], s.credito[i], s.nDebito[i], s.nCredito[i]});
-    for (auto& [regra, porEntidade] : somas_) {
-        for (auto& [ug, contas] : porEntidade) {
-            std::sort(contas.begin(), contas.end(),
-                      [](const Acumulado& x, const Acumulado& y) { return x.balco < y.balco; });
-            for (size_t i = 1; i < contas.size(); ++i) {
-                contas[i].debito = contas[i].debito + contas[i - 1].debito;
-                contas[i].credito = contas[i].credito + contas[i - 1].credito;
-                contas[i].nDebito += contas[i - 1].nDebito;
-                contas[i].nCredito += contas[i - 1].nCredito;
+    // An account with no entry under a rule adds nothing to that rule's sums: it stands in the
+    // same list as the others.
+    std::sort(contas_.begin(), contas_.end(), [](const Acumulado& x, const Acumulado& y) {
+        return x.ug != y.ug ? x.ug < y.ug : x.balco < y.balco;
+    });
+    for (size_t ini = 0, fim = 0; ini < contas_.size(); ini = fim) {
+        for (fim = ini + 1; fim < contas_.size() && contas_[fim].ug == contas_[ini].ug; ++fim) {
+            Acumulado& conta = contas_[fim];
+            const Acumulado& anterior = contas_[fim - 1];
+            for (int i = 0; i < 3; ++i) {
+                conta.debito[i] = conta.debito[i] + anterior.debito[i];
+                conta.credito[i] = conta.credito[i] + anterior.credito[i];
+                conta.nDebito[i] += anterior.nDebito[i];
+                conta.nCredito[i] += anterior.nCredito[i];
             }
         }
+        entidades_.emplace(contas_[ini].ug, std::pair{ini, fim});
     }
     carregado_ = true;
 }
@@ -161,23 +266,26 @@ Decimal SaldoMovimento::saldo(std::string_view empresa, std::string_view prefixo
     const PeriodoSaldo periodo = periodoSaldo(run_, tmc);
     if (periodo == kSemSaldo) return Decimal{0, 0};
     if (!carregado_) carrega();
-    const PorEntidade& porEntidade = somas_[periodo];
-    auto e = porEntidade.find(std::string(empresa));
-    if (e == porEntidade.end()) return Decimal{0, 2};
-    const std::vector<Acumulado>& contas = e->second;
+    const int regra = periodo == kAbertura ? 0 : periodo == kMesesAnteriores ? 1 : 2;
+    auto e = entidades_.find(std::string(empresa));
+    if (e == entidades_.end()) return Decimal{0, 2};
+    const auto inicio = contas_.begin() + static_cast<ptrdiff_t>(e->second.first);
+    const auto final = contas_.begin() + static_cast<ptrdiff_t>(e->second.second);
     // The accounts that begin with the prefix are one run of the sorted list.
     auto menor = [](const Acumulado& a, std::string_view p) { return a.balco < p; };
-    const auto ini = std::lower_bound(contas.begin(), contas.end(), prefixo, menor);
-    const auto fim = std::partition_point(ini, contas.end(), [&](const Acumulado& a) {
+    const auto ini = std::lower_bound(inicio, final, prefixo, menor);
+    const auto fim = std::partition_point(ini, final, [&](const Acumulado& a) {
         return std::string_view(a.balco).starts_with(prefixo);
     });
     if (ini == fim) return Decimal{0, 2};
     const Acumulado& ultimo = *(fim - 1);
-    const Acumulado* antes = ini == contas.begin() ? nullptr : &*(ini - 1);
-    const Decimal debito = antes ? ultimo.debito - antes->debito : ultimo.debito;
-    const Decimal credito = antes ? ultimo.credito - antes->credito : ultimo.credito;
-    const int64_t nDebito = ultimo.nDebito - (antes ? antes->nDebito : 0);
-    const int64_t nCredito = ultimo.nCredito - (antes ? antes->nCredito : 0);
+    const Acumulado* antes = ini == inicio ? nullptr : &*(ini - 1);
+    const Decimal debito =
+        antes ? ultimo.debito[regra] - antes->debito[regra] : ultimo.debito[regra];
+    const Decimal credito =
+        antes ? ultimo.credito[regra] - antes->credito[regra] : ultimo.credito[regra];
+    const int64_t nDebito = ultimo.nDebito[regra] - (antes ? antes->nDebito[regra] : 0);
+    const int64_t nCredito = ultimo.nCredito[regra] - (antes ? antes->nCredito[regra] : 0);
     // As SUM does: a side with no value at all makes the difference null, and the balance 0.
     if (nDebito == 0 || nCredito == 0) return Decimal{0, 2};
     auto dc = lados_.find(std::string(codigo));
@@ -237,65 +345,138 @@ constexpr NivelDaConta kNiveisDaConta[] = {{11, 9, 2}, {9, 7, 2}, {7, 5, 2}, {5,
                                            {4, 3, 1},  {3, 0, 0}, {2, 0, 0}, {1, 0, 0}};
 
 // A record of the file before the duplicate test: the sums of one level of one class group
-// (the `origem` of its rows, in the order the levels and groups are read).
+// (the `origem` of its rows, in the order the levels and groups are read). Its prefix is the
+// first `prefixo` characters of its code (kCodigoInteiro: all of it; none when the code is
+// null).
 struct Movimento {
-    Value empresa, codigo, prefixo, data;  // data: null when every record has the same date
-    std::string tmc;
+    Value empresa, codigo, data;  // data: null when every record has the same date
     Decimal debito{0, 2}, credito{0, 2};
-    int origem = 0;
+    uint8_t prefixo = 0, origem = 0;
+    char tmc = '1';
 };
+constexpr uint8_t kCodigoInteiro = 255;
 
-Value parte(const Value& texto, size_t tamanho) {
-    if (texto.isNull() || tamanho == std::string::npos) return texto;
-    return Value(texto.asString().substr(0, tamanho));
+std::string_view textoDe(const Value& v) {
+    const auto* t = std::get_if<std::string>(&v.storage());
+    return t ? std::string_view(*t) : std::string_view();
 }
 
-// The month's (or the opening) entries summed per entity, account, date and type by the
-// database, then carried to every level of their account and summed again.
+std::string_view prefixoDe(const Movimento& m) {
+    const std::string_view codigo = textoDe(m.codigo);
+    return m.prefixo == kCodigoInteiro ? codigo : codigo.substr(0, m.prefixo);
+}
+
+int comparaPrefixo(const Movimento& a, const Movimento& b) {
+    if (a.codigo.isNull() || b.codigo.isNull())
+        return ordem(!a.codigo.isNull(), !b.codigo.isNull());
+    return comparaTexto(prefixoDe(a), prefixoDe(b));
+}
+
+size_t hashDe(const Value& v) {
+    const auto& s = v.storage();
+    if (const auto* i = std::get_if<int64_t>(&s)) return std::hash<int64_t>()(*i);
+    if (const auto* t = std::get_if<std::string>(&s)) return std::hash<std::string>()(*t);
+    if (const auto* d = std::get_if<Date>(&s)) return std::hash<int64_t>()(d->serial());
+    return v.isNull() ? 0x9e3779b9u : std::hash<std::string>()(v.asString());
+}
+
+// Two records that go into one: the same class group and level, entity, code, prefix, date
+// and type.
+bool mesmoMovimento(const Movimento& a, const Movimento& b) {
+    return a.origem == b.origem && a.tmc == b.tmc && a.prefixo == b.prefixo &&
+           a.empresa.storage() == b.empresa.storage() && a.codigo.storage() == b.codigo.storage() &&
+           a.data.storage() == b.data.storage();
+}
+
+// The month's (or the opening) entries summed per entity, account, date and type (by the
+// database, or as they passed in the read of the balances), then carried to every level of
+// their account and summed again.
 class Somador {
   public:
     Somador(ExportRun& run, bool niveisDaConta)
         : run_(run), niveisDaConta_(niveisDaConta), porData_(dataPorLancamento(run)) {}
 
-    std::vector<Movimento> soma() {
-        consulta();
-        QueryResult& q = run_.CdsGeral;
-        const bool m = mensal(run_);
-        std::string n = "N1";
-        for (; !q.Eof(); run_.Incrementar()) {
-            const std::string conta = q.AsString("CONTA");
-            // The class groups of the month: every class but 3 and 4, then 3, then 4.
-            const int grupo = !m || conta.empty() ? 0
-                              : conta[0] == '3'   ? 1
-                              : conta[0] == '4'   ? 2
-                                                  : 0;
-            Movimento base{q.FieldByName("EMPRESA"),
-                           {},
-                           {},
-                           porData_ ? q.FieldByName("MCC_DATA") : Value(),
-                           m ? Left(q.AsString("TMC_CODIGO"), 1) : "1"};
-            const Value& debito = q.FieldByName("DEBITO");
-            const Value& credito = q.FieldByName("CREDITO");
-            for (int k = 0; k < 8; ++k) {
-                base.origem = grupo * 8 + k;
-                if (niveisDaConta_) {
-                    const NivelDaConta& nv = kNiveisDaConta[k];
-                    if (nv.quantos && !significativo(conta, nv)) continue;
-                    const std::string prefixo = conta.substr(0, nv.tamanho);
-                    base.prefixo = Value(prefixo);
-                    base.codigo = Value(prefixo + std::string(11 - nv.tamanho, '0'));
-                } else {
-                    n[1] = static_cast<char>('1' + k);
-                    base.codigo = q.FieldByName(n);
-                    base.prefixo = parte(base.codigo, kPrefixoDoNivel[k]);
-                }
-                acumula(base, debito, credito);
-            }
-        }
+    std::deque<Movimento> soma(MesDoRazao* mes) {
+        if (mes && mes->usavel())
+            somaDoMes(*mes);
+        else
+            somaDaConsulta();
         return std::move(linhas_);
     }
 
   private:
+    void somaDaConsulta() {
+        consulta();
+        QueryResult& q = run_.CdsGeral;
+        const bool m = mensal(run_);
+        std::vector<Value> niveis(niveisDaConta_ ? 0 : 8);
+        std::string n = "N1";
+        for (; !q.Eof(); run_.Incrementar()) {
+            for (size_t k = 0; k < niveis.size(); ++k) {
+                n[1] = static_cast<char>('1' + k);
+                niveis[k] = q.FieldByName(n);
+            }
+            // The type is one character of the query's CASE.
+            const std::string tmc = m ? q.AsString("TMC_CODIGO") : "1";
+            carrega(q.FieldByName("EMPRESA"), q.AsString("CONTA"),
+                    porData_ ? q.FieldByName("MCC_DATA") : Value(), tmc.empty() ? ' ' : tmc[0],
+                    niveis, q.FieldByName("DEBITO"), q.FieldByName("CREDITO"));
+        }
+    }
+
+    // Each group of the month once for every account of the chart it joins to, as the
+    // database's join and grouping would count it; the entity chosen as the query's is. The
+    // groups are let go as they are summed.
+    void somaDoMes(MesDoRazao& mes) {
+        run_.observer().stepText("Gravando o Arquivo => " + run_.ArqXML);
+        const std::vector<Value> semNiveis;
+        std::deque<MesDoRazao::Grupo>& grupos = mes.grupos();
+        const size_t total = grupos.size();
+        for (size_t i = 0; !grupos.empty(); ++i, grupos.pop_front()) {
+            const MesDoRazao::Grupo& g = grupos.front();
+            if ((i & 1023) == 0) run_.observer().rowsProgress(i, total + 1);
+            if (!daEntidade(run_, g.empresa)) continue;
+            const auto* contas = mes.contas(g.conta);
+            if (!contas) continue;
+            const Value debito = g.temDebito ? Value(g.debito) : Value();
+            const Value credito = g.temCredito ? Value(g.credito) : Value();
+            for (const MesDoRazao::Conta& c : *contas)
+                carrega(g.empresa, g.conta, g.data, g.tmc, niveisDaConta_ ? semNiveis : c.niveis,
+                        debito, credito);
+        }
+    }
+
+    // One summed row carried to the eight levels of its account: the class groups of the
+    // month are every class but 3 and 4, then 3, then 4.
+    void carrega(const Value& empresa, const std::string& conta, const Value& data, char tmc,
+                 const std::vector<Value>& niveis, const Value& debito, const Value& credito) {
+        const int grupo = !mensal(run_) || conta.empty() ? 0
+                          : conta[0] == '3'              ? 1
+                          : conta[0] == '4'              ? 2
+                                                         : 0;
+        Movimento base{empresa, {}, data};
+        base.tmc = tmc;
+        for (int k = 0; k < 8; ++k) {
+            base.origem = static_cast<uint8_t>(grupo * 8 + k);
+            if (niveisDaConta_) {
+                const NivelDaConta& nv = kNiveisDaConta[k];
+                if (nv.quantos && !significativo(conta, nv)) continue;
+                const std::string prefixo = conta.substr(0, nv.tamanho);
+                base.prefixo = static_cast<uint8_t>(prefixo.size());
+                base.codigo = Value(prefixo + std::string(11 - nv.tamanho, '0'));
+            } else {
+                base.codigo = niveis[static_cast<size_t>(k)];
+                // The chart's levels are texts; anything else is compared as its text.
+                if (!base.codigo.isNull() && !base.codigo.isText())
+                    base.codigo = Value(base.codigo.asString());
+                base.prefixo = kPrefixoDoNivel[k] == std::string::npos
+                                   ? kCodigoInteiro
+                                   : static_cast<uint8_t>(kPrefixoDoNivel[k]);
+            }
+            acumula(base, debito, credito);
+        }
+    }
+
     // SUBSTRING(conta FROM de + 1 FOR quantos) <> '00' (or '0').
     static bool significativo(const std::string& conta, const NivelDaConta& nv) {
         const std::string_view parte =
@@ -333,26 +514,39 @@ class Somador {
     }
 
     void acumula(const Movimento& base, const Value& debito, const Value& credito) {
-        std::string& chave = chave_;
-        chave.assign(1, static_cast<char>(base.origem));
-        for (const Value* v : {&base.empresa, &base.codigo, &base.prefixo, &base.data}) {
-            chave += v->isNull() ? '\x1e' : '\x1f';
-            chave += v->asString();
-        }
-        chave += '\x1f';
-        chave += base.tmc;
-        auto [it, nova] = indice_.try_emplace(chave, linhas_.size());
-        if (nova) linhas_.push_back(base);
-        Movimento& l = linhas_[it->second];
+        // The record goes in at the end; if it was already there, its sums go to the first.
+        linhas_.push_back(base);
+        const auto [it, nova] = indice_.insert(static_cast<uint32_t>(linhas_.size() - 1));
+        if (!nova) linhas_.pop_back();
+        Movimento& l = linhas_[*it];
         if (!debito.isNull()) l.debito = l.debito + debito.asDecimal();
         if (!credito.isNull()) l.credito = l.credito + credito.asDecimal();
     }
 
+    struct Hash {
+        const std::deque<Movimento>* linhas;
+        size_t operator()(uint32_t i) const {
+            const Movimento& m = (*linhas)[i];
+            size_t h = hashDe(m.empresa);
+            for (size_t x : {hashDe(m.codigo), hashDe(m.data),
+                             size_t{m.origem} << 16 | size_t{m.prefixo} << 8 |
+                                 static_cast<unsigned char>(m.tmc)})
+                h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+            return h;
+        }
+    };
+    struct Igual {
+        const std::deque<Movimento>* linhas;
+        bool operator()(uint32_t a, uint32_t b) const {
+            return mesmoMovimento((*linhas)[a], (*linhas)[b]);
+        }
+    };
+
     ExportRun& run_;
     const bool niveisDaConta_, porData_;
-    std::vector<Movimento> linhas_;
-    std::unordered_map<std::string, size_t> indice_;
-    std::string chave_;
+    // Chunks, not one block: the records are many and their number unknown until the end.
+    std::deque<Movimento> linhas_;
+    std::unordered_set<uint32_t, Hash, Igual> indice_{64, Hash{&linhas_}, Igual{&linhas_}};
 };
 
 // How the database orders rows whose sort keys are equal: by the columns left out of the
@@ -366,22 +560,22 @@ int ordemDoRestante(const Decimal& a, const Decimal& b) {
 // The order of the file: entity, date, code, prefix and type, then credit and debit as the
 // database leaves them; for the levels cut from the account, entity, type, code, prefix, date
 // and the two sums.
-void ordena(std::vector<Movimento>& linhas, bool niveisDaConta) {
+void ordena(std::deque<Movimento>& linhas, bool niveisDaConta) {
     std::sort(linhas.begin(), linhas.end(),
               [niveisDaConta](const Movimento& a, const Movimento& b) {
                   int c = compara(a.empresa, b.empresa);
                   if (niveisDaConta) {
-                      if (!c) c = comparaTexto(a.tmc, b.tmc);
+                      if (!c) c = ordem(a.tmc, b.tmc);
                       if (!c) c = compara(a.codigo, b.codigo);
-                      if (!c) c = compara(a.prefixo, b.prefixo);
+                      if (!c) c = comparaPrefixo(a, b);
                       if (!c) c = compara(a.data, b.data);
                       if (!c) c = ordem(a.debito, b.debito);
                       if (!c) c = ordem(a.credito, b.credito);
                   } else {
                       if (!c) c = compara(a.data, b.data);
                       if (!c) c = compara(a.codigo, b.codigo);
-                      if (!c) c = compara(a.prefixo, b.prefixo);
-                      if (!c) c = comparaTexto(a.tmc, b.tmc);
+                      if (!c) c = comparaPrefixo(a, b);
+                      if (!c) c = ordem(a.tmc, b.tmc);
                       if (!c) c = ordemDoRestante(a.credito, b.credito);
                       if (!c) c = ordemDoRestante(a.debito, b.debito);
                   }
@@ -410,7 +604,15 @@ class MovimentoContaContabil {
         if (run_.Desenvolvedor)
             duplicadas_.emplace(std::filesystem::path(run_.Caminho) / "CONTA_DUPLICADA.TXT");
         run_.observer().accountText("");
-        linhas_ = Somador(run_, niveisDaConta).soma();
+        // In the month the balances' read of the ledger also brings the month's entries.
+        std::optional<MesDoRazao> mes;
+        if (mensal(run_)) {
+            run_.CdsGeral.clear();  // the previous file's rows: no query of its own here
+            mes.emplace(run_);
+            saldos_.carrega(&*mes);
+        }
+        linhas_ = Somador(run_, niveisDaConta).soma(mes ? &*mes : nullptr);
+        mes.reset();
         ordena(linhas_, niveisDaConta);
         data_ = mensal(run_) ? fimDoMes(run_) : "01/01/" + run_.Ano;
     }
@@ -438,8 +640,8 @@ class MovimentoContaContabil {
         const Movimento& m = linhas_[i];
         return {m.empresa.asString(),
                 Left(m.codigo.asString(), 11),
-                m.prefixo.asString(),
-                m.tmc,
+                std::string(prefixoDe(m)),
+                std::string(1, m.tmc),
                 m.data.isNull() ? data_ : m.data.asString(),
                 m.debito,
                 m.credito};
@@ -475,7 +677,7 @@ class MovimentoContaContabil {
     ExportRun& run_;
     ArquivoXML arq_;
     SaldoMovimento saldos_;
-    std::vector<Movimento> linhas_;
+    std::deque<Movimento> linhas_;
     std::string data_;  // the date of every record when they share one
     std::unordered_set<std::string> chaves_;
     std::optional<AtomicFile> duplicadas_;

@@ -108,6 +108,13 @@ std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Pa
     return " AND " + std::string(coluna) + " = ?";
 }
 
+bool daEntidade(const ExportRun& run, const Value& empresa) {
+    const std::optional<int64_t> entidade =
+        run.Entidade.empty() ? std::optional<int64_t>(0) : parseInteger(run.Entidade);
+    if (!entidade) throw ConfigError("Entidade inválida: \"" + run.Entidade + "\"");
+    return *entidade == 0 || sameEntity(empresa, *entidade, std::to_string(*entidade));
+}
+
 Timestamp agora() {
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);

@@ -279,4 +279,9 @@ Timestamp agora();
 // an Entidade that is not a number is a ConfigError.
 std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Params& params);
 
+// The same choice made on a row already read, as SQL(..., true) makes it: true when `empresa`
+// is the run's entity (numbers as numbers, texts without their trailing blanks), or always
+// when Entidade is "0" or empty.
+bool daEntidade(const ExportRun& run, const Value& empresa);
+
 }  // namespace aplicmt::engine

@@ -669,6 +669,39 @@ TEST_F(MovimentoTest, BothWritersGiveWhatThePlainQueryGives) {
                  [this](GenerationType t, const char* mes) { tipo(t, mes); });
 }
 
+// What a user's database may hold beyond the demo's: a chart without its key, with an
+// account twice (once with other levels, once the same), an entry with a blank after its
+// account, and amounts kept with more than two decimals (which the
+// database rounds before summing).
+TEST_F(MovimentoTest, UnkeyedChartAndAmountsBeyondCents) {
+    db.conn().execute("ALTER TABLE CONPLA_TCE DROP CONSTRAINT PK_CONPLA_TCE");
+    db.insert("CONPLA_TCE", {{"BALCO", "33375000000"},
+                             {"D_C", "D"},
+                             {"N1", "30000000000"},
+                             {"N2", "33000000000"},
+                             {"N3", "33300000000"},
+                             {"N4", "33370000000"},
+                             {"N5", "33375000000"}});
+    db.conn().execute(
+        "INSERT INTO CONPLA_TCE (BALCO, D_C, N1, N2, N3, N4, N5, N6, N7, N8) SELECT BALCO, D_C, "
+        "N1, N2, N3, N4, N5, N6, N7, N8 FROM CONPLA_TCE WHERE BALCO = '45112010100'");
+    diario(1, 96, data(2014, 5, 29), "33111010000 ", valor(0), valor(1250));
+    const std::initializer_list<CasoMovimento> casos = {
+        {GenerationType::Mensal, "05", false, "0", false},
+        {GenerationType::Mensal, "05", true, "1", false}};
+    auto tipoDoCaso = [this](GenerationType t, const char* mes) { tipo(t, mes); };
+    comparaCasos(run, db.dir().path() / "sem-chave", casos, tipoDoCaso);
+
+    for (const char* ddl :
+         {"ALTER TABLE CONDIA_TCE ADD DEBIT4 NUMERIC(18,4)", "UPDATE CONDIA_TCE SET DEBIT4 = DEBIT",
+          "ALTER TABLE CONDIA_TCE DROP DEBIT", "ALTER TABLE CONDIA_TCE ALTER DEBIT4 TO DEBIT"})
+        db.conn().execute(ddl);
+    db.conn().execute(
+        "UPDATE CONDIA_TCE SET DEBIT = DEBIT + 0.0050 WHERE DEBIT > 0 AND EXTRACT(MONTH FROM "
+        "DATAE) = 5");
+    comparaCasos(run, db.dir().path() / "quatro-casas", casos, tipoDoCaso);
+}
+
 // LabContaMov names the account of every record in hand and LabContaDuplicada counts every
 // skip, developer flag or not.
 TEST_F(MovimentoTest, LabelsNameEachAccountAndCountEverySkip) {
