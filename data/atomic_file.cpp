@@ -1,6 +1,7 @@
 #include "data/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,9 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
             fail(errno, "não foi possível criar o arquivo", target_);
         // File systems without unnamed files: a hidden temporary name beside the target,
         // removed on any failure we live through.
-        std::string templ = (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+        std::string templ = (folder / ("." + target_.filename().string() + ".tmp-" +
+                                       std::to_string(::getpid()) + "-XXXXXX"))
+                                .string();
         fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
         if (fd_ < 0) fail(errno, "não foi possível criar o arquivo temporário para", target_);
         temp_ = templ;
@@ -58,7 +61,7 @@ void AtomicFile::writeAll(const char* data, size_t size) {
         ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno, "erro ao gravar", temp_);
+            fail(errno, "erro ao gravar", target_);
         }
         data += n;
         size -= static_cast<size_t>(n);
@@ -124,6 +127,27 @@ void writeFileAtomically(const std::filesystem::path& target,
 
 void writeFileAtomically(const std::filesystem::path& target, std::string_view content) {
     writeFileAtomically(target, [&](AtomicFile& f) { f.write(content); });
+}
+
+int removeStaleTemporaries(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        // ".NAME.tmp-PID-SUFFIX"
+        const std::string name = it->path().filename().string();
+        const size_t at = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at == 0) continue;
+        const size_t dash = name.find('-', at + 5);
+        if (dash == std::string::npos || dash == at + 5) continue;
+        const std::string pid = name.substr(at + 5, dash - at - 5);
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9) continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(pid));
+        if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno == EPERM) continue;
+        std::error_code rm;
+        if (std::filesystem::remove(it->path(), rm)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace aplicmt

@@ -47,4 +47,9 @@ void writeFileAtomically(const std::filesystem::path& target,
                          const std::function<void(AtomicFile&)>& fill);
 void writeFileAtomically(const std::filesystem::path& target, std::string_view content);
 
+// Removes the hidden temporary files of atomic writes in `folder` whose process is gone (a
+// run killed between creating and renaming one); those of live processes are left alone.
+// Returns how many were removed.
+int removeStaleTemporaries(const std::filesystem::path& folder);
+
 }  // namespace aplicmt

@@ -14,7 +14,10 @@ std::unique_ptr<BaseDados> BaseDados::fromConfig() {
 }
 
 fb::Connection& BaseDados::Conexao() {
-    if (!conn_ || !conn_->connected()) conn_ = fb::Connection::open(conexao_);
+    // One connection object for the life of the data module: a lost connection is reopened
+    // inside it, so the references the forms and the run hold stay good.
+    if (!conn_) conn_ = fb::Connection::open(conexao_);
+    else if (!conn_->connected()) conn_->reconnect();
     return *conn_;
 }
 

@@ -20,7 +20,8 @@ public:
     // With the parameters NORVA.INI gives.
     static std::unique_ptr<BaseDados> fromConfig();
 
-    // The main connection, opened on first use and reopened when it was closed.
+    // The main connection, opened on first use and reopened (in the same object) when it was
+    // lost; the reference stays valid for the life of the data module.
     fb::Connection& Conexao();
     bool conectado() const;
     // Opens `plano`; it is opened and closed around each use.

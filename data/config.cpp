@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "data/errors.h"
@@ -144,6 +146,31 @@ NorvaIni NorvaIni::load() {
     return fromIni(IniFile(findFile(folder, "norva.ini")));
 }
 
+NorvaIni NorvaIni::loadChecked() {
+    const std::string pasta = programFolder();
+    std::error_code ec;
+    if (!fs::is_directory(pasta, ec))
+        throw ConfigError("A pasta do programa não existe: '" + pasta + "'");
+    const fs::path arquivo = findFile(camIniUsuario("NORVA.INI"), "norva.ini");
+    if (!fs::is_regular_file(arquivo, ec))
+        throw ConfigError("Arquivo de configuração não encontrado: '" + arquivo.string() + "'");
+    std::ifstream in(arquivo, std::ios::binary);
+    const std::string texto{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.is_open() || in.bad())
+        throw ConfigError("Não foi possível ler o arquivo de configuração '" + arquivo.string() +
+                          "'");
+    IniFile ini;
+    ini.parse(texto);
+    const NorvaIni n = fromIni(ini);
+    if (trim(n.ano).empty() || (!n.serverMode() && trim(n.caminhoBaseDados).empty()))
+        throw ConfigError("O arquivo de configuração '" + arquivo.string() +
+                          "' está vazio ou sem Ano e Caminho_Base_Dados na seção [NORVA]");
+    if (!n.serverMode() && !fs::path(n.caminhoBaseDados).is_absolute())
+        throw ConfigError("Caminho_Base_Dados de '" + arquivo.string() +
+                          "' não é um caminho completo: '" + n.caminhoBaseDados + "'");
+    return n;
+}
+
 char NorvaIni::serverSeparator() const { return upper(trim(soServidor)) == "LINUX" ? '/' : '\\'; }
 
 std::string CaminhoDB(const NorvaIni& n, std::string_view code) {
@@ -191,6 +218,14 @@ AppSettings AppSettings::load() {
     s.dbUser = ini.read("Conexao", "Usuario", s.dbUser);
     s.dbPassword = ini.read("Conexao", "Senha", s.dbPassword);
     s.accessCode = ini.read("Acesso", "Codigo", s.accessCode);
+    auto segundos = [&](const char* key, int padrao) {
+        const std::string v = trim(ini.read("Conexao", key));
+        if (v.empty() || v.size() > 6 || v.find_first_not_of("0123456789") != std::string::npos)
+            return padrao;
+        return std::stoi(v);
+    };
+    s.connectTimeout = segundos("TempoLimiteConexao", s.connectTimeout);
+    s.statementTimeout = segundos("TempoLimiteComando", s.statementTimeout);
     return s;
 }
 
@@ -201,6 +236,8 @@ fb::ConnectParams baseParams(const NorvaIni& n) {
     fb::ConnectParams p;
     p.user = s.dbUser;
     p.password = s.dbPassword;
+    p.connectTimeoutSeconds = s.connectTimeout;
+    p.statementTimeoutSeconds = s.statementTimeout;
     p.clientLibrary = trim(n.dll);
     return p;
 }
@@ -208,14 +245,14 @@ fb::ConnectParams baseParams(const NorvaIni& n) {
 }  // namespace
 
 fb::ConnectParams conexaoParams() {
-    const NorvaIni n = NorvaIni::load();
+    const NorvaIni n = NorvaIni::loadChecked();
     fb::ConnectParams p = baseParams(n);
     p.database = CaminhoDB(n, "B") + "NORVA" + n.ano + ".FDB";
     return p;
 }
 
 fb::ConnectParams planoParams() {
-    const NorvaIni n = NorvaIni::load();
+    const NorvaIni n = NorvaIni::loadChecked();
     fb::ConnectParams p = baseParams(n);
     p.database = CaminhoDB(n, "TB") + "TCE_PCASP.FDB";
     return p;

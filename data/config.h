@@ -48,6 +48,11 @@ struct NorvaIni {
     static NorvaIni fromIni(const IniFile& ini);
     // NORVA.INI as camIniUsuario finds it.
     static NorvaIni load();
+    // As load(), for opening the databases: a program folder that does not exist, a NORVA.INI
+    // that is missing, empty or unreadable, or a local database folder that is not an
+    // absolute path throws ConfigError naming the folder, the file or the path, before
+    // anything opens a database (a relative path would be read from the current folder).
+    static NorvaIni loadChecked();
     bool serverMode() const { return !servidor.empty(); }
     // "/" when SO_Servidor is LINUX, else "\".
     char serverSeparator() const;
@@ -64,6 +69,10 @@ struct AppSettings {
     std::string dbUser = "QTDNORVA8";
     std::string dbPassword = "wtxk";
     std::string accessCode = "pomelaxuq3957";  // the restricted panel of the main window
+    // Seconds a connection attempt and a statement may wait ([Conexao] TempoLimiteConexao,
+    // TempoLimiteComando); 0 no limit.
+    int connectTimeout = 15;
+    int statementTimeout = 60;
 
     static AppSettings load();
 };

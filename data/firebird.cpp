@@ -3,11 +3,19 @@
 #include <dlfcn.h>
 #include <firebird/Interface.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace aplicmt::fb {
 
@@ -237,16 +245,159 @@ bool Row::has(std::string_view name) const {
 
 // ---- Connection -------------------------------------------------------------------------
 
-struct Connection::Impl {
+// The attachment, shared by the connection and every transaction, statement and cursor made
+// from it: a reconnect gives the connection a new one while the old one lives on until its
+// last user is gone, so nothing ever points at a released attachment.
+struct AttachState {
     Client* client = nullptr;
     IAttachment* att = nullptr;
-    ~Impl() { detach(); }
+    std::string where;  // the server and the database, for messages
+    std::chrono::milliseconds limit{0};  // statement time limit; 0 none
+    // When the call in progress began (steady clock, ms), 0 when none; set by Busy.
+    std::atomic<int64_t> busySince{0};
+    std::atomic<int> cancelled{0};  // 1 raised, 2 aborted by the watchdog
+    std::mutex cancelMutex;         // the watchdog against the detach
+
+    ~AttachState() { detach(); }
     void detach() {
+        std::lock_guard lock(cancelMutex);
         if (!att) return;
         Status st(*client);
         att->detach(st.get());
         if (st.get()->getState() & IStatus::STATE_ERRORS) att->release();
         att = nullptr;
+    }
+};
+
+namespace {
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One thread for the process watches the attachments with a time limit: a call that runs
+// past it is cancelled (the engine stops a lock wait); one that still does not return is
+// aborted, which closes the client's side of a connection to a server that stopped answering.
+class Watchdog {
+  public:
+    static Watchdog& instance() {
+        static Watchdog* w = new Watchdog;  // never destroyed: its thread runs to the end
+        return *w;
+    }
+    void watch(const std::shared_ptr<AttachState>& a) {
+        std::lock_guard lock(mutex_);
+        watched_.push_back(a);
+        if (!started_) {
+            started_ = true;
+            std::thread([this] { loop(); }).detach();
+        }
+    }
+
+  private:
+    void loop() {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::vector<std::shared_ptr<AttachState>> vivos;
+            {
+                std::lock_guard lock(mutex_);
+                std::erase_if(watched_, [](const auto& w) { return w.expired(); });
+                for (const auto& w : watched_)
+                    if (auto a = w.lock()) vivos.push_back(std::move(a));
+            }
+            const int64_t now = nowMs();
+            for (const auto& a : vivos) {
+                const int64_t since = a->busySince.load();
+                if (since == 0) continue;
+                const int64_t limit = a->limit.count();
+                const int64_t late = now - since - limit;
+                if (late < 0) continue;
+                const int step = late >= 5000 ? 2 : 1;
+                if (a->cancelled.load() >= step) continue;
+                std::lock_guard lock(a->cancelMutex);
+                if (!a->att || a->busySince.load() != since) continue;
+                a->cancelled = step;
+                Status st(*a->client);
+                a->att->cancelOperation(st.get(), step == 2 ? fb_cancel_abort : fb_cancel_raise);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<AttachState>> watched_;
+    bool started_ = false;
+};
+
+// Marks a call to the server in progress for the watchdog; a call cut by the time limit
+// throws the limit's message instead of the client's.
+class Busy {
+  public:
+    explicit Busy(AttachState& a) : a_(a) {
+        int64_t idle = 0;
+        owner_ = a_.limit.count() > 0 && a_.busySince.compare_exchange_strong(idle, nowMs());
+        if (owner_) a_.cancelled = 0;
+    }
+    ~Busy() {
+        if (owner_) a_.busySince = 0;
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    // Throws the time limit's message when the watchdog cut the call.
+    void checkLimit(Status& st) {
+        if (owner_ && a_.cancelled.load() > 0) check(st);
+    }
+    // Status::check, with the time limit named when the watchdog cut the call.
+    void check(Status& st) {
+        try {
+            st.check();
+        } catch (const FbError& e) {
+            if (owner_ && a_.cancelled.load() > 0)
+                throw FbError(fmt::format("Tempo limite de {} s esgotado aguardando o banco de "
+                                          "dados {} ({})",
+                                          a_.limit.count() / 1000, a_.where, e.what()),
+                              e.gdsCode(), e.sqlCode());
+            throw;
+        }
+    }
+
+  private:
+    AttachState& a_;
+    bool owner_ = false;
+};
+
+// ---- injected failures ------------------------------------------------------------------
+
+std::atomic<int> g_faultAt[3] = {0, 0, 0};
+std::atomic<int> g_faultCalls[3] = {0, 0, 0};
+
+void faultPoint(FaultPoint point) {
+    const auto i = static_cast<size_t>(point);
+    const int n = ++g_faultCalls[i];
+    const int at = g_faultAt[i].load();
+    if (at > 0 && n == at) {
+        static const char* const kinds[] = {"comando", "leitura", "confirmação"};
+        throw FbError(fmt::format("Falha provocada no {}º {} (teste)", n, kinds[i]), 0, 0);
+    }
+}
+
+}  // namespace
+
+void injectFailure(FaultPoint point, int n) {
+    const auto i = static_cast<size_t>(point);
+    g_faultCalls[i] = 0;
+    g_faultAt[i] = n;
+}
+
+int faultCalls(FaultPoint point) { return g_faultCalls[static_cast<size_t>(point)].load(); }
+
+struct Connection::Impl {
+    Client* client = nullptr;
+    mutable std::mutex mutex;  // guards `a` against a reconnect from another thread
+    std::shared_ptr<AttachState> a;
+    std::shared_ptr<AttachState> current() const {
+        std::lock_guard lock(mutex);
+        return a;
     }
 };
 
@@ -260,6 +411,8 @@ IXpbBuilder* makeDpb(Client& c, Status& st, const ConnectParams& p) {
     if (!p.role.empty()) dpb->insertString(st.get(), isc_dpb_sql_role_name, p.role.c_str());
     dpb->insertString(st.get(), isc_dpb_lc_ctype, p.charset.c_str());
     dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
+    if (p.connectTimeoutSeconds > 0)
+        dpb->insertInt(st.get(), isc_dpb_connect_timeout, p.connectTimeoutSeconds);
     st.check();
     return dpb;
 }
@@ -271,56 +424,196 @@ Connection::Connection(std::unique_ptr<Impl> impl, ConnectParams params)
 
 Connection::~Connection() = default;
 
-std::unique_ptr<Connection> Connection::open(const ConnectParams& params) {
-    auto impl = std::make_unique<Impl>();
-    impl->client = &clientFor(params.clientLibrary);
-    Status st(*impl->client);
-    IXpbBuilder* dpb = makeDpb(*impl->client, st, params);
-    impl->att = impl->client->provider->attachDatabase(
-        st.get(), params.database.c_str(), dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
+namespace {
+
+std::string lugar(const ConnectParams& p) {
+    const size_t colon = p.database.find(':');
+    // "host:/path" and "host/port:/path" name a server; "C:\..." and "/path" a local file.
+    if (colon != std::string::npos && colon > 1)
+        return "'" + p.database.substr(colon + 1) + "' no servidor '" + p.database.substr(0, colon) +
+               "'";
+    return "'" + p.database + "'";
+}
+
+// The attach call itself, on the calling thread.
+IAttachment* attachNow(Client& client, const ConnectParams& params, bool create,
+                       const std::string& defaultCharset, int pageSize) {
+    Status st(client);
+    IXpbBuilder* dpb = makeDpb(client, st, params);
+    if (create) {
+        dpb->insertString(st.get(), isc_dpb_set_db_charset, defaultCharset.c_str());
+        dpb->insertInt(st.get(), isc_dpb_page_size, pageSize);
+    }
+    IAttachment* att = nullptr;
+    if (!(st.get()->getState() & IStatus::STATE_ERRORS))
+        att = create ? client.provider->createDatabase(st.get(), params.database.c_str(),
+                                                       dpb->getBufferLength(st.get()),
+                                                       dpb->getBuffer(st.get()))
+                     : client.provider->attachDatabase(st.get(), params.database.c_str(),
+                                                       dpb->getBufferLength(st.get()),
+                                                       dpb->getBuffer(st.get()));
     dpb->dispose();
     st.check();
+    return att;
+}
+
+// An attach that gives up after the connection time limit: it runs on a thread of its own,
+// which the caller stops waiting for (a server that accepted the socket and went silent
+// holds it); if it ever completes, the thread detaches what it got.
+IAttachment* attachWithin(Client& client, const ConnectParams& params, bool create,
+                          const std::string& defaultCharset, int pageSize) {
+    if (params.connectTimeoutSeconds <= 0)
+        return attachNow(client, params, create, defaultCharset, pageSize);
+    struct Pending {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+        bool abandoned = false;
+        IAttachment* att = nullptr;
+        std::exception_ptr error;
+    };
+    auto pending = std::make_shared<Pending>();
+    std::thread([pending, &client, params, create, defaultCharset, pageSize] {
+        IAttachment* att = nullptr;
+        std::exception_ptr error;
+        try {
+            att = attachNow(client, params, create, defaultCharset, pageSize);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(pending->mutex);
+        if (pending->abandoned) {
+            if (att) {
+                Status st(client);
+                att->detach(st.get());
+                if (st.get()->getState() & IStatus::STATE_ERRORS) att->release();
+            }
+            return;
+        }
+        pending->att = att;
+        pending->error = error;
+        pending->done = true;
+        pending->cv.notify_all();
+    }).detach();
+    std::unique_lock lock(pending->mutex);
+    if (!pending->cv.wait_for(lock, std::chrono::seconds(params.connectTimeoutSeconds),
+                              [&] { return pending->done; })) {
+        pending->abandoned = true;
+        throw FbError(fmt::format("Tempo limite de {} s esgotado ao conectar ao banco de dados {}",
+                                  params.connectTimeoutSeconds, lugar(params)),
+                      0, 0);
+    }
+    if (pending->error) std::rethrow_exception(pending->error);
+    return pending->att;
+}
+
+std::shared_ptr<AttachState> attach(const ConnectParams& params, bool create,
+                                    const std::string& defaultCharset, int pageSize) {
+    auto a = std::make_shared<AttachState>();
+    a->client = &clientFor(params.clientLibrary);
+    a->where = lugar(params);
+    a->limit = std::chrono::milliseconds(int64_t{params.statementTimeoutSeconds} * 1000);
+    try {
+        a->att = attachWithin(*a->client, params, create, defaultCharset, pageSize);
+    } catch (const FbError& e) {
+        // The server's text is English and names no database; the password is never in it.
+        if (e.gdsCode() == isc_login_error)
+            throw FbError("O servidor do banco de dados " + a->where +
+                              " não conseguiu autenticar o usuário '" + params.user +
+                              "' (veja o firebird.log do servidor)",
+                          e.gdsCode(), e.sqlCode());
+        if (e.gdsCode() == isc_login)
+            throw FbError("Usuário ou senha inválidos para o banco de dados " + a->where +
+                              " (usuário '" + params.user + "')",
+                          e.gdsCode(), e.sqlCode());
+        if (e.gdsCode() == isc_network_error || e.gdsCode() == isc_net_connect_err)
+            throw FbError("Não foi possível conectar ao banco de dados " + a->where + ": " +
+                              e.what(),
+                          e.gdsCode(), e.sqlCode());
+        throw;
+    }
+    if (a->limit.count() > 0) Watchdog::instance().watch(a);
+    return a;
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::open(const ConnectParams& params) {
+    auto impl = std::make_unique<Impl>();
+    impl->a = attach(params, false, {}, 0);
+    impl->client = impl->a->client;
     return std::unique_ptr<Connection>(new Connection(std::move(impl), params));
 }
 
 std::unique_ptr<Connection> Connection::create(const ConnectParams& params,
                                                const std::string& defaultCharset, int pageSize) {
     auto impl = std::make_unique<Impl>();
-    impl->client = &clientFor(params.clientLibrary);
-    Status st(*impl->client);
-    IXpbBuilder* dpb = makeDpb(*impl->client, st, params);
-    dpb->insertString(st.get(), isc_dpb_set_db_charset, defaultCharset.c_str());
-    dpb->insertInt(st.get(), isc_dpb_page_size, pageSize);
-    st.check();
-    impl->att = impl->client->provider->createDatabase(
-        st.get(), params.database.c_str(), dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
-    dpb->dispose();
-    st.check();
+    impl->a = attach(params, true, defaultCharset, pageSize);
+    impl->client = impl->a->client;
     return std::unique_ptr<Connection>(new Connection(std::move(impl), params));
 }
 
-void Connection::close() { impl_->detach(); }
+void Connection::close() {
+    std::shared_ptr<AttachState> a;
+    {
+        std::lock_guard lock(impl_->mutex);
+        a = std::move(impl_->a);
+    }
+    // Detached now when nothing else holds it; else when its last transaction ends.
+    if (a && a.use_count() == 1) a->detach();
+}
 
 bool Connection::connected() const {
-    if (!impl_->att) return false;
-    Status st(*impl_->client);
-    impl_->att->ping(st.get());
-    return !(st.get()->getState() & IStatus::STATE_ERRORS);
+    const std::shared_ptr<AttachState> a = impl_->current();
+    if (!a || !a->att) return false;
+    Status st(*a->client);
+    Busy busy(*a);
+    a->att->ping(st.get());
+    if (!(st.get()->getState() & IStatus::STATE_ERRORS)) return true;
+    // A server that stopped answering is not a lost connection: a reconnect would wait on it
+    // as well. The time limit's message goes up instead.
+    busy.checkLimit(st);
+    return false;
+}
+
+void Connection::reconnect() {
+    std::shared_ptr<AttachState> novo = attach(params_, false, {}, 0);
+    std::shared_ptr<AttachState> velho;
+    {
+        std::lock_guard lock(impl_->mutex);
+        velho = std::exchange(impl_->a, std::move(novo));
+    }
 }
 
 // ---- Transaction ------------------------------------------------------------------------
 
-struct Transaction::Impl {
-    Client* client = nullptr;
-    IAttachment* att = nullptr;
+// A transaction's handle, shared by the transaction and the statements prepared in it: once it
+// ends, they fail with a message instead of calling into a released handle.
+struct TxState {
+    std::shared_ptr<AttachState> a;
     ITransaction* tra = nullptr;
+    ~TxState() {
+        if (!tra) return;
+        Status st(*a->client);
+        tra->rollback(st.get());
+        if (st.get()->getState() & IStatus::STATE_ERRORS) tra->release();
+        tra = nullptr;
+    }
+    ITransaction* ativa() const {
+        if (!tra) throw FbError("Transação já encerrada: o comando não pode ser executado", 0, 0);
+        return tra;
+    }
+};
+
+struct Transaction::Impl {
+    std::shared_ptr<TxState> t;
+    // The transaction ends with its object; statements prepared in it then fail cleanly.
     ~Impl() {
-        if (tra) {
-            Status st(*client);
-            tra->rollback(st.get());
-            if (st.get()->getState() & IStatus::STATE_ERRORS) tra->release();
-            tra = nullptr;
-        }
+        if (!t || !t->tra) return;
+        Status st(*t->a->client);
+        t->tra->rollback(st.get());
+        if (st.get()->getState() & IStatus::STATE_ERRORS) t->tra->release();
+        t->tra = nullptr;
     }
 };
 
@@ -329,50 +622,66 @@ Transaction::Transaction(Transaction&&) noexcept = default;
 Transaction& Transaction::operator=(Transaction&&) noexcept = default;
 Transaction::~Transaction() = default;
 
+namespace {
+[[noreturn]] void transferida() { throw FbError("Transação inválida (já transferida)", 0, 0); }
+}  // namespace
+
 Transaction Connection::begin() {
-    if (!impl_->att) throw FbError("Conexão fechada", 0, 0);
+    std::shared_ptr<AttachState> a = impl_->current();
+    if (!a || !a->att) throw FbError("Conexão fechada", 0, 0);
     auto t = std::make_unique<Transaction::Impl>();
-    t->client = impl_->client;
-    t->att = impl_->att;
-    Status st(*impl_->client);
-    IXpbBuilder* tpb = impl_->client->util->getXpbBuilder(st.get(), IXpbBuilder::TPB, nullptr, 0);
+    t->t = std::make_shared<TxState>();
+    t->t->a = a;
+    Status st(*a->client);
+    IXpbBuilder* tpb = a->client->util->getXpbBuilder(st.get(), IXpbBuilder::TPB, nullptr, 0);
     st.check();
     tpb->insertTag(st.get(), isc_tpb_write);
     tpb->insertTag(st.get(), isc_tpb_read_committed);
     tpb->insertTag(st.get(), isc_tpb_rec_version);
     tpb->insertTag(st.get(), isc_tpb_wait);
-    st.check();
-    t->tra = impl_->att->startTransaction(st.get(), tpb->getBufferLength(st.get()),
-                                         tpb->getBuffer(st.get()));
-    tpb->dispose();
-    st.check();
+    if (!(st.get()->getState() & IStatus::STATE_ERRORS)) {
+        Busy busy(*a);
+        t->t->tra = a->att->startTransaction(st.get(), tpb->getBufferLength(st.get()),
+                                             tpb->getBuffer(st.get()));
+        tpb->dispose();
+        busy.check(st);
+    } else {
+        tpb->dispose();
+        st.check();
+    }
     return Transaction(std::move(t));
 }
 
 void Transaction::commit() {
-    if (!impl_->tra) throw FbError("Transação encerrada", 0, 0);
-    Status st(*impl_->client);
-    impl_->tra->commit(st.get());
-    st.check();
-    impl_->tra = nullptr;
+    if (!impl_) transferida();
+    TxState& t = *impl_->t;
+    ITransaction* tra = t.ativa();
+    faultPoint(FaultPoint::Commit);
+    Status st(*t.a->client);
+    Busy busy(*t.a);
+    tra->commit(st.get());
+    busy.check(st);
+    t.tra = nullptr;
 }
 
 void Transaction::rollback() {
-    if (!impl_->tra) return;
-    Status st(*impl_->client);
-    impl_->tra->rollback(st.get());
+    if (!impl_) transferida();
+    TxState& t = *impl_->t;
+    if (!t.tra) return;
+    Status st(*t.a->client);
+    t.tra->rollback(st.get());
+    if (st.get()->getState() & IStatus::STATE_ERRORS) t.tra->release();
+    t.tra = nullptr;
     st.check();
-    impl_->tra = nullptr;
 }
 
-bool Transaction::active() const { return impl_ && impl_->tra; }
+bool Transaction::active() const { return impl_ && impl_->t && impl_->t->tra; }
 
 // ---- Statement --------------------------------------------------------------------------
 
 struct Statement::Impl {
     Client* client = nullptr;
-    IAttachment* att = nullptr;
-    ITransaction* tra = nullptr;
+    std::shared_ptr<TxState> tx;
     IStatement* stmt = nullptr;
     unsigned type = 0;
     IMessageMetadata* inMeta = nullptr;  // as prepared
@@ -405,17 +714,20 @@ Statement& Statement::operator=(Statement&&) noexcept = default;
 Statement::~Statement() = default;
 
 Statement Transaction::prepare(std::string_view sql) {
-    if (!impl_->tra) throw FbError("Transação encerrada", 0, 0);
+    if (!impl_) transferida();
+    TxState& t = *impl_->t;
+    ITransaction* tra = t.ativa();
     auto s = std::make_unique<Statement::Impl>();
-    s->client = impl_->client;
-    s->att = impl_->att;
-    s->tra = impl_->tra;
+    s->client = t.a->client;
+    s->tx = impl_->t;
     s->sql = std::string(sql);
-    Status st(*impl_->client);
-    s->stmt = impl_->att->prepare(st.get(), impl_->tra, static_cast<unsigned>(sql.size()),
-                                  s->sql.c_str(), 3,
-                                  IStatement::PREPARE_PREFETCH_METADATA);
-    st.check();
+    Status st(*s->client);
+    {
+        Busy busy(*t.a);
+        s->stmt = t.a->att->prepare(st.get(), tra, static_cast<unsigned>(sql.size()),
+                                    s->sql.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+        busy.check(st);
+    }
     s->type = s->stmt->getType(st.get());
     s->inMeta = s->stmt->getInputMetadata(st.get());
     st.check();
@@ -580,7 +892,7 @@ IMessageMetadata* Statement::Impl::bindParams(Status& st, const Params& params,
                 } else if constexpr (std::is_same_v<T, std::string>) {
                     if (in.type[i] == SQL_BLOB) {
                         ISC_QUAD id{};
-                        IBlob* blob = att->createBlob(st.get(), tra, &id, 0, nullptr);
+                        IBlob* blob = tx->a->att->createBlob(st.get(), tx->ativa(), &id, 0, nullptr);
                         st.check();
                         for (size_t off = 0; off < x.size(); off += 32767) {
                             const unsigned len =
@@ -604,7 +916,7 @@ IMessageMetadata* Statement::Impl::bindParams(Status& st, const Params& params,
 }
 
 std::string Statement::Impl::readBlob(Status& st, ISC_QUAD id) {
-    IBlob* blob = att->openBlob(st.get(), tra, &id, 0, nullptr);
+    IBlob* blob = tx->a->att->openBlob(st.get(), tx->ativa(), &id, 0, nullptr);
     st.check();
     std::string text;
     char seg[32768];
@@ -709,10 +1021,12 @@ uint64_t Statement::execute(const Params& params) {
         return 0;
     }
     std::vector<unsigned char> outBuf(s.out.size);
-    s.stmt->execute(st.get(), s.tra, in.meta, inBuf.empty() ? nullptr : inBuf.data(),
+    faultPoint(FaultPoint::Statement);
+    Busy busy(*s.tx->a);
+    s.stmt->execute(st.get(), s.tx->ativa(), in.meta, inBuf.empty() ? nullptr : inBuf.data(),
                     s.columns->empty() ? nullptr : s.outMeta,
                     s.columns->empty() ? nullptr : outBuf.data());
-    st.check();
+    busy.check(st);
     const uint64_t affected = s.stmt->getAffectedRecords(st.get());
     st.check();
     return affected;
@@ -749,17 +1063,24 @@ Cursor Statement::open(const Params& params) {
     MetaHolder in{s.bindParams(st, params, inBuf)};
     auto c = std::make_unique<Cursor::Impl>();
     c->stmt = impl_.get();
-    c->rs = s.stmt->openCursor(st.get(), s.tra, in.meta, inBuf.empty() ? nullptr : inBuf.data(),
-                               s.outMeta, 0);
-    st.check();
+    faultPoint(FaultPoint::Statement);
+    Busy busy(*s.tx->a);
+    c->rs = s.stmt->openCursor(st.get(), s.tx->ativa(), in.meta,
+                               inBuf.empty() ? nullptr : inBuf.data(), s.outMeta, 0);
+    busy.check(st);
     c->buf.assign(s.out.size, 0);
     return Cursor(std::move(c));
 }
 
 bool Cursor::next() {
-    Status st(*impl_->stmt->client);
+    if (!impl_) throw FbError("Cursor inválido (já transferido)", 0, 0);
+    Statement::Impl& s = *impl_->stmt;
+    s.tx->ativa();
+    faultPoint(FaultPoint::Fetch);
+    Status st(*s.client);
+    Busy busy(*s.tx->a);
     const int rc = impl_->rs->fetchNext(st.get(), impl_->buf.data());
-    st.check();
+    busy.check(st);
     if (rc != IStatus::RESULT_OK) return false;
     row_ = Row(columns_, impl_->stmt->decodeRow(st, impl_->buf.data()));
     return true;

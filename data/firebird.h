@@ -56,7 +56,20 @@ struct ConnectParams {
     std::string role;  // empty: none
     std::string charset = "UTF8";
     std::string clientLibrary;  // empty: defaultClientLibrary()
+    // A connection attempt gives up after this many seconds; 0 waits as long as the client
+    // does. A call (statement, fetch, commit) that waits longer than the statement limit on a
+    // lock or on a server that stopped answering is cancelled with a message naming the
+    // server and the database; 0 none.
+    int connectTimeoutSeconds = 15;
+    int statementTimeoutSeconds = 60;
 };
+
+// For tests: the n-th call of a kind from now (1 the next) fails as the server would fail it;
+// 0 turns the failure off. The calls are counted in every connection of the process.
+enum class FaultPoint { Statement = 0, Fetch = 1, Commit = 2 };
+void injectFailure(FaultPoint point, int n);
+// The calls of the kind since the last injectFailure.
+int faultCalls(FaultPoint point);
 
 using Params = std::vector<Value>;
 
@@ -177,8 +190,13 @@ public:
     // lines are skipped). Each DDL statement is committed on its own, so later statements see
     // it; data statements between them share one transaction.
     void executeScript(std::string_view script);
+    // Detaches; transactions still open keep the attachment until they end.
     void close();
     bool connected() const;
+    // A new attachment with the same parameters, in this same object: whoever holds a
+    // reference to the connection carries on with the new one; transactions of the old one
+    // fail cleanly.
+    void reconnect();
     const ConnectParams& params() const { return params_; }
 
 private:

@@ -66,6 +66,28 @@ void swapIn(const fs::path& home, const fs::path& temp) {
     }
 }
 
+std::string upperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// A home that holds an installation the demo did not make (in any letter case: the users'
+// folders come from systems that never told cases apart) is never replaced.
+void refuseForeignHome(const fs::path& home) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(home / kMarker, ec))) return;
+    for (const auto& e : fs::directory_iterator(home)) {
+        const std::string name = upperAscii(e.path().filename().string());
+        for (const std::string& own : kEntries)
+            if (own != kMarker && name == own)
+                throw ConfigError("A pasta " + home.string() + " já contém '" +
+                                  e.path().filename().string() +
+                                  "', de uma instalação que não foi criada pela demonstração; "
+                                  "escolha outra pasta.");
+    }
+}
+
 }  // namespace
 
 void buildDatabase(const fs::path& file, const std::string& schemaFolder,
@@ -92,11 +114,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
     if (options.home.empty()) throw ConfigError("Informe a pasta da demonstração (--home).");
     const fs::path home = fs::absolute(options.home).lexically_normal();
     fs::create_directories(home);
-    if ((fs::exists(home / "NORVA_8") || fs::exists(home / "NORVA.INI")) &&
-        !fs::exists(home / kMarker))
-        throw ConfigError("A pasta " + home.string() +
-                          " já contém uma instalação (NORVA.INI, NORVA_8) que não foi criada pela"
-                          " demonstração; escolha outra pasta.");
+    refuseForeignHome(home);
 
     // The paths exactly as the program derives them from the NORVA.INI of the final home.
     IniFile norva;

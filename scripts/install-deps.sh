@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
-  libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
+  libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   libexpat1-dev libfmt-dev libgtest-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
   dpkg-dev file

@@ -1,11 +1,11 @@
 // aplicmt export: one export run without the window. Exit codes: 0 every selected file was
-// written (warnings allowed); 1 files were withheld for errors; 2 a check stopped the run
-// before the exporters; 3 an error (or an interrupt) ended it; 64 a usage error.
+// written (warnings allowed); 1 files were withheld for errors, or a file chosen by name is not
+// made by this version; 2 a check stopped the run before the exporters; 3 an error or a cancel ended it; 130 and 143 SIGINT and SIGTERM
+// stopped it (the file in progress is not written); 64 a usage error.
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/options.h"
 #include "app/cli/status_line.h"
+#include "app/cli/stop_signals.h"
 #include "app/cli/text_out.h"
 #include "data/base_dados.h"
 #include "data/config.h"
@@ -102,28 +103,6 @@ class Progress : public RunObserver {
     std::string file_, conta_;
 };
 
-std::atomic<bool>* g_parar = nullptr;
-
-extern "C" void interrompe(int) {
-    if (g_parar) g_parar->store(true);
-}
-
-const char* outcomeName(RunResult::Outcome o) {
-    switch (o) {
-        case RunResult::Outcome::Completed:
-            return "completed";
-        case RunResult::Outcome::Stopped:
-            return "stopped";
-        case RunResult::Outcome::Blocked:
-            return "blocked";
-        case RunResult::Outcome::Failed:
-            return "failed";
-        case RunResult::Outcome::AlreadyRunning:
-            return "already-running";
-    }
-    return "";
-}
-
 void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
     if (json) {
         Json files = Json::array();
@@ -152,6 +131,7 @@ void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
                           {"warnings", r.warnings},
                           {"ignored", r.ignored},
                           {"cancelled", r.cancelled},
+                          {"unavailable", r.unavailable},
                           {"log", logJson(run.CdsLog.entries())}};
         std::fputs((jsonDump(doc) + "\n").c_str(), stdout);
         return;
@@ -298,16 +278,14 @@ int runExport(const Invocation& inv) {
     accounting::instalaConfrontos(driver);
     driver.entidadeIndex = indice;
 
-    g_parar = &driver.run().Parar;
-    auto oldInt = std::signal(SIGINT, interrompe);
-    auto oldTerm = std::signal(SIGTERM, interrompe);
+    // The database client sets signal handlers of its own when it loads: ours again.
+    installStopSignals();
+    setStopTarget(&driver.run().Parar);
     const RunResult r = driver.BtnConfirmaClick(form);
-    std::signal(SIGINT, oldInt);
-    std::signal(SIGTERM, oldTerm);
-    g_parar = nullptr;
+    setStopTarget(nullptr);
     line.clear();
 
-    const int code = exitCode(r);
+    const int code = exitCodeAfterSignal(exitCode(r));
     relatorio(r, driver.run(), code, a.logFormat == "json");
     return code;
 }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/cli/commands.h"
+#include "app/cli/stop_signals.h"
 
 using namespace aplicmt::cli;
 
@@ -12,13 +13,14 @@ int main(int argc, char** argv) {
     std::fputs(parsed.out.c_str(), stdout);
     std::fputs(parsed.err.c_str(), stderr);
     if (!parsed.run) return parsed.exitCode;
+    installStopSignals();
     for (const auto& c : commands()) {
         if (inv.command != c.name) continue;
         try {
             return c.run(inv);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "aplicmt %s: %s\n", c.name, e.what());
-            return 3;
+            return exitCodeAfterSignal(3);
         }
     }
     return kExitUsage;

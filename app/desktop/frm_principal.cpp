@@ -334,16 +334,37 @@ void TFrmPrincipalMT8::FazAjuste() {
     }
     if (semInscricao <= 1) return;
     // Write-offs named their inscription by entity, date, year, revenue and type; they now
-    // point at it by code.
-    dm_.ExecutaSQL(
-        "UPDATE TCEMT_BXDIVTRIB B SET B.CODINSC = (SELECT FIRST 1 I.CODIGO FROM TCEMT_INSCDIVTRIB "
-        "I WHERE I.EMPRESA = B.EMPRESA AND I.DATAINSCRICAO = B.DTINSC AND I.ANOREF = B.ANOREF "
-        "AND I.CODRE = B.CODRE AND I.TIPO = B.TIPO ORDER BY I.CODIGO) WHERE B.CODINSC IS NULL");
-    dm_.ExecutaSQL("DELETE FROM TCEMT_BXDIVTRIB WHERE CODINSC IS NULL");
-    for (const char* col : {"DTINSC", "ANOREF", "CODRE", "TIPO", "EMPRESA"})
-        dm_.ExecutaSQL(std::string("ALTER TABLE TCEMT_BXDIVTRIB DROP ") + col);
-    for (const char* col : {"DTINSC", "ANOREF", "CODRE", "EMPRESA"})
-        dm_.ExecutaSQL(std::string("ALTER TABLE TCEMT_BXDIVNTRIB DROP ") + col);
+    // point at it by code. The link and the removal of what found no inscription go together
+    // or not at all; the old columns go only after they went.
+    try {
+        fb::Transaction t = dm_.Conexao().begin();
+        t.execute(
+            "UPDATE TCEMT_BXDIVTRIB B SET B.CODINSC = (SELECT FIRST 1 I.CODIGO FROM "
+            "TCEMT_INSCDIVTRIB I WHERE I.EMPRESA = B.EMPRESA AND I.DATAINSCRICAO = B.DTINSC AND "
+            "I.ANOREF = B.ANOREF AND I.CODRE = B.CODRE AND I.TIPO = B.TIPO ORDER BY I.CODIGO) "
+            "WHERE B.CODINSC IS NULL");
+        t.execute("DELETE FROM TCEMT_BXDIVTRIB WHERE CODINSC IS NULL");
+        t.commit();
+    } catch (const std::exception& e) {
+        ui_.show({"Atenção", BoxIcon::Error,
+                  std::string("Não foi possível ajustar as baixas da dívida ativa às suas "
+                              "inscrições; nada foi alterado.\r\r") +
+                      e.what()});
+        return;
+    }
+    try {
+        fb::Transaction t = dm_.Conexao().begin();
+        for (const char* col : {"DTINSC", "ANOREF", "CODRE", "TIPO", "EMPRESA"})
+            t.execute(std::string("ALTER TABLE TCEMT_BXDIVTRIB DROP ") + col);
+        for (const char* col : {"DTINSC", "ANOREF", "CODRE", "EMPRESA"})
+            t.execute(std::string("ALTER TABLE TCEMT_BXDIVNTRIB DROP ") + col);
+        t.commit();
+    } catch (const std::exception& e) {
+        ui_.show({"Atenção", BoxIcon::Error,
+                  std::string("Não foi possível remover as colunas antigas das baixas da dívida "
+                              "ativa; nenhuma foi removida.\r\r") +
+                      e.what()});
+    }
 }
 
 void TFrmPrincipalMT8::registraFilho(Botao botao, FabricaFilho fabrica) {
@@ -500,6 +521,21 @@ bool TFrmPrincipalMT8::Sair() {
     close();
     QCoreApplication::quit();
     return true;
+}
+
+void TFrmPrincipalMT8::encerra() {
+    if (filho_) {
+        // Called again once the child is gone; a form that waits for its run closes then.
+        QMdiSubWindow* filho = filho_;
+        connect(filho, &QObject::destroyed, this, &TFrmPrincipalMT8::encerra,
+                Qt::QueuedConnection);
+        if (QWidget* form = filho->widget())
+            connect(form, &QObject::destroyed, filho, &QMdiSubWindow::close, Qt::QueuedConnection);
+        filho->close();
+        return;
+    }
+    close();
+    QCoreApplication::quit();
 }
 
 std::string TFrmPrincipalMT8::VerSeTemProgAplic() {

@@ -78,6 +78,9 @@ class TFrmPrincipalMT8 : public QMainWindow {
     QWidget* filhoAtual() const;
     // "Sair": closes the child window, or asks and ends the program. True when it ends.
     bool Sair();
+    // "Sair" without its question, as a signal asks: the child window is closed first (an
+    // export run in progress is cancelled and waited for), then the program ends.
+    void encerra();
     std::string VerSeTemProgAplic();
     void FazAjuste();
 

@@ -7,6 +7,7 @@
 
 #include "app/desktop/frm_principal.h"
 #include "app/desktop/modulos.h"
+#include "app/desktop/stop_signals.h"
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/ui/form_helpers.h"
@@ -32,17 +33,23 @@ int main(int argc, char** argv) {
     std::unique_ptr<aplicmt::BaseDados> dm;
     try {
         dm = aplicmt::BaseDados::fromConfig();
-    } catch (const std::exception&) {
-        // NORVA.INI names no usable database: the same end as a failed connection.
-        dm = std::make_unique<aplicmt::BaseDados>(aplicmt::fb::ConnectParams{},
-                                                  aplicmt::fb::ConnectParams{});
+    } catch (const std::exception& e) {
+        // No folder, no NORVA.INI, or one that names no usable database: said by name before
+        // anything opens a database.
+        ui.show({"Erro", aplicmt::BoxIcon::Error, e.what(), true});
+        return 1;
     }
     aplicmt::desktop::TFrmPrincipalMT8 janela(*dm, ui);
+    aplicmt::desktop::StopSignals sinais;
+    QObject::connect(&sinais, &aplicmt::desktop::StopSignals::stopRequested, &janela,
+                     &aplicmt::desktop::TFrmPrincipalMT8::encerra);
     aplicmt::desktop::registraModulos(janela, *dm, ui);
     // Maximised; the work area is also set for desktops whose window manager cannot maximise.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         janela.setGeometry(screen->availableGeometry());
     janela.showMaximized();
     if (!janela.FormShow()) return 1;
+    // The database client has set its handlers by now: ours again.
+    aplicmt::desktop::StopSignals::install();
     return app.exec();
 }

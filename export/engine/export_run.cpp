@@ -407,6 +407,7 @@ void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params)
     try {
         CdsGeral.reset(cursor.columns());
         while (cursor.next()) {
+            if (Parar.load()) throw RunCancelled();
             const fb::Row& row = cursor.row();
             if (entidade && !sameEntity(row[empresa], *entidade, entidadeText)) continue;
             CdsGeral.append(row.values());
@@ -422,6 +423,7 @@ void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params)
 }
 
 void ExportRun::Incrementar() {
+    if (Parar.load()) throw RunCancelled();
     CdsGeral.Next();
     size_t done =
         CdsGeral.Eof() ? CdsGeral.RecordCount() : static_cast<size_t>(CdsGeral.RecNo() - 1);
@@ -555,6 +557,26 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
 
 void ExportRun::markCurrentFailed() {
     if (!files_.empty()) files_.back().image = FileImage::CriadoComErros;
+}
+
+void ExportRun::markCurrentCancelled() {
+    if (files_.empty() || files_.back().arquivo != ArqXML || files_.back().written) return;
+    FileListEntry& entry = files_.back();
+    entry.status = "CANCELADO!";
+    entry.image = FileImage::CriadoComErros;
+    observer_->fileFinished(entry);
+}
+
+void ExportRun::markUnavailable() {
+    FileListEntry entry;
+    entry.arquivo = ArqXML;
+    entry.tipoArquivo = TipoPasta;
+    entry.status = std::string(kStatusIndisponivel);
+    entry.image = FileImage::SemRegistros;
+    files_.push_back(entry);
+    ++unavailable_;
+    observer_->fileStarted(files_.back());
+    observer_->fileFinished(files_.back());
 }
 
 // ---- packets read during the run ---------------------------------------------------------
@@ -837,6 +859,7 @@ void ExportRun::logaConflitosDocumentos() {
 
 void ExportRun::semExportador() {
     if (ArqXML != kDocumentoDiversoFile || conflitosDocumentos_.empty()) {
+        if (!Parar.load() && CheckXML.isSelected(ArqXML)) markUnavailable();
         ProcedureVazia();
         return;
     }

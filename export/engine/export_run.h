@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -129,6 +130,15 @@ class QueryResult {
 packet::Table layoutDataset(const Layout& layout);
 packet::Table layoutDataset(std::string_view file);
 
+// Thrown where a run reads `Parar` inside a file (each row fetched, each `Incrementar`): the
+// file in progress is abandoned unwritten.
+class RunCancelled : public std::runtime_error {
+  public:
+    RunCancelled() : std::runtime_error("Geração cancelada") {}
+};
+
+inline constexpr std::string_view kStatusIndisponivel = "Não disponível nesta versão";
+
 class ExportRun {
   public:
     ExportRun(BaseDados& db, Interaction& ui, RunObserver* observer = nullptr);
@@ -167,7 +177,8 @@ class ExportRun {
     bool Desenvolvedor = false;
     SelectionList CheckXML;  // the files chosen for the run
 
-    // Cancel: read at each file; the files after it are skipped.
+    // Cancel: read at each row fetched and at each `Incrementar` (the file in progress is
+    // abandoned, RunCancelled) and at each file (the files after it are skipped).
     std::atomic<bool> Parar{false};
 
     ErrorLog CdsLog;
@@ -193,8 +204,8 @@ class ExportRun {
     bool CRIAR_ARQ();
     bool VerificaSeFazXML();
     void ProcedureVazia();
-    // The step of a file whose exporter the program does not have: accounted for as
-    // ProcedureVazia, or listed as withheld when errors of its own were found before it.
+    // The step of a file whose exporter the program does not have: listed as not available
+    // when chosen, or as withheld when errors of its own were found before it.
     void semExportador();
     // Checks the primary key, writes the file unless it has errors, records the list row.
     void Fecha_arq(int Size, packet::Table& Cds);
@@ -226,9 +237,19 @@ class ExportRun {
     void clearFileList() { files_.clear(); }
     size_t filesDone() const { return filesDone_; }
     // ProgTotal back to none complete, at the start of a run.
-    void resetProgress() { filesDone_ = 0; }
+    void resetProgress() {
+        filesDone_ = 0;
+        unavailable_ = 0;
+    }
     // The current list row gets the image of a file made with errors (a run that failed).
     void markCurrentFailed();
+    // The current list row, abandoned by a cancel: not written, marked as such.
+    void markCurrentCancelled();
+    // ArqXML is chosen but nothing in this version makes it: listed with that status, no
+    // file written or deleted.
+    void markUnavailable();
+    // Selected files of this run that no exporter made.
+    int unavailable() const { return unavailable_; }
     // Caminho + Pasta as a folder.
     std::filesystem::path outputFolder() const;
     // Saves the log as LOG_ERROS.XML in PastaPrograma.
@@ -262,6 +283,7 @@ class ExportRun {
     RunObserver* observer_;
     std::vector<FileListEntry> files_;
     size_t filesDone_ = 0;
+    int unavailable_ = 0;
     std::map<std::string, std::unique_ptr<packet::Table>> packets_;  // by resolved path
     std::map<std::string, std::unique_ptr<packet::Index>> indexes_;  // path + columns
     std::map<std::string, std::filesystem::path> aplicPaths_;        // PathAplic + name

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/base_dados.h"
+#include "data/firebird.h"
 
 namespace aplicmt::engine {
 
@@ -36,6 +37,15 @@ std::string semUsoEmDisOuOrc() {
            "NOT EXISTS (SELECT 1 FROM RECORC O WHERE O.CODRE = RECTAB.CODRE))";
 }
 
+// Runs `passos` in one transaction on the main connection: all of them or none.
+template <class F>
+void numaTransacao(BaseDados& dm, F&& passos) {
+    fb::Transaction t = dm.Conexao().begin();
+    passos(t);
+    t.commit();
+}
+
+// Each statement is a repair of its own, committed alone; the first that fails ends them.
 bool normalizaCodigos(BaseDados& dm) {
     const std::string longo = kLongo, zero = kQuintoZero;
     const std::string statements[] = {
@@ -59,57 +69,59 @@ bool normalizaCodigos(BaseDados& dm) {
     return true;
 }
 
-// When the normalisation fails half-way (two codes meet on the same short form), every long
-// code of the budget tables is parked on a placeholder, RECTAB is reduced, and the budget
-// rows return to the short code that now exists.
-void contingencia(BaseDados& dm) {
+// When the normalisation fails (two codes meet on the same short form), every long code of
+// the budget tables is parked on a placeholder, RECTAB is reduced, and the budget rows return
+// to the short code that now exists. The parking and the return share one transaction, so no
+// budget row is ever left on the placeholder.
+void contingencia(fb::Transaction& t) {
     const std::string longo = kLongo;
-    dm.ExecutaSQL("ALTER TABLE RECDIS ADD CODRE_ANTES2 VARCHAR(20)");
-    dm.ExecutaSQL("ALTER TABLE RECORC ADD CODRE_ANTES2 VARCHAR(20)");
-    dm.ExecutaSQL(
+    t.execute(
         "INSERT INTO RECTAB (CODRE, NOMRE, NIVEL, CODRENUMERO, VALIDO, TIPO, IMPORTADO) "
         "VALUES (?, ?, 7, '999999999999', 'S', 'A', 'N')",
         {kPlaceholder, "NÃO DEFINIDO"});
-    for (const char* t : {"RECDIS", "RECORC"})
-        dm.ExecutaSQL(std::string("UPDATE ") + t + " SET CODRE_ANTES2 = CODRE, CODRE = ? WHERE " +
-                          longo,
-                      {kPlaceholder});
+    for (const char* tabela : {"RECDIS", "RECORC"})
+        t.execute(std::string("UPDATE ") + tabela +
+                      " SET CODRE_ANTES2 = CODRE, CODRE = ? WHERE " + longo,
+                  {kPlaceholder});
     // One code at a time: two long codes may share their first 13 characters.
     std::vector<std::string> longos;
-    try {
-        for (const auto& r : dm.Conexao().query("SELECT CODRE FROM RECTAB WHERE " + longo))
-            longos.push_back(r[0].asString());
-    } catch (const std::exception&) {
-    }
+    for (const auto& r : t.query("SELECT CODRE FROM RECTAB WHERE " + longo))
+        longos.push_back(r[0].asString());
     for (const auto& codigo : longos) {
         const std::string curto = codigo.substr(0, 13);
-        bool existeCurto = false;
-        try {
-            existeCurto = !dm.Conexao().query("SELECT 1 FROM RECTAB WHERE CODRE = ?", {curto}).empty();
-        } catch (const std::exception&) {
-        }
-        if (existeCurto)
-            dm.ExecutaSQL("DELETE FROM RECTAB WHERE CODRE = ?", {codigo});
+        if (!t.query("SELECT 1 FROM RECTAB WHERE CODRE = ?", {curto}).empty())
+            t.execute("DELETE FROM RECTAB WHERE CODRE = ?", {codigo});
         else
-            dm.ExecutaSQL("UPDATE RECTAB SET CODRE = ? WHERE CODRE = ?", {curto, codigo});
+            t.execute("UPDATE RECTAB SET CODRE = ? WHERE CODRE = ?", {curto, codigo});
     }
-    for (const char* t : {"RECORC", "RECDIS"})
-        dm.ExecutaSQL(std::string("UPDATE ") + t +
-                          " SET CODRE = SUBSTRING(CODRE_ANTES2 FROM 1 FOR 13) WHERE CODRE = ? AND "
-                          "EXISTS (SELECT 1 FROM RECTAB T WHERE T.CODRE = SUBSTRING(" + t +
-                          ".CODRE_ANTES2 FROM 1 FOR 13))",
-                      {kPlaceholder});
-    dm.ExecutaSQL("DELETE FROM RECTAB WHERE CODRE = ?", {kPlaceholder});
+    for (const char* tabela : {"RECORC", "RECDIS"})
+        t.execute(std::string("UPDATE ") + tabela +
+                      " SET CODRE = SUBSTRING(CODRE_ANTES2 FROM 1 FOR 13) WHERE CODRE = ? AND "
+                      "EXISTS (SELECT 1 FROM RECTAB T WHERE T.CODRE = SUBSTRING(" +
+                      tabela + ".CODRE_ANTES2 FROM 1 FOR 13))",
+                  {kPlaceholder});
+    t.execute("DELETE FROM RECTAB WHERE CODRE = ?", {kPlaceholder});
 }
 
 }  // namespace
 
-void ajustaCodigosReceitaLongos(BaseDados& dm) {
-    if (!temCodigosLongos(dm)) return;
-    if (!normalizaCodigos(dm) && temCodigosLongos(dm)) contingencia(dm);
+std::optional<std::string> ajustaCodigosReceitaLongos(BaseDados& dm) {
+    if (!temCodigosLongos(dm)) return std::nullopt;
+    if (normalizaCodigos(dm) || !temCodigosLongos(dm)) return std::nullopt;
+    // The column that keeps the old code; already there after an earlier contingency.
+    dm.ExecutaSQL("ALTER TABLE RECDIS ADD CODRE_ANTES2 VARCHAR(20)");
+    dm.ExecutaSQL("ALTER TABLE RECORC ADD CODRE_ANTES2 VARCHAR(20)");
+    try {
+        numaTransacao(dm, contingencia);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string("Não foi possível ajustar os códigos de receita com mais de 13 "
+                           "caracteres; nenhum código foi alterado.\r\r") +
+               e.what();
+    }
 }
 
-void FazAjustes(BaseDados& dm) {
+std::optional<std::string> FazAjustes(BaseDados& dm) {
     dm.ExecutaSQL("update conpla_tce a set a.n8 = a.balco where (a.n8 is null) or (a.n8 = '') ");
     dm.ExecutaSQL(
         "UPDATE PT_MOVBEM SET CODIGO_COM_MOV = (SELECT FIRST 1 C.CODIGO_COM FROM PT_COMISSAO_REAV C "
@@ -128,7 +140,7 @@ void FazAjustes(BaseDados& dm) {
     dm.ExecutaSQL(
         "UPDATE RECTAB SET CODRE_ORIGEM = SUBSTRING(CODRE_ORIGEM FROM 1 FOR 13) WHERE "
         "CHAR_LENGTH(CODRE_ORIGEM) > 13");
-    ajustaCodigosReceitaLongos(dm);
+    return ajustaCodigosReceitaLongos(dm);
 }
 
 }  // namespace aplicmt::engine

@@ -60,12 +60,21 @@ void runExporters(ExportRun& run, const std::vector<RunStep>& plan,
         Exporter exporter =
             step.action == StepAction::Export ? registry.find(step.exporter) : nullptr;
         run.ArqXML = std::string(step.file->file);
-        if (exporter)
-            exporter(run);
-        else if (step.action == StepAction::Export)
+        if (exporter) {
+            try {
+                exporter(run);
+            } catch (const RunCancelled&) {
+                // The file in progress stays unwritten; the rest are skipped as unchosen.
+                run.markCurrentCancelled();
+                run.ProcedureVazia();
+            }
+        } else if (step.action == StepAction::Export) {
             run.semExportador();
-        else
+        } else {
             run.ProcedureVazia();
+        }
+        // Between files no file is current: a failure there names none.
+        run.ArqXML.clear();
     }
 }
 

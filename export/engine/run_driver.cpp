@@ -6,6 +6,7 @@
 #include <charconv>
 #include <utility>
 
+#include "data/atomic_file.h"
 #include "data/config.h"
 #include "data/errors.h"
 #include "data/funcoes.h"
@@ -28,6 +29,10 @@ constexpr std::string_view kFonteRecurso = "FONTE DE RECURSO";
 MessageBox atencao(std::string text) {
     return {"Atenção", BoxIcon::Warning, std::move(text)};
 }
+
+const MessageBox kCancelada{"Atenção", BoxIcon::Warning,
+                            "Geração Cancelada!\r\rO arquivo que estava sendo gerado e os "
+                            "seguintes NÃO foram gerados."};
 
 // Blanks removed from both ends (CHAR columns and unions pad with them).
 std::string apara(std::string_view s) {
@@ -249,6 +254,26 @@ void GravaINI(const ExportForm& form, int entidadeIndex, const fs::path& path) {
 
 // ---- exit codes --------------------------------------------------------------------------
 
+const char* outcomeName(RunResult::Outcome o) {
+    switch (o) {
+        case RunResult::Outcome::Completed:
+            return "completed";
+        case RunResult::Outcome::Stopped:
+            return "stopped";
+        case RunResult::Outcome::Blocked:
+            return "blocked";
+        case RunResult::Outcome::Failed:
+            return "failed";
+        case RunResult::Outcome::AlreadyRunning:
+            return "already-running";
+        case RunResult::Outcome::Cancelled:
+            return "cancelled";
+        case RunResult::Outcome::Incomplete:
+            return "incomplete";
+    }
+    return "";
+}
+
 int exitCode(const RunResult& r) {
     switch (r.outcome) {
         case RunResult::Outcome::Stopped:
@@ -256,7 +281,10 @@ int exitCode(const RunResult& r) {
             return 2;
         case RunResult::Outcome::Failed:
         case RunResult::Outcome::AlreadyRunning:
+        case RunResult::Outcome::Cancelled:
             return 3;
+        case RunResult::Outcome::Incomplete:
+            return 1;
         case RunResult::Outcome::Completed:
             break;
     }
@@ -293,9 +321,25 @@ RunResult RunDriver::BtnConfirmaClick(ExportForm& form) {
     } libera{running_};
     try {
         return executa(form);
+    } catch (const RunCancelled&) {
+        return cancelado();
     } catch (const std::exception& e) {
+        if (run_.Parar.load()) return cancelado();
         return falha(e);
     }
+}
+
+RunResult RunDriver::cancelado() {
+    run_.markCurrentCancelled();
+    show(kCancelada);
+    RunResult r;
+    r.outcome = RunResult::Outcome::Cancelled;
+    r.message = last_;
+    r.cancelled = true;
+    r.errors = run_.CdsLog.ErrosGeral;
+    r.ignored = run_.CdsLog.ErroIgnorado;
+    r.unavailable = run_.unavailable();
+    return r;
 }
 
 RunResult RunDriver::stop(StopReason reason, std::optional<MessageBox> box) {
@@ -349,8 +393,8 @@ RunResult RunDriver::executa(ExportForm& form) {
     run.CdsGeral.clear();
     obs.countersChanged(run.CdsLog.errorCountLabel(), run.CdsLog.ignoredLabel());
 
-    // 3. Repairs; their outcome never stops the run.
-    FazAjustes(dm_);
+    // 3. Repairs; their outcome never stops the run, a failed one (undone whole) is told.
+    if (auto falhou = FazAjustes(dm_)) show(atencao(*falhou));
 
     fb::Connection& conn = dm_.Conexao();
 
@@ -391,7 +435,7 @@ RunResult RunDriver::executa(ExportForm& form) {
     std::error_code ec;
     if (run.Caminho.empty() || !fs::is_directory(run.Caminho, ec))
         return stop(StopReason::PastaInexistente,
-                    atencao("Local onde o Arquivo será gerado Inexistente!"));
+                    atencao("Local onde o Arquivo será gerado Inexistente!\r" + run.Caminho));
 
     // 9. The generation type.
     const std::optional<GenerationType> tipo = form.tipo();
@@ -427,9 +471,17 @@ RunResult RunDriver::executa(ExportForm& form) {
     // 15. The log rebuilt and saved empty; then 14, so that what the duplicate check of the
     // documents reports stays in the log of this run.
     {
-        if (auto old = packet::findFileNoCase(run.PastaPrograma, kLogFileName)) fs::remove(*old);
+        // The empty log replaces the old one in one rename; a copy under another letter case
+        // goes only once the new one is on disk.
+        removeStaleTemporaries(run.PastaPrograma);
         run.CdsLog.clear();
         run.salvaLog();
+        std::vector<fs::path> outros;
+        for (const auto& e : fs::directory_iterator(run.PastaPrograma))
+            if (e.path().filename() != kLogFileName && Upper(e.path().filename().string()) ==
+                                                           Upper(std::string(kLogFileName)))
+                outros.push_back(e.path());
+        for (const fs::path& p : outros) fs::remove(p);
     }
     run.VerificaDuplicidade("TCEMT_DOCDIVERSOS", "DD_NUMERO;DD_EXERCICIO;DD_MESCOMPETENCIA");
 
@@ -567,6 +619,7 @@ bool RunDriver::verificaOrgaos(int errosAntes) {
                 "Módulo Contas > Cadastros Auxiliares > 1 - Tabela da Despesa", 0);
         bloqueia = run.CdsLog.ErrosGeral > errosAntes;
     }
+    run.ArqXML.clear();
     return bloqueia;
 }
 
@@ -628,7 +681,15 @@ std::optional<RunResult> RunDriver::ramo(GenerationType tipo, const ExportForm& 
             break;
         }
     }
-    fs::create_directories(run.outputFolder());
+    run.ArqXML.clear();
+    const fs::path pasta = run.outputFolder();
+    std::error_code ec;
+    fs::create_directories(pasta, ec);
+    if (ec)
+        throw ConfigError("Não foi possível criar a pasta '" + pasta.string() +
+                          "': " + ec.message());
+    // Hidden names left by a run that was killed half-way through a write.
+    removeStaleTemporaries(pasta);
     runExporters(run, plano, registry_);
     return std::nullopt;
 }
@@ -637,12 +698,22 @@ RunResult RunDriver::fimDaGeracao(const ExportForm& form, RunResult::Outcome out
     ExportRun& run = run_;
     // 24.
     run.observer().filesProgress(run.filesDone() + 1);
-    if (run.CdsLog.ErrosGeral > 0) {
+    // A file chosen by name that this version does not make.
+    const bool incompleto = run.unavailable() > 0 && !form.CheckBoxXML;
+    if (run.Parar.load()) {
+        show(kCancelada);
+        outcome = RunResult::Outcome::Cancelled;
+    } else if (run.CdsLog.ErrosGeral > 0) {
         show({"ERRO", BoxIcon::Error,
               form.CheckFazComErros
                   ? "Existem Arquivos Gerados com Erro!"
                   : "Existem Arquivos Gerados com Erro!\r\rObs.: Os Arquivos com erros NÃO foram "
                     "Gerados. \rFaça a correção e volte a executar esta rotina."});
+    } else if (incompleto) {
+        std::string nomes;
+        for (const FileListEntry& f : run.LstArqs())
+            if (f.status == kStatusIndisponivel) nomes += (nomes.empty() ? "" : ", ") + f.arquivo;
+        show(atencao("Arquivos não disponíveis nesta versão NÃO foram gerados: " + nomes));
     } else if (run.CdsLog.empty()) {
         show({"OK", BoxIcon::Information, "Arquivos Gerados com Sucesso!"});
     } else {
@@ -652,7 +723,10 @@ RunResult RunDriver::fimDaGeracao(const ExportForm& form, RunResult::Outcome out
     run.salvaLog();
 
     RunResult r;
-    r.outcome = outcome;
+    r.outcome = outcome == RunResult::Outcome::Completed && incompleto
+                    ? RunResult::Outcome::Incomplete
+                    : outcome;
+    r.unavailable = run.unavailable();
     r.message = last_;
     r.cancelled = run.Parar.load();
     r.errors = run.CdsLog.ErrosGeral;

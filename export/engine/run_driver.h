@@ -83,6 +83,8 @@ struct RunResult {
         Blocked,         // the funding-source or organ-code checks found errors
         Failed,          // an exception ended the run
         AlreadyRunning,  // a second press while a run is going: ignored
+        Cancelled,       // "Cancelar" or a signal: the file in progress was not written
+        Incomplete,      // a file chosen by name has no exporter in this version
     };
     Outcome outcome = Outcome::Completed;
     StopReason stopReason = StopReason::None;
@@ -92,11 +94,15 @@ struct RunResult {
     int warnings = 0;  // warnings in the log
     int ignored = 0;   // ErroIgnorado
     int withheld = 0;  // files not written because of errors
+    int unavailable = 0;  // selected files listed as not available in this version
 };
 
+// "completed", "stopped", "blocked", "failed", "already-running", "cancelled", "incomplete".
+const char* outcomeName(RunResult::Outcome outcome);
+
 // The exit code of the command line: 0 every selected file written (warnings allowed);
-// 1 files withheld for errors; 2 a check stopped the run before the exporters; 3 an error
-// or a cancel ended it.
+// 1 files withheld for errors, or a file chosen by name that this version does not make;
+// 2 a check stopped the run before the exporters; 3 an error or a cancel ended it.
 int exitCode(const RunResult& result);
 
 class RunDriver {
@@ -133,6 +139,7 @@ class RunDriver {
     RunResult executa(ExportForm& form);
     RunResult stop(StopReason reason, std::optional<MessageBox> box);
     RunResult falha(const std::exception& e);
+    RunResult cancelado();
     RunResult fimDaGeracao(const ExportForm& form, RunResult::Outcome outcome);
     std::optional<RunResult> verificaRestosAPagar();
     bool verificaFonteRecurso(int errosAntes);

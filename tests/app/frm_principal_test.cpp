@@ -326,15 +326,18 @@ TEST_F(MainWindow, CourtTablesFolderIsCheckedBeforeRevenueAndOrganTypes) {
               "Tabela Interna \"TIPO_ORGAO\" pertencente ao Aplic não Econtrada!!!");
 }
 
+// An inscription and two write-offs by the old columns: the first finds it, the second none.
+const char* const kBaixasAntigas =
+    "INSERT INTO TCEMT_INSCDIVTRIB (CODIGO, DATAINSCRICAO, ANOREF, CODRE, TIPO, EMPRESA) "
+    "VALUES (10, '2013-05-02', '2012', '1112', 'I', 1);\n"
+    "INSERT INTO TCEMT_BXDIVTRIB (CODIGO, DTINSC, ANOREF, CODRE, TIPO, EMPRESA) "
+    "VALUES (1, '2013-05-02', '2012', '1112', 'I', 1);\n"
+    "INSERT INTO TCEMT_BXDIVTRIB (CODIGO, DTINSC, ANOREF, CODRE, TIPO, EMPRESA) "
+    "VALUES (2, '2013-05-03', '2012', '1112', 'I', 1);\n";
+
 TEST_F(MainWindow, StartUpRepairLinksWriteOffsToTheirInscriptions) {
     prepare();
-    db.script(
-        "INSERT INTO TCEMT_INSCDIVTRIB (CODIGO, DATAINSCRICAO, ANOREF, CODRE, TIPO, EMPRESA) "
-        "VALUES (10, '2013-05-02', '2012', '1112', 'I', 1);\n"
-        "INSERT INTO TCEMT_BXDIVTRIB (CODIGO, DTINSC, ANOREF, CODRE, TIPO, EMPRESA) "
-        "VALUES (1, '2013-05-02', '2012', '1112', 'I', 1);\n"
-        "INSERT INTO TCEMT_BXDIVTRIB (CODIGO, DTINSC, ANOREF, CODRE, TIPO, EMPRESA) "
-        "VALUES (2, '2013-05-03', '2012', '1112', 'I', 1);\n");
+    db.script(kBaixasAntigas);
     ASSERT_TRUE(open());
     auto rows = db.conn().query("SELECT CODIGO, CODINSC FROM TCEMT_BXDIVTRIB ORDER BY CODIGO");
     ASSERT_EQ(rows.size(), 1u) << "the write-off without inscription is gone";
@@ -396,4 +399,30 @@ TEST_F(MainWindow, RevenueButtonOpensTheMappingWindowOverTheDemo) {
     EXPECT_EQ(paginas, (std::vector<QString>{"Deduções", "Todas as Receitas",
                                              "Receitas de Anulação e Desconto"}));
     EXPECT_TRUE(janela.isNull() || !janela->isVisible());
+}
+
+TEST_F(MainWindow, AStartUpRepairThatFailsChangesNothingAndSaysSo) {
+    prepare();
+    // A trigger that refuses the link: the removal that follows must not run either.
+    db.script(kBaixasAntigas);
+    db.script(
+        "INSERT INTO TCEMT_BXDIVTRIB (CODIGO, DTINSC, ANOREF, CODRE, TIPO, EMPRESA) "
+        "VALUES (3, '2013-05-04', '2012', '1112', 'I', 1);\n"
+        "CREATE EXCEPTION E_RECUSA 'baixa travada';\n"
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER T_RECUSA FOR TCEMT_BXDIVTRIB BEFORE UPDATE AS BEGIN "
+        "IF (NEW.CODIGO = 1) THEN EXCEPTION E_RECUSA; END^\n"
+        "SET TERM ; ^\n");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(db.conn().query("SELECT COUNT(*) FROM TCEMT_BXDIVTRIB WHERE CODINSC IS NULL")
+                  .at(0)[0]
+                  .asInt(),
+              3);
+    auto cols = db.conn().query(
+        "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TCEMT_BXDIVTRIB' AND "
+        "TRIM(RDB$FIELD_NAME) IN ('DTINSC', 'ANOREF', 'CODRE', 'TIPO', 'EMPRESA')");
+    EXPECT_EQ(cols.at(0)[0].asInt(), 5);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind("Não foi possível ajustar as baixas", 0), 0u);
+    EXPECT_NE(ui.shown[0].text.find("baixa travada"), std::string::npos);
 }

@@ -14,4 +14,8 @@ struct CliResult {
 
 CliResult runCli(const std::vector<std::string>& args);
 
+// Starts the tool in the background, its standard output and error into `out` and `err` (the
+// same file may be given for both); returns its pid.
+int startCli(const std::vector<std::string>& args, const std::string& out, const std::string& err);
+
 }  // namespace aplicmt::testing

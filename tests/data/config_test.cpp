@@ -170,3 +170,61 @@ TEST(Conexao, OpensTheExerciseDatabaseNamedByNorvaIni) {
     dm->Conexao().close();  // reopened on the next use
     EXPECT_EQ(dm->Conexao().query("SELECT MEXER FROM CADCLI")[0][0].asInt(), 2014);
 }
+
+TEST(Conexao, AFaultyHomeOrNorvaIniIsNamedBeforeAnyDatabaseOpens) {
+    Home home;
+    const std::string pasta = home.dir.path().string();
+    const struct {
+        const char* caso;
+        std::string norva;  // NORVA.INI's text; empty: none; "<dir>": a folder by that name
+        std::string espera;
+    } casos[] = {
+        {"sem NORVA.INI", "", "Arquivo de configuração não encontrado: '" + pasta},
+        {"NORVA.INI é uma pasta", "<dir>", "Arquivo de configuração não encontrado"},
+        {"vazio", "\n", "está vazio"},
+        {"sem caminho", "[NORVA]\nAno=2014\n", "está vazio"},
+        {"caminho relativo", "[NORVA]\nAno=2014\nCaminho_Base_Dados=NORVA_8/\n",
+         "não é um caminho completo: 'NORVA_8/'"},
+        {"caminho de outra máquina", "[NORVA]\nAno=2014\nCaminho_Base_Dados=C:\\NORVA_8\\\n",
+         "não é um caminho completo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::filesystem::remove_all(home.dir / "NORVA.INI");
+        if (c.norva == "<dir>")
+            std::filesystem::create_directories(home.dir / "NORVA.INI");
+        else if (!c.norva.empty())
+            home.dir.write("NORVA.INI", c.norva == "\n" ? "" : c.norva);
+        try {
+            BaseDados::fromConfig();
+            ADD_FAILURE() << "aceito";
+        } catch (const ConfigError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.espera), std::string::npos) << e.what();
+        }
+    }
+    // Nothing of the current folder was read as the database.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "ARQ"));
+
+    setProgramFolder(home.dir / "nao-existe");
+    try {
+        BaseDados::fromConfig();
+        ADD_FAILURE() << "aceito";
+    } catch (const ConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("A pasta do programa não existe: '" + pasta +
+                                             "/nao-existe/'"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(AppSettings, TimeLimitsComeFromTheSettingsWithDefaults) {
+    Home home;
+    EXPECT_EQ(AppSettings::load().connectTimeout, 15);
+    EXPECT_EQ(AppSettings::load().statementTimeout, 60);
+    home.dir.write("APLICMT.INI", "[Conexao]\nTempoLimiteConexao=3\nTempoLimiteComando=x\n");
+    EXPECT_EQ(AppSettings::load().connectTimeout, 3);
+    EXPECT_EQ(AppSettings::load().statementTimeout, 60);
+    home.dir.write("NORVA.INI", "[NORVA]\nAno=2014\nCaminho_Base_Dados=/srv/NORVA_8/\n");
+    EXPECT_EQ(conexaoParams().connectTimeoutSeconds, 3);
+    EXPECT_EQ(conexaoParams().statementTimeoutSeconds, 60);
+}

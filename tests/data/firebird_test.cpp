@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "data/base_dados.h"
 #include "tests/support/test_database.h"
 
 using namespace aplicmt;
@@ -143,4 +149,122 @@ TEST(Firebird, SeveralAggregatesInOneRow) {
     EXPECT_EQ(rows[0][1].asString(), "10,25");
     EXPECT_EQ(rows[0][2].asString(), "99");
     EXPECT_EQ(rows[0]["S2"].asString(), "10,25");
+}
+
+TEST(Firebird, HandlesUsedAfterTheirTransactionEndFailCleanly) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    fb::Connection& conn = db.conn();
+
+    fb::Transaction t = conn.begin();
+    fb::Statement s = t.prepare("SELECT ID FROM T");
+    fb::Cursor c = s.open();
+    ASSERT_TRUE(c.next());
+    t.commit();
+    EXPECT_THROW(c.next(), fb::FbError);
+    EXPECT_THROW(s.open(), fb::FbError);
+    EXPECT_THROW(s.execute(), fb::FbError);
+    EXPECT_THROW(t.commit(), fb::FbError);
+    EXPECT_THROW(t.prepare("SELECT 1 FROM RDB$DATABASE"), fb::FbError);
+
+    fb::Transaction a = conn.begin();
+    fb::Transaction b = std::move(a);
+    EXPECT_THROW(a.commit(), fb::FbError);  // NOLINT(bugprone-use-after-move): the point
+    EXPECT_THROW(a.execute("DELETE FROM T"), fb::FbError);
+    EXPECT_FALSE(a.active());
+    b.commit();
+
+    // A statement whose transaction object is gone: rolled back, the statement refused.
+    std::optional<fb::Statement> solta;
+    {
+        fb::Transaction curta = conn.begin();
+        curta.execute("DELETE FROM T");
+        solta.emplace(curta.prepare("DELETE FROM T"));
+    }
+    EXPECT_THROW(solta->execute(), fb::FbError);
+    EXPECT_EQ(conn.query("SELECT COUNT(*) FROM T").at(0)[0].asInt(), 1);
+}
+
+TEST(Firebird, AReconnectKeepsTheConnectionObjectAndItsHolders) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    BaseDados dm(db.params(), {});
+    fb::Connection& antes = dm.Conexao();
+    fb::Transaction aberta = antes.begin();
+    antes.close();  // as a lost connection: the next use reconnects
+    EXPECT_FALSE(antes.connected());
+    fb::Connection& depois = dm.Conexao();
+    EXPECT_EQ(&antes, &depois);
+    EXPECT_TRUE(antes.connected());
+    EXPECT_EQ(antes.query("SELECT COUNT(*) FROM T").at(0)[0].asInt(), 1);
+    // The transaction of the old attachment still ends in order.
+    EXPECT_EQ(aberta.query("SELECT COUNT(*) FROM T").at(0)[0].asInt(), 1);
+    aberta.commit();
+
+    // Several threads asking for the connection while it is lost and reopened.
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            for (int j = 0; j < 20; ++j) try {
+                    dm.Conexao().query("SELECT ID FROM T");
+                } catch (const fb::FbError&) {
+                    // between a close and the reopen the query may fail; it must not crash
+                }
+        });
+    for (int j = 0; j < 5; ++j) dm.Conexao().close();
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(dm.Conexao().connected());
+    EXPECT_EQ(dm.Conexao().query("SELECT COUNT(*) FROM T").at(0)[0].asInt(), 1);
+}
+
+TEST(Firebird, InjectedFailuresHitTheNthCallOfTheirKind) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    fb::Connection& conn = db.conn();
+    struct Reset {
+        ~Reset() {
+            for (auto k : {fb::FaultPoint::Statement, fb::FaultPoint::Fetch, fb::FaultPoint::Commit})
+                fb::injectFailure(k, 0);
+        }
+    } reset;
+
+    fb::injectFailure(fb::FaultPoint::Statement, 2);
+    fb::Transaction t = conn.begin();
+    t.execute("INSERT INTO T (ID) VALUES (1)");
+    EXPECT_THROW(t.execute("INSERT INTO T (ID) VALUES (2)"), fb::FbError);
+    t.execute("INSERT INTO T (ID) VALUES (3)");
+    EXPECT_EQ(fb::faultCalls(fb::FaultPoint::Statement), 3);
+    fb::injectFailure(fb::FaultPoint::Commit, 1);
+    EXPECT_THROW(t.commit(), fb::FbError);
+    EXPECT_TRUE(t.active());
+    t.rollback();
+    fb::injectFailure(fb::FaultPoint::Fetch, 2);
+    fb::Transaction r = conn.begin();
+    fb::Cursor c = r.open("SELECT ID FROM T");
+    EXPECT_TRUE(c.next());  // the one row
+    EXPECT_THROW(c.next(), fb::FbError);
+    fb::injectFailure(fb::FaultPoint::Fetch, 0);
+    EXPECT_EQ(conn.query("SELECT COUNT(*) FROM T").at(0)[0].asInt(), 1);
+}
+
+TEST(Firebird, AStatementWaitingOnALockGivesUpAtItsTimeLimit) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    fb::Transaction segura = db.conn().begin();
+    segura.execute("UPDATE T SET NOME = 'travado' WHERE ID = 99");
+
+    fb::ConnectParams p = db.params();
+    p.statementTimeoutSeconds = 1;
+    auto outra = fb::Connection::open(p);
+    try {
+        outra->execute("UPDATE T SET NOME = 'outro' WHERE ID = 99");
+        FAIL() << "the update waited past its limit and went through";
+    } catch (const fb::FbError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("Tempo limite de 1 s esgotado"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(db.file().string()), std::string::npos) << msg;
+    }
+    segura.rollback();
+    // The connection is still good for the next statement.
+    EXPECT_EQ(outra->execute("UPDATE T SET NOME = 'outro' WHERE ID = 99"), 1u);
 }

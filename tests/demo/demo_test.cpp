@@ -164,6 +164,30 @@ TEST(DemoHome, RefusesAFolderWithAnotherInstallation) {
     EXPECT_EQ(testing::readFile(dir / "NORVA_8" / "ARQ2014" / "NORVA2014.FDB"), "dados reais");
 }
 
+TEST(DemoHome, RefusesAnyTraceOfAnInstallationInAnyLetterCase) {
+    // Each entry the demo would replace, alone and in other letter cases; `pasta` is a folder.
+    const struct {
+        const char* nome;
+        bool pasta;
+    } casos[] = {{"norva.ini", false}, {"Norva.Ini", false}, {"norva_8", true},
+                 {"APLIC", true},      {"aplic", true},      {"param_tcemt.xml", false},
+                 {"PARAM_TCEMT.XML", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TempDir dir;
+        const fs::path alvo = dir / c.nome;
+        if (c.pasta) {
+            fs::create_directories(alvo);
+            std::ofstream(alvo / "dado.txt") << "do usuário";
+        } else {
+            std::ofstream(alvo) << "do usuário";
+        }
+        EXPECT_THROW(createDemoHome({dir.path(), {}}), std::exception);
+        EXPECT_EQ(testing::readFile(c.pasta ? alvo / "dado.txt" : alvo), "do usuário");
+        EXPECT_FALSE(fs::exists(dir / ".aplicmt-demo"));
+    }
+}
+
 TEST(Generator, SameSeedSameRowsAndOtherSeedOtherRows) {
     TempDir dir;
     auto make = [&](const std::string& name, uint64_t seed) {

@@ -99,3 +99,58 @@ INSERT INTO RECDIS VALUES (1, '1112.02.00.02.07');
     EXPECT_EQ(f.column("SELECT CODRE || ' ' || CODRE_ANTES2 FROM RECDIS"),
               (std::vector<std::string>{"1112.02.00.02 1112.02.00.02.07"}));
 }
+
+TEST(FazAjustes, AFailureAtAnyStepOfTheCodeRepairLeavesNoBudgetRowOnThePlaceholder) {
+    const char* dados = R"(
+INSERT INTO RECTAB (CODRE) VALUES ('1112.02.00.01.07');
+INSERT INTO RECTAB (CODRE) VALUES ('1112.02.00.02.07');
+INSERT INTO RECORC VALUES (1, '1112.02.00.01.07');
+INSERT INTO RECDIS VALUES (1, '1112.02.00.02.07');
+)";
+    const std::string estado =
+        "SELECT 'T ' || CODRE FROM RECTAB UNION ALL SELECT 'O ' || CODRE FROM RECORC "
+        "UNION ALL SELECT 'D ' || CODRE FROM RECDIS ORDER BY 1";
+    struct Desliga {
+        ~Desliga() {
+            fb::injectFailure(fb::FaultPoint::Statement, 0);
+            fb::injectFailure(fb::FaultPoint::Commit, 0);
+        }
+    } desliga;
+    // The calls of a clean run: every one of them is failed in turn.
+    int comandos = 0, confirmacoes = 0;
+    std::vector<std::string> antes, depois;
+    {
+        Fixture f;
+        f.db.script(dados);
+        antes = f.column(estado);
+        fb::injectFailure(fb::FaultPoint::Statement, 0);
+        fb::injectFailure(fb::FaultPoint::Commit, 0);
+        EXPECT_FALSE(engine::ajustaCodigosReceitaLongos(f.dm));
+        comandos = fb::faultCalls(fb::FaultPoint::Statement);
+        confirmacoes = fb::faultCalls(fb::FaultPoint::Commit);
+        depois = f.column(estado);
+    }
+    ASSERT_GT(comandos, 10);
+    for (auto tipo : {fb::FaultPoint::Statement, fb::FaultPoint::Commit}) {
+        const int total = tipo == fb::FaultPoint::Statement ? comandos : confirmacoes;
+        for (int n = 1; n <= total; ++n) {
+            SCOPED_TRACE((tipo == fb::FaultPoint::Statement ? "comando " : "confirmação ") +
+                         std::to_string(n));
+            Fixture f;
+            f.db.script(dados);
+            fb::injectFailure(tipo, n);
+            const auto falha = engine::ajustaCodigosReceitaLongos(f.dm);
+            fb::injectFailure(tipo, 0);
+            const auto agora = f.column(estado);
+            // Either the repair ended as a clean run does, or it changed nothing: said so, or
+            // quietly skipped when the look for long codes itself failed.
+            if (falha) {
+                EXPECT_EQ(agora, antes);
+                EXPECT_NE(falha->find("nenhum código foi alterado"), std::string::npos);
+            } else {
+                EXPECT_TRUE(agora == depois || agora == antes) << ::testing::PrintToString(agora);
+            }
+            for (const auto& linha : agora) EXPECT_EQ(linha.find("9999.99.99.99"), std::string::npos);
+        }
+    }
+}

@@ -41,6 +41,7 @@ struct Roteiro {
     std::vector<std::string> chamados;
     RunDriver* driver = nullptr;
     std::string cancelaEm;  // the file after which "Cancelar" is pressed
+    std::string cancelaDentro;  // the file during whose rows "Cancelar" is pressed
     std::string erroEm;     // the file that logs an error on its second row
     std::string falhaEm;    // the file whose row holds a value that is no date
     std::string vazioEm;    // the file that has no row and one error
@@ -54,6 +55,11 @@ void escreve(ExportRun& run, const char* arquivo) {
         run.SQL("SELECT 'x' AS COD, '31/02/2014' AS DATA_EMP FROM RDB$DATABASE", false);
         run.CdsGeral.FieldByName("COD");
         run.CdsGeral.FieldByName("DATA_EMP").asDate();
+    }
+    if (roteiro.cancelaDentro == arquivo) {
+        run.SQL("SELECT 1 AS COD FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE", false);
+        roteiro.driver->cancel();
+        while (!run.CdsGeral.Eof()) run.Incrementar();
     }
     packet::Table t({Field::text("COD", 5)});
     if (roteiro.vazioEm == arquivo) {
@@ -216,7 +222,7 @@ TEST_F(DriverTest, ChecksStopTheRunBeforeAnyFile) {
         const char* nome;
         std::function<void(DriverTest&)> prepara;
         StopReason motivo;
-        const char* texto;
+        std::string texto;
     };
     const Caso casos[] = {
         {"no type", [](DriverTest& t) { t.form.ComboTIPO = -1; }, StopReason::SemTipo,
@@ -224,7 +230,8 @@ TEST_F(DriverTest, ChecksStopTheRunBeforeAnyFile) {
         {"no entity", [](DriverTest& t) { t.form.cbent = ""; }, StopReason::SemEntidade,
          "Selecione a Entidade!"},
         {"no folder", [](DriverTest& t) { t.form.EdtLocal = (t.saida() / "nada").string(); },
-         StopReason::PastaInexistente, "Local onde o Arquivo será gerado Inexistente!"},
+         StopReason::PastaInexistente,
+         "Local onde o Arquivo será gerado Inexistente!\r" + (saida() / "nada").string()},
         {"no detail level",
          [](DriverTest& t) { t.db.conn().execute("UPDATE CADCLI SET TCEMT_NIVELDETALHA = NULL"); },
          StopReason::SemNivelDetalhamento,
@@ -414,14 +421,71 @@ TEST_F(DriverTest, FundingSourcesAreCheckedAgainstBudgetAndCourtTables) {
               "O GRUPO da Fonte de Recurso não foi informado. Ficha de DESPESA no Contas: 10");
 }
 
-TEST_F(DriverTest, CancelLetsTheCurrentFileFinishAndSkipsTheRest) {
+TEST_F(DriverTest, CancelBetweenFilesSkipsTheRestAndNeverReportsSuccess) {
     roteiro.cancelaEm = "AGENCIA.XML";
     const RunResult r = gera();
     EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Cancelled);
+    EXPECT_STREQ(outcomeName(r.outcome), "cancelled");
     EXPECT_EQ(exitCode(r), 3);
     EXPECT_EQ(arquivos(mensal()), std::vector<std::string>{"AGENCIA.XML"});
     EXPECT_EQ(obs.feitos, obs.total);  // the skipped files are still counted
-    EXPECT_EQ(r.message->text, "Arquivos Gerados com Sucesso!");
+    ASSERT_TRUE(r.message);
+    EXPECT_EQ(r.message->text.rfind("Geração Cancelada!", 0), 0u) << r.message->text;
+    for (const auto& box : ui.shown) EXPECT_EQ(box.text.find("Sucesso"), std::string::npos);
+}
+
+TEST_F(DriverTest, CancelDuringTheRowsOfAFileLeavesItUnwritten) {
+    gera();  // an earlier run wrote every file
+    ASSERT_TRUE(fs::exists(mensal() / "EMPENHO.XML"));
+    roteiro.cancelaDentro = "EMPENHO.XML";
+    roteiro.chamados.clear();
+    const RunResult r = gera();
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Cancelled);
+    EXPECT_EQ(exitCode(r), 3);
+    // The file being made is gone rather than half-made; ORGAO, after it, is left as the
+    // earlier run wrote it.
+    EXPECT_EQ(arquivos(mensal()), (std::vector<std::string>{"AGENCIA.XML", "ORGAO.XML"}));
+    EXPECT_EQ(std::count(roteiro.chamados.begin(), roteiro.chamados.end(), "ORGAO.XML"), 1);
+    ASSERT_FALSE(driver.run().LstArqs().empty());
+    const FileListEntry& atual = driver.run().LstArqs().back();
+    EXPECT_EQ(atual.arquivo, "EMPENHO.XML");
+    EXPECT_FALSE(atual.written);
+    EXPECT_EQ(atual.status, "CANCELADO!");
+    EXPECT_EQ(obs.feitos, obs.total);
+    EXPECT_EQ(r.message->text.rfind("Geração Cancelada!", 0), 0u);
+}
+
+TEST_F(DriverTest, AChosenFileWithoutExporterIsListedAsUnavailableNotDone) {
+    fs::create_directories(mensal());
+    packet::savePacket(packet::Table({Field::text("OLD", 3)}), mensal() / "LIQUIDACAO_EMPENHO.XML");
+    const std::string antes = testing::readFile(mensal() / "LIQUIDACAO_EMPENHO.XML");
+    form.CheckBoxXML = false;
+    form.ComboTIPOChange();
+    ASSERT_EQ(form.CheckXML.setChecked("AGENCIA", true), SelectionList::Result::Done);
+    ASSERT_EQ(form.CheckXML.setChecked("LIQUIDACAO_EMPENHO", true), SelectionList::Result::Done);
+    const RunResult r = gera();
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Incomplete);
+    EXPECT_STREQ(outcomeName(r.outcome), "incomplete");
+    EXPECT_EQ(exitCode(r), 1);
+    EXPECT_EQ(r.unavailable, 1);
+    EXPECT_EQ(testing::readFile(mensal() / "LIQUIDACAO_EMPENHO.XML"), antes);
+    const auto& lista = driver.run().LstArqs();
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[1].arquivo, "LIQUIDACAO_EMPENHO.XML");
+    EXPECT_EQ(lista[1].status, "Não disponível nesta versão");
+    EXPECT_FALSE(lista[1].written);
+    EXPECT_NE(r.message->text.find("LIQUIDACAO_EMPENHO.XML"), std::string::npos);
+    EXPECT_EQ(r.message->text.find("Sucesso"), std::string::npos);
+
+    // Every file chosen: those without exporter are listed the same way; the run itself
+    // is complete for what this version makes.
+    form.CheckBoxXML = true;
+    form.ComboTIPOChange();
+    const RunResult todos = gera();
+    EXPECT_EQ(todos.outcome, RunResult::Outcome::Completed);
+    EXPECT_GT(todos.unavailable, 1);
+    EXPECT_EQ(testing::readFile(mensal() / "LIQUIDACAO_EMPENHO.XML"), antes);
 }
 
 TEST_F(DriverTest, FileWithErrorIsWithheldUnlessTheDeveloperOptionIsOn) {
@@ -650,6 +714,62 @@ TEST(OutputFiles, KilledWhileWritingLeavesNothing) {
     packet::savePacket(grande, pasta / "EMPENHO.XML");
     EXPECT_EQ(packet::readPacket(pasta / "EMPENHO.XML").rowCount(), 400000u);
     EXPECT_EQ(std::distance(fs::directory_iterator(pasta), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace aplicmt::engine
+
+namespace aplicmt::engine {
+namespace {
+
+TEST_F(DriverTest, AFailureAtAnyDatabaseStepEndsTheRunWithoutAPartialFile) {
+    struct Desliga {
+        ~Desliga() {
+            for (auto k : {fb::FaultPoint::Statement, fb::FaultPoint::Fetch, fb::FaultPoint::Commit})
+                fb::injectFailure(k, 0);
+        }
+    } desliga;
+    roteiro.falhaEm.clear();
+    int falhas = 0;
+    for (auto tipo : {fb::FaultPoint::Statement, fb::FaultPoint::Fetch, fb::FaultPoint::Commit}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(tipo)) + "/" + std::to_string(n));
+            fs::remove_all(saida());
+            fs::create_directories(saida());
+            ui.shown.clear();
+            fb::injectFailure(tipo, n);
+            const RunResult r = driver.BtnConfirmaClick(form);
+            const bool atingiu = fb::faultCalls(tipo) >= n;
+            fb::injectFailure(tipo, 0);
+            if (!atingiu) break;
+            ++falhas;
+            // A repair that fails is skipped quietly; any other failure ends the run and says
+            // so, never with success.
+            if (r.outcome == RunResult::Outcome::Failed) {
+                EXPECT_EQ(exitCode(r), 3);
+                ASSERT_TRUE(r.message);
+                EXPECT_NE(r.message->text.find("Falha provocada"), std::string::npos)
+                    << r.message->text;
+            } else {
+                EXPECT_EQ(r.outcome, RunResult::Outcome::Completed);
+            }
+            if (r.outcome != RunResult::Outcome::Completed) {
+                for (const auto& box : ui.shown) {
+                    EXPECT_EQ(box.text.find("Sucesso"), std::string::npos);
+                }
+            }
+            // Whatever is on disk reads back whole; no temporary name is left.
+            if (fs::is_directory(mensal()))
+                for (const auto& e : fs::directory_iterator(mensal())) {
+                    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+                    EXPECT_NO_THROW(packet::readPacket(e.path())) << e.path();
+                }
+            if (fs::exists(home() / "LOG_ERROS.XML")) {
+                EXPECT_NO_THROW(logSalvo());
+            }
+        }
+    }
+    EXPECT_GT(falhas, 10);
 }
 
 }  // namespace

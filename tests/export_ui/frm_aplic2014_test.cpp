@@ -519,12 +519,14 @@ TEST_F(Form, CancelSkipsTheLaterFilesAndASecondPressStartsNothing) {
     ASSERT_TRUE(espera([&] { return resultado.has_value(); }));
     EXPECT_EQ(roteiro.chamadas.load(), 1);
     EXPECT_TRUE(resultado->cancelled);
-    // The current file finished; the later ones were skipped but counted.
+    // The current file stopped at its next row and was not written; the later ones were
+    // skipped but counted; nothing claims success.
     ASSERT_EQ(form->LstArqs->topLevelItemCount(), 1);
-    EXPECT_EQ(imagem(linha("AGENCIA.XML")), static_cast<int>(FileImage::GeradoComSucesso));
+    EXPECT_EQ(imagem(linha("AGENCIA.XML")), static_cast<int>(FileImage::CriadoComErros));
+    EXPECT_EQ(linha("AGENCIA.XML")->text(5), "CANCELADO!");  // the Status column
     EXPECT_EQ(form->ProgTotal->value(), form->ProgTotal->maximum());
     ASSERT_FALSE(ui.shown.empty());
-    EXPECT_EQ(ui.shown.back().text, "Arquivos Gerados com Sucesso!");
+    EXPECT_EQ(ui.shown.back().text.rfind("Geração Cancelada!", 0), 0u);
 }
 
 TEST_F(Form, ClosingDuringARunWaitsForItWithoutDeadlock) {
@@ -553,7 +555,8 @@ TEST_F(Form, StopsBeforeTheExportersAsTheChecksSay) {
     ASSERT_TRUE(gera());
     EXPECT_EQ(resultado->stopReason, StopReason::PastaInexistente);
     ASSERT_FALSE(ui.shown.empty());
-    EXPECT_EQ(ui.shown.back().text, "Local onde o Arquivo será gerado Inexistente!");
+    EXPECT_EQ(ui.shown.back().text,
+              "Local onde o Arquivo será gerado Inexistente!\r" + (saida() / "nao_existe").string());
     EXPECT_EQ(form->LstArqs->topLevelItemCount(), 0);
     EXPECT_FALSE(form->PageGeral->isTabVisible(TFrmAplic2014::AbaLog));
 

@@ -108,6 +108,48 @@ TEST_F(ConfiguracoesTest, GeraisFalhaNuncaAnunciaSucesso) {
     EXPECT_EQ(opcoes(), (std::vector<std::string>{"E", "R", "S"}));
 }
 
+TEST_F(ConfiguracoesTest, GeraisComFalhaEmCadaPassoNuncaGravaPelaMetade) {
+    cliente("E", "R", "S");
+    auto antes = [&] {
+        db.conn().execute("UPDATE CADCLI SET TCEMT_NIVELDETALHA = 'E'");
+        packet::Table t({packet::Field::text("LOCAL_APLIC", 255)});
+        t.append({Value("/antigo/")});
+        packet::savePacket(t, home.dir / "PARAM_TCEMT.XML");
+    };
+    struct Desliga {
+        ~Desliga() {
+            fb::injectFailure(fb::FaultPoint::Statement, 0);
+            fb::injectFailure(fb::FaultPoint::Commit, 0);
+        }
+    } desliga;
+    const ConfigGeral c{"/novo/", {0, 0, 0}};
+    int falhas = 0;
+    for (auto tipo : {fb::FaultPoint::Statement, fb::FaultPoint::Commit}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(tipo)) + "/" + std::to_string(n));
+            antes();
+            ui.shown.clear();
+            fb::injectFailure(tipo, n);
+            const bool gravou = gravarConfigGeral(c, db.conn(), ui, semBloqueio);
+            const bool atingiu = fb::faultCalls(tipo) >= n;
+            fb::injectFailure(tipo, 0);
+            if (!atingiu) break;  // a clean save has fewer calls of this kind
+            ++falhas;
+            EXPECT_FALSE(gravou);
+            EXPECT_EQ(opcoes(), (std::vector<std::string>{"E", "R", "S"}));
+            EXPECT_EQ(home.localAplic(), "/antigo/");
+            // The translated failure, then the save's own message; never the success.
+            ASSERT_FALSE(ui.shown.empty());
+            EXPECT_EQ(ui.shown.back().text, "Erro ao Gravar o Registro!");
+            for (const auto& b : ui.shown) EXPECT_EQ(b.text.find("Sucesso"), std::string::npos);
+        }
+    }
+    EXPECT_GE(falhas, 2);  // at least a statement and the commit
+    ASSERT_TRUE(gravarConfigGeral(c, db.conn(), ui, semBloqueio));
+    EXPECT_EQ(opcoes(), (std::vector<std::string>{"M", "R", "S"}));
+    EXPECT_EQ(home.localAplic(), "/novo/");
+}
+
 TEST_F(ConfiguracoesTest, GeraisPacoteInvalidoEAvisadoComONome) {
     cliente("M", "C", "S");
     home.dir.write("PARAM_TCEMT.XML", "<DATAPACKET><METADATA>");

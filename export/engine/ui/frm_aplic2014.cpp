@@ -716,7 +716,8 @@ void TFrmAplic2014::fimDaGeracao(const RunResult& r) {
 
     mostraLog();
     const bool chegouAoFim =
-        r.outcome == RunResult::Outcome::Completed || r.outcome == RunResult::Outcome::Blocked;
+        r.outcome == RunResult::Outcome::Completed || r.outcome == RunResult::Outcome::Blocked ||
+        r.outcome == RunResult::Outcome::Incomplete;
     if (chegouAoFim && !driver_->run().CdsLog.empty()) {
         PageGeral->setTabVisible(AbaLog, true);
         if (r.errors > 0) {

@@ -1,8 +1,14 @@
 #include "data/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "tests/support/temp_dir.h"
@@ -69,4 +75,48 @@ TEST(AtomicFile, AMissingFolderIsAnErrorNamingTheFile) {
     } catch (const std::system_error& e) {
         EXPECT_NE(std::string(e.what()).find("A.XML"), std::string::npos) << e.what();
     }
+}
+
+TEST(AtomicFile, TemporariesOfDeadProcessesAreRemovedThoseOfLiveOnesKept) {
+    aplicmt::testing::TempDir dir;
+    // A child that exits at once: its pid names a process that is gone.
+    const pid_t morto = fork();
+    if (morto == 0) _exit(0);
+    waitpid(morto, nullptr, 0);
+    const std::string m = std::to_string(morto), vivo = std::to_string(getppid());
+    const struct {
+        std::string nome;
+        bool fica;
+    } casos[] = {
+        {".EMPENHO.XML.tmp-" + m + "-0", false},       // linked, not yet renamed
+        {".EMPENHO.XML.tmp-" + m + "-a1B2c3", false},  // named temporary
+        {".LOG_ERROS.XML.tmp-" + vivo + "-0", true},   // a live process is writing it
+        {"EMPENHO.XML", true},
+        {".oculto", true},
+        {".X.tmp-abc-1", true},  // not a pid
+    };
+    for (const auto& c : casos) dir.write(c.nome, "x");
+    EXPECT_EQ(aplicmt::removeStaleTemporaries(dir.path()), 2);
+    for (const auto& c : casos) EXPECT_EQ(std::filesystem::exists(dir / c.nome), c.fica) << c.nome;
+}
+
+TEST(AtomicFile, AWriteErrorNamesTheTargetNotATemporary) {
+    aplicmt::testing::TempDir dir;
+    // A file-size limit makes the write itself fail, as a full disk does.
+    rlimit antes{};
+    getrlimit(RLIMIT_FSIZE, &antes);
+    auto* const sinal = signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = antes;
+    limite.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    std::string msg;
+    try {
+        aplicmt::writeFileAtomically(dir / "EMPENHO.XML", std::string(1 << 18, 'x'));
+    } catch (const std::system_error& e) {
+        msg = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &antes);
+    signal(SIGXFSZ, sinal);
+    EXPECT_EQ(msg.rfind("erro ao gravar '" + (dir / "EMPENHO.XML").string() + "'", 0), 0u) << msg;
+    EXPECT_EQ(entries(dir.path()), 0u);
 }
