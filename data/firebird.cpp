@@ -376,8 +376,8 @@ void faultPoint(FaultPoint point) {
     const int n = ++g_faultCalls[i];
     const int at = g_faultAt[i].load();
     if (at > 0 && n == at) {
-        static const char* const kinds[] = {"comando", "leitura", "confirmação"};
-        throw FbError(fmt::format("Falha provocada no {}º {} (teste)", n, kinds[i]), 0, 0);
+        static const char* const kinds[] = {"do comando", "da leitura", "da confirmação"};
+        throw FbError(fmt::format("Falha provocada (teste) na chamada {} {}", n, kinds[i]), 0, 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/desktop/group_bar.h"
@@ -336,35 +338,39 @@ void TFrmPrincipalMT8::FazAjuste() {
     // Write-offs named their inscription by entity, date, year, revenue and type; they now
     // point at it by code. The link and the removal of what found no inscription go together
     // or not at all; the old columns go only after they went.
-    try {
-        fb::Transaction t = dm_.Conexao().begin();
-        t.execute(
-            "UPDATE TCEMT_BXDIVTRIB B SET B.CODINSC = (SELECT FIRST 1 I.CODIGO FROM "
-            "TCEMT_INSCDIVTRIB I WHERE I.EMPRESA = B.EMPRESA AND I.DATAINSCRICAO = B.DTINSC AND "
-            "I.ANOREF = B.ANOREF AND I.CODRE = B.CODRE AND I.TIPO = B.TIPO ORDER BY I.CODIGO) "
-            "WHERE B.CODINSC IS NULL");
-        t.execute("DELETE FROM TCEMT_BXDIVTRIB WHERE CODINSC IS NULL");
-        t.commit();
-    } catch (const std::exception& e) {
-        ui_.show({"Atenção", BoxIcon::Error,
-                  std::string("Não foi possível ajustar as baixas da dívida ativa às suas "
-                              "inscrições; nada foi alterado.\r\r") +
-                      e.what()});
-        return;
-    }
-    try {
-        fb::Transaction t = dm_.Conexao().begin();
-        for (const char* col : {"DTINSC", "ANOREF", "CODRE", "TIPO", "EMPRESA"})
-            t.execute(std::string("ALTER TABLE TCEMT_BXDIVTRIB DROP ") + col);
-        for (const char* col : {"DTINSC", "ANOREF", "CODRE", "EMPRESA"})
-            t.execute(std::string("ALTER TABLE TCEMT_BXDIVNTRIB DROP ") + col);
-        t.commit();
-    } catch (const std::exception& e) {
-        ui_.show({"Atenção", BoxIcon::Error,
-                  std::string("Não foi possível remover as colunas antigas das baixas da dívida "
-                              "ativa; nenhuma foi removida.\r\r") +
-                      e.what()});
-    }
+    // Each step in one transaction: all of it or, with the reason told, none.
+    auto repara = [&](const char* falha, const std::function<void(fb::Transaction&)>& passos) {
+        try {
+            fb::Transaction t = dm_.Conexao().begin();
+            passos(t);
+            t.commit();
+            return true;
+        } catch (const std::exception& e) {
+            ui_.show({"Atenção", BoxIcon::Error, std::string(falha) + "\r\r" + e.what()});
+            return false;
+        }
+    };
+    const bool ligadas = repara(
+        "Não foi possível ajustar as baixas da dívida ativa às suas inscrições; nada foi "
+        "alterado.",
+        [](fb::Transaction& t) {
+            t.execute(
+                "UPDATE TCEMT_BXDIVTRIB B SET B.CODINSC = (SELECT FIRST 1 I.CODIGO FROM "
+                "TCEMT_INSCDIVTRIB I WHERE I.EMPRESA = B.EMPRESA AND I.DATAINSCRICAO = B.DTINSC "
+                "AND I.ANOREF = B.ANOREF AND I.CODRE = B.CODRE AND I.TIPO = B.TIPO ORDER BY "
+                "I.CODIGO) WHERE B.CODINSC IS NULL");
+            t.execute("DELETE FROM TCEMT_BXDIVTRIB WHERE CODINSC IS NULL");
+        });
+    if (!ligadas) return;
+    repara(
+        "Não foi possível remover as colunas antigas das baixas da dívida ativa; nenhuma foi "
+        "removida.",
+        [](fb::Transaction& t) {
+            for (const char* col : {"DTINSC", "ANOREF", "CODRE", "TIPO", "EMPRESA"})
+                t.execute(std::string("ALTER TABLE TCEMT_BXDIVTRIB DROP ") + col);
+            for (const char* col : {"DTINSC", "ANOREF", "CODRE", "EMPRESA"})
+                t.execute(std::string("ALTER TABLE TCEMT_BXDIVNTRIB DROP ") + col);
+        });
 }
 
 void TFrmPrincipalMT8::registraFilho(Botao botao, FabricaFilho fabrica) {
@@ -524,6 +530,8 @@ bool TFrmPrincipalMT8::Sair() {
 }
 
 void TFrmPrincipalMT8::encerra() {
+    // A box waiting for an answer would hold the end: it closes unanswered ("no").
+    if (auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget())) caixa->reject();
     if (filho_) {
         // Called again once the child is gone; a form that waits for its run closes then.
         QMdiSubWindow* filho = filho_;

@@ -13,12 +13,15 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <filesystem>
@@ -221,6 +224,19 @@ struct Form : ::testing::Test {
         return achados.isEmpty() ? nullptr : achados[0];
     }
     static int imagem(QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toInt(); }
+    // The main window's Gera XML button opens the form over the test exporters.
+    void geraXmlAbreOTeste(desktop::TFrmPrincipalMT8& janela) {
+        janela.registraFilho(desktop::Botao::GeraXML, [this]() -> QWidget* {
+            TFrmAplic2014::Opcoes o;
+            o.registry = &registro();
+            o.iniPath = ini();
+            o.pastaPrograma = home();
+            auto* f = new TFrmAplic2014(dados, ui, std::move(o));
+            QObject::connect(f, &TFrmAplic2014::geracaoTerminada,
+                             [this](const RunResult& r) { resultado = r; });
+            return f;
+        });
+    }
     // NORVA.INI naming home() as the accounting folder: the exercise's data folder (where the
     // main window's forms and the viewer keep TCEMTPARAM.INI) is home()/ARQ2014.
     void norvaIni() {
@@ -660,16 +676,7 @@ TEST_F(Form, ViewerOpensTheFolderOfTheLastRun) {
 TEST_F(Form, FecharAndTheEndOfAClosedRunLeaveNoChildWindow) {
     norvaIni();
     desktop::TFrmPrincipalMT8 janela(dados, ui);
-    janela.registraFilho(desktop::Botao::GeraXML, [this]() -> QWidget* {
-        TFrmAplic2014::Opcoes o;
-        o.registry = &registro();
-        o.iniPath = ini();
-        o.pastaPrograma = home();
-        auto* f = new TFrmAplic2014(dados, ui, std::move(o));
-        QObject::connect(f, &TFrmAplic2014::geracaoTerminada,
-                         [this](const RunResult& r) { resultado = r; });
-        return f;
-    });
+    geraXmlAbreOTeste(janela);
     ASSERT_TRUE(janela.FormShow());
     janela.show();
     auto* mdi = janela.findChild<QMdiArea*>();
@@ -699,6 +706,64 @@ TEST_F(Form, FecharAndTheEndOfAClosedRunLeaveNoChildWindow) {
     roteiro.segura = false;
     EXPECT_TRUE(espera(semFilho, 30000));
     EXPECT_TRUE(resultado.has_value());
+}
+
+// A box of the run spins the event loop while the run waits for its answer: what happens in
+// that loop must neither delete the form under the box nor leave the program waiting.
+TEST_F(Form, ABoxOfTheRunOutlivesWhatHappensInItsLoop) {
+    norvaIni();
+    desktop::TFrmPrincipalMT8 janela(dados, ui);
+    geraXmlAbreOTeste(janela);
+    ASSERT_TRUE(janela.FormShow());
+    janela.show();
+    auto* mdi = janela.findChild<QMdiArea*>();
+    auto semFilho = [&] {
+        QCoreApplication::processEvents();
+        return mdi->subWindowList().isEmpty() && janela.filhoAtual() == nullptr;
+    };
+
+    struct Caso {
+        const char* nome;
+        bool sinal;  // a stop signal instead of the frame's deletion
+    };
+    for (const Caso& c : {Caso{"frame deleted", false}, Caso{"stop signal", true}}) {
+        SCOPED_TRACE(c.nome);
+        janela.clica(desktop::Botao::GeraXML);
+        QPointer<TFrmAplic2014> f = qobject_cast<TFrmAplic2014*>(janela.filhoAtual());
+        ASSERT_FALSE(f.isNull());
+        preparaMensal(f);
+        QPointer<QWidget> moldura = f->parentWidget();
+        const size_t caixasAntes = ui.shown.size();
+        int caixas = 0;
+        bool vivoNaCaixa = false;
+        ui.aoMostrar = [&] {
+            if (caixas++ > 0) return;
+            // A real box: a modal dialog in its own event loop, where the deletion or the
+            // signal arrives.
+            QMessageBox caixa(QMessageBox::Warning, "Atenção", "caixa da geração");
+            QTimer::singleShot(0, [&] {
+                if (c.sinal)
+                    janela.encerra();
+                else if (moldura)
+                    moldura->deleteLater();
+            });
+            if (!c.sinal) QTimer::singleShot(200, &caixa, &QDialog::accept);
+            caixa.exec();
+            vivoNaCaixa = !f.isNull();
+        };
+        f->BtnConfirma->click();
+        ASSERT_TRUE(espera(semFilho, 30000));
+        ui.aoMostrar = {};
+        EXPECT_TRUE(vivoNaCaixa);
+        EXPECT_TRUE(f.isNull());
+        EXPECT_TRUE(moldura.isNull());
+        if (c.sinal) {
+            // Closed without a question; the run's boxes after the signal were not shown.
+            EXPECT_TRUE(ui.asked.empty());
+            EXPECT_EQ(ui.shown.size(), caixasAntes + 1);
+            EXPECT_FALSE(janela.isVisible());
+        }
+    }
 }
 
 TEST_F(Form, LicitacoesPutsTheChosenProcesssDateInTheReferenceDate) {

@@ -347,6 +347,59 @@ TEST_F(TipoOrgaoTest, UmaRecusaVoltaAtrasTodasEAsDeixaPendentes) {
     EXPECT_EQ(t.text(t.row(2), t.field("CODAUDESP")), "9");
 }
 
+TEST_F(TipoOrgaoTest, FalhaEmCadaPassoNuncaGravaPelaMetade) {
+    orgao("02", "01", "Gabinete");
+    orgao("02", "01", "Gabinete (antigo)");
+    orgao("02", "02", "Educação");
+    orgao("02", "03", "Saúde");
+    const std::vector<std::string> antes = tipos();
+    const std::vector<std::string> gravados{"02.01=1", "02.01=1", "02.02=2", "02.03=3"};
+    struct Desliga {
+        ~Desliga() {
+            for (auto p : {fb::FaultPoint::Statement, fb::FaultPoint::Fetch, fb::FaultPoint::Commit})
+                fb::injectFailure(p, 0);
+        }
+    } desliga;
+    int falhas = 0;
+    for (auto tipo : {fb::FaultPoint::Statement, fb::FaultPoint::Fetch, fb::FaultPoint::Commit}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(tipo)) + "/" + std::to_string(n));
+            db.conn().execute("UPDATE TABORGAO SET CODAUDESP = NULL");
+            EdicaoGrade g(descricaoTipoOrgao(), db.conn(), ui);
+            g.setLockReader(semBloqueio);
+            g.abrir();
+            ASSERT_TRUE(g.alterar());
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(g.define(i, "CODAUDESP", Value(i + 1)));
+            ui.shown.clear();
+            fb::injectFailure(tipo, n);
+            const bool gravou = g.confirmar();
+            const bool atingiu = fb::faultCalls(tipo) >= n;
+            fb::injectFailure(tipo, 0);
+            if (!atingiu) {  // a clean save has fewer calls of this kind
+                EXPECT_TRUE(gravou);
+                EXPECT_EQ(tipos(), gravados);
+                break;
+            }
+            ++falhas;
+            // Every organ's type or none; success is said only of a save that happened.
+            const std::vector<std::string> agora = tipos();
+            EXPECT_TRUE(agora == antes || agora == gravados) << ::testing::PrintToString(agora);
+            bool sucesso = false;
+            for (const auto& b : ui.shown)
+                sucesso = sucesso || b.text.find("Sucesso") != std::string::npos;
+            if (agora == antes) {
+                EXPECT_FALSE(gravou);
+                EXPECT_FALSE(sucesso);
+                // The translated failure, then the save's own message.
+                ASSERT_FALSE(ui.shown.empty());
+                EXPECT_EQ(ui.shown.back().text, "Erro ao Efetuar a Alteração!!!");
+                EXPECT_EQ(g.modo(), Modo::Edicao);
+            }
+        }
+    }
+    EXPECT_GE(falhas, 3);  // the statements of the save and its commit
+}
+
 TEST_F(TipoOrgaoTest, ConfirmarSemAlteracaoEListaVazia) {
     EdicaoGrade vazia(descricaoTipoOrgao(), db.conn(), ui);
     vazia.abrir();

@@ -161,6 +161,18 @@ TFrmAplic2014::TFrmAplic2014(BaseDados& dm, Interaction& ui, Opcoes opcoes, QWid
     interacao_->antesDaCaixa = [this] {
         if (aguarde_) aguarde_->hide();
     };
+    // A deletion asked while the box was up: the run that waited for the box goes on now,
+    // and the destructor can wait for it.
+    interacao_->depoisDaCaixa = [this] {
+        if (QWidget* moldura = molduraApagada_) {
+            molduraApagada_ = nullptr;
+            moldura->deleteLater();
+        }
+        if (apagaDepoisDaCaixa_) {
+            apagaDepoisDaCaixa_ = false;
+            deleteLater();
+        }
+    };
     observador_ = std::make_unique<ObservadorTela>(this);
     driver_ =
         std::make_unique<RunDriver>(dm_, *interacao_, observador_.get(),
@@ -444,6 +456,12 @@ QWidget* TFrmAplic2014::montaEscolha() {
 }
 
 bool TFrmAplic2014::eventFilter(QObject* watched, QEvent* event) {
+    // The frame's deletion would take the form with it: held as the form's own.
+    if (watched == parentWidget() && event->type() == QEvent::DeferredDelete &&
+        interacao_->caixasAbertas() > 0) {
+        molduraApagada_ = parentWidget();
+        return true;
+    }
     if (CheckXML && watched == CheckXML->viewport() && event->type() == QEvent::Resize) {
         const int largura = std::max(120, CheckXML->viewport()->width() / 4);
         CheckXML->setGridSize(QSize(largura, CheckXML->fontMetrics().height() + 6));
@@ -455,6 +473,7 @@ bool TFrmAplic2014::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrmAplic2014::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (parentWidget()) parentWidget()->installEventFilter(this);
     if (!mostrado_) {
         mostrado_ = true;
         FormShow();
@@ -654,13 +673,25 @@ void TFrmAplic2014::BtnFecharClick() {
 
 void TFrmAplic2014::closeEvent(QCloseEvent* event) {
     if (rodando()) {
-        // Closed during a run: the run is cancelled and the form closes when it has ended.
+        // Closed during a run: the run is cancelled, its boxes still to come are not shown,
+        // and the form closes when it has ended.
         driver_->cancel();
+        interacao_->desliga();
         fechaAoTerminar_ = true;
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+}
+
+bool TFrmAplic2014::event(QEvent* event) {
+    // The run waits for the box on the stack below: deleting the form now would wait for the
+    // run for ever.
+    if (event->type() == QEvent::DeferredDelete && interacao_->caixasAbertas() > 0) {
+        apagaDepoisDaCaixa_ = true;
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TFrmAplic2014::arquivoIniciado(const FileListEntry& e) {

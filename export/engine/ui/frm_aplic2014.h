@@ -4,6 +4,7 @@
 // sorts and prints the run's errors and warnings.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
@@ -133,6 +134,7 @@ class TFrmAplic2014 : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -166,6 +168,10 @@ class TFrmAplic2014 : public QWidget {
     bool mostrado_ = false;
     bool desenvolvedor_ = false;
     bool fechaAoTerminar_ = false;
+    // A deletion of the form or of its frame asked while a box of the run was up: done once
+    // the box is answered.
+    bool apagaDepoisDaCaixa_ = false;
+    QPointer<QWidget> molduraApagada_;
 };
 
 }  // namespace aplicmt::engine::ui

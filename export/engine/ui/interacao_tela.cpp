@@ -21,19 +21,28 @@ void InteracaoTela::naTela(F&& f) {
         Qt::BlockingQueuedConnection);
 }
 
-void InteracaoTela::show(const MessageBox& box) {
+template <class F>
+void InteracaoTela::caixa(F&& f) {
     naTela([&] {
         if (antesDaCaixa) antesDaCaixa();
-        ui_.show(box);
+        ++caixas_;
+        try {
+            f();
+        } catch (...) {
+            --caixas_;
+            throw;
+        }
+        if (--caixas_ == 0 && depoisDaCaixa) depoisDaCaixa();
     });
+}
+
+void InteracaoTela::show(const MessageBox& box) {
+    caixa([&] { ui_.show(box); });
 }
 
 bool InteracaoTela::ask(const MessageBox& question) {
     bool resposta = false;
-    naTela([&] {
-        if (antesDaCaixa) antesDaCaixa();
-        resposta = ui_.ask(question);
-    });
+    caixa([&] { resposta = ui_.ask(question); });
     return resposta;
 }
 

@@ -21,17 +21,27 @@ class InteracaoTela : public Interaction {
 
     // The window is going away: later boxes are not shown and questions are answered "no".
     void desliga() { desligada_ = true; }
+    bool desligada() const { return desligada_; }
 
-    // Run by the window's thread before each box is shown.
+    // Boxes of the run the window's thread is showing now: each spins the event loop, and
+    // the window may not go away under it.
+    int caixasAbertas() const { return caixas_; }
+
+    // Run by the window's thread before each box is shown, and after the last box open is
+    // answered.
     std::function<void()> antesDaCaixa;
+    std::function<void()> depoisDaCaixa;
 
   private:
     template <class F>
     void naTela(F&& f);
+    template <class F>
+    void caixa(F&& f);
 
     Interaction& ui_;
     QPointer<QObject> tela_;
     std::atomic<bool> desligada_{false};
+    int caixas_ = 0;  // the window's thread only
 };
 
 }  // namespace aplicmt::engine::ui
