@@ -36,8 +36,9 @@ IniFile::IniFile(const std::filesystem::path& path) : path_(path) {
 
 void IniFile::parse(std::string_view text) {
     lines_.clear();
-    // A UTF-8 byte-order mark is not part of the first section name.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // A UTF-8 byte-order mark is not part of the first section name; it is written back.
+    bom_ = text.substr(0, 3) == "\xEF\xBB\xBF";
+    if (bom_) text.remove_prefix(3);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -113,7 +114,7 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
 }
 
 std::string IniFile::text() const {
-    std::string out;
+    std::string out = bom_ ? "\xEF\xBB\xBF" : "";
     for (const auto& l : lines_) {
         out += l.raw;
         out += "\r\n";

@@ -40,6 +40,7 @@ private:
 
     std::filesystem::path path_;
     std::vector<Line> lines_;
+    bool bom_ = false;  // the text began with a UTF-8 byte-order mark
 };
 
 }  // namespace aplicmt

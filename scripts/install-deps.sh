@@ -9,6 +9,7 @@ packages=(
   libexpat1-dev libfmt-dev libgtest-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
   dpkg-dev file
+  clang libclang-rt-14-dev
 )
 
 missing=()

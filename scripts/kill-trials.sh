@@ -45,18 +45,21 @@ echo "execução de referência: ${duration}s, código $refcode"
 # A file reads back when the viewer can list it.
 whole() { "$cli" view "$1" --format tsv > /dev/null 2>&1; }
 
-partial=0 temps=0 differ=0 codes="" latencies=""
+partial=0 temps=0 differ=0 codes="" latencies="" n_KILL=0 n_TERM=0 n_INT=0
 for i in $(seq 1 "$trials"); do
   sigs=(KILL TERM INT)
   sig=${sigs[$((RANDOM % 3))]}
   delay=$(calc "$duration * ($RANDOM % 900 + 50) / 1000")
-  export_run "$out" & pid=$!
+  # Started directly, so that the signal reaches the program and not a subshell.
+  "$cli" export --home "$home" --type mensal --month 05 --out "$out" > "$work/last.out" 2>&1 &
+  pid=$!
   sleep "$delay"
   ts=$(now)
   kill -s "$sig" "$pid" 2> /dev/null || true
   set +e; wait "$pid"; code=$?; set -e
   te=$(now)
   codes="$codes $sig:$code"
+  eval "n_$sig=\$((n_$sig + 1))"
   if [ "$sig" != KILL ]; then latencies="$latencies $(calc "$te - $ts")"; fi
   n=$(find "$out" -name '.*.tmp-*' | wc -l); temps=$((temps + n))
   while IFS= read -r -d '' f; do whole "$f" || partial=$((partial + 1)); done \
@@ -70,7 +73,7 @@ for l in $latencies; do
   sum=$(calc "$sum + $l"); n=$((n + 1))
   if awk "BEGIN { exit !($l > $max) }"; then max=$l; fi
 done
-echo "tentativas: $trials (escala $scale, execução de ${duration}s)"
+echo "tentativas: $trials (escala $scale, execução de ${duration}s): $n_KILL SIGKILL, $n_TERM SIGTERM, $n_INT SIGINT"
 echo "sinais e códigos:$codes"
 echo "arquivos parciais: $partial; arquivos temporários: $temps; execução seguinte diferente: $differ"
 if [ "$n" -gt 0 ]; then

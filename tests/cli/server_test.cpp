@@ -136,21 +136,6 @@ TEST_F(Server, AWrongPasswordIsToldClearlyAndNeverShown) {
               std::string::npos);
 }
 
-TEST_F(Server, AConnectionToAServerThatDoesNotAnswerGivesUpAtItsLimit) {
-    server.pause();
-    fb::ConnectParams p = server.params(database());
-    p.connectTimeoutSeconds = 2;
-    try {
-        fb::Connection::open(p);
-        FAIL() << "connected to a stopped server";
-    } catch (const fb::FbError& e) {
-        const std::string msg = e.what();
-        EXPECT_NE(msg.find("Tempo limite de 2 s esgotado ao conectar"), std::string::npos) << msg;
-        EXPECT_NE(msg.find(server.host()), std::string::npos) << msg;
-    }
-    server.resume();
-}
-
 // The run in process, so the server can be stopped at a known file.
 class Halt : public engine::RunObserver {
   public:

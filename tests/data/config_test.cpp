@@ -54,6 +54,24 @@ TEST(IniFile, KeysWithoutCaseAndOtherLinesKeptOnWrite) {
     EXPECT_EQ(again.read("tcemt", "PASTA"), "/saida");
 }
 
+TEST(IniFile, AByteOrderMarkIsWrittenBackAndAWriteChangesNothingElse) {
+    // A second mark after the first leaves the first line unread, before and after a save.
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& texto :
+         {bom + "[NORVA]\r\nAno=2014\r\n", bom + bom + "[NORVA]\nAno=2014\n[TCEMT]\nX=1\n"}) {
+        SCOPED_TRACE(texto);
+        IniFile ini;
+        ini.parse(texto);
+        const std::string ano = ini.read("NORVA", "Ano", "-");
+        ini.write("TCEMT", "CAMINHO", "/saida/");
+        EXPECT_EQ(ini.text().rfind(bom, 0), 0u);
+        IniFile again;
+        again.parse(ini.text());
+        EXPECT_EQ(again.read("NORVA", "Ano", "-"), ano);
+        EXPECT_EQ(again.read("TCEMT", "CAMINHO"), "/saida/");
+    }
+}
+
 TEST(CaminhoDB, LocalAndServerModes) {
     const NorvaIni local = parse("[NORVA]\nAno=2014\nCaminho_Base_Dados=/srv/NORVA_8/\n");
     EXPECT_EQ(CaminhoDB(local, "B") + "NORVA2014.FDB", "/srv/NORVA_8/ARQ2014/NORVA2014.FDB");

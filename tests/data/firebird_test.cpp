@@ -1,6 +1,10 @@
 #include "data/firebird.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <optional>
@@ -267,4 +271,36 @@ TEST(Firebird, AStatementWaitingOnALockGivesUpAtItsTimeLimit) {
     segura.rollback();
     // The connection is still good for the next statement.
     EXPECT_EQ(outra->execute("UPDATE T SET NOME = 'outro' WHERE ID = 99"), 1u);
+}
+
+TEST(Firebird, AConnectionToAServerThatDoesNotAnswerGivesUpAtItsLimit) {
+    // A port that takes the connection and never says a word, as a stopped server does.
+    const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(escuta, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(escuta, 4), 0);
+    ASSERT_EQ(::getsockname(escuta, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const std::string servidor = "127.0.0.1/" + std::to_string(ntohs(a.sin_port));
+
+    fb::ConnectParams p;
+    p.database = servidor + ":/dados/NORVA2014.FDB";
+    p.user = "SYSDBA";
+    p.password = "segredo-de-teste";
+    p.connectTimeoutSeconds = 2;
+    try {
+        fb::Connection::open(p);
+        FAIL() << "connected to a server that never answered";
+    } catch (const fb::FbError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("Tempo limite de 2 s esgotado ao conectar"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(servidor), std::string::npos) << msg;
+        EXPECT_NE(msg.find("/dados/NORVA2014.FDB"), std::string::npos) << msg;
+        EXPECT_EQ(msg.find("segredo-de-teste"), std::string::npos) << msg;
+    }
+    // The abandoned attempt ends when the port goes away.
+    ::close(escuta);
 }
