@@ -1,4 +1,5 @@
 #include "data/firebird.h"
+#include "data/stop_signals.h"
 
 #include <dlfcn.h>
 #include <firebird/Interface.h>
@@ -277,9 +278,13 @@ int64_t nowMs() {
         .count();
 }
 
-// One thread for the process watches the attachments with a time limit: a call that runs
-// past it is cancelled (the engine stops a lock wait); one that still does not return is
-// aborted, which closes the client's side of a connection to a server that stopped answering.
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);  // set from a signal handler
+
+// One thread for the process watches the attachments: a call that runs past the time limit
+// is cancelled (the engine stops a lock wait); one that still does not return is aborted,
+// which closes the client's side of a connection to a server that stopped answering. After
+// a stop of the process every call in progress is cancelled.
 class Watchdog {
   public:
     static Watchdog& instance() {
@@ -307,13 +312,14 @@ class Watchdog {
                     if (auto a = w.lock()) vivos.push_back(std::move(a));
             }
             const int64_t now = nowMs();
+            const bool parar = g_stop.load();
             for (const auto& a : vivos) {
                 const int64_t since = a->busySince.load();
                 if (since == 0) continue;
                 const int64_t limit = a->limit.count();
                 const int64_t late = now - since - limit;
-                if (late < 0) continue;
-                const int step = late >= 5000 ? 2 : 1;
+                if (!parar && (limit <= 0 || late < 0)) continue;
+                const int step = !parar && late >= 5000 ? 2 : 1;
                 if (a->cancelled.load() >= step) continue;
                 std::lock_guard lock(a->cancelMutex);
                 if (!a->att || a->busySince.load() != since) continue;
@@ -335,7 +341,7 @@ class Busy {
   public:
     explicit Busy(AttachState& a) : a_(a) {
         int64_t idle = 0;
-        owner_ = a_.limit.count() > 0 && a_.busySince.compare_exchange_strong(idle, nowMs());
+        owner_ = a_.busySince.compare_exchange_strong(idle, nowMs());
         if (owner_) a_.cancelled = 0;
     }
     ~Busy() {
@@ -352,6 +358,10 @@ class Busy {
         try {
             st.check();
         } catch (const FbError& e) {
+            if (owner_ && a_.cancelled.load() > 0 && g_stop.load())
+                throw FbError("Operação no banco de dados " + a_.where +
+                                  " interrompida: a geração foi parada",
+                              e.gdsCode(), e.sqlCode());
             if (owner_ && a_.cancelled.load() > 0)
                 throw FbError(fmt::format("Tempo limite de {} s esgotado aguardando o banco de "
                                           "dados {} ({})",
@@ -382,6 +392,18 @@ void faultPoint(FaultPoint point) {
 }
 
 }  // namespace
+
+void requestStop() {
+    g_stop.store(true);
+}
+
+bool stopRequested() {
+    return g_stop.load();
+}
+
+void clearStop() {
+    g_stop.store(false);
+}
 
 void injectFailure(FaultPoint point, int n) {
     const auto i = static_cast<size_t>(point);
@@ -532,7 +554,8 @@ std::shared_ptr<AttachState> attach(const ConnectParams& params, bool create,
                           e.gdsCode(), e.sqlCode());
         throw;
     }
-    if (a->limit.count() > 0) Watchdog::instance().watch(a);
+    // Watched also without a time limit: a stop of the process cancels its calls.
+    Watchdog::instance().watch(a);
     return a;
 }
 

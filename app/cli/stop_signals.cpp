@@ -17,6 +17,8 @@ extern "C" void onStopSignal(int sig) {
     if (g_signal != 0 || target == nullptr) _exit(128 + sig);
     g_signal = sig;
     target->store(true);
+    // A statement that runs long before its first row is cut as well.
+    fb::requestStop();
 }
 
 }  // namespace

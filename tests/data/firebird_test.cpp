@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "data/base_dados.h"
+#include "data/stop_signals.h"
 #include "tests/support/test_database.h"
 
 using namespace aplicmt;
@@ -303,4 +305,31 @@ TEST(Firebird, AConnectionToAServerThatDoesNotAnswerGivesUpAtItsLimit) {
     }
     // The abandoned attempt ends when the port goes away.
     ::close(escuta);
+}
+
+TEST(Firebird, AStopOfTheProcessCutsAStatementThatHasNoTimeLimit) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    fb::Transaction segura = db.conn().begin();
+    segura.execute("UPDATE T SET NOME = 'travado' WHERE ID = 99");
+
+    fb::ConnectParams p = db.params();
+    p.statementTimeoutSeconds = 0;  // it would wait for ever
+    auto outra = fb::Connection::open(p);
+    std::thread para([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fb::requestStop();
+    });
+    std::string msg;
+    try {
+        outra->execute("UPDATE T SET NOME = 'outro' WHERE ID = 99");
+    } catch (const fb::FbError& e) {
+        msg = e.what();
+    }
+    para.join();
+    fb::clearStop();
+    EXPECT_NE(msg.find("interrompida: a geração foi parada"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(db.file().string()), std::string::npos) << msg;
+    segura.rollback();
+    EXPECT_EQ(outra->execute("UPDATE T SET NOME = 'outro' WHERE ID = 99"), 1u);
 }
