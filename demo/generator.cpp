@@ -11,6 +11,7 @@
 
 #include "data/funcoes.h"
 #include "data/validadores.h"
+#include "demo/gen_anexos.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_lrf.h"
 #include "demo/gen_planejamento.h"
@@ -336,6 +337,7 @@ class Generator {
         generateLicitacoes(tr_, stats_, opt_);
         generatePatrimonio(tr_, stats_, opt_);
         generateConvenios(tr_, stats_, opt_);
+        generateAnexos(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

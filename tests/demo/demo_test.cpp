@@ -287,6 +287,44 @@ TEST(Generator, DefaultFaultsWarnButDoNotBlockTheMayRunOfTheCityHall) {
     }
 }
 
+TEST(Generator, PensionAnnexesOfMayFillEveryGroupAndTheTypedTablesHaveMay) {
+    TempDir dir;
+    const fs::path db = dir / "anexos.fdb";
+    buildDatabase(db, "schema", "seed/norva.sql");
+    auto conn = fb::Connection::open(fileParams(db));
+    generateMunicipality(*conn, {.seed = 3, .scale = 1});
+    // Liquidated and withheld (values 2 and 6) of every group, summed over the entities.
+    for (const char* tabela : {"TCEMT_ANX_VII", "TCEMT_ANX_VIII"})
+        for (const char* grupo : {"ED", "SA", "FU", "DE"})
+            for (const char* valor : {"2", "6"}) {
+                const std::string coluna = std::string(grupo) + "_VALOR" + valor;
+                const auto soma = conn->query("SELECT SUM(" + coluna + ") FROM " + tabela +
+                                              " WHERE MES = '05' AND ANO = '2014'");
+                EXPECT_GT(soma.at(0)[0].asDecimal(), (Decimal{0, 2})) << tabela << " " << coluna;
+            }
+    // May's balance carried from April in the city hall's education row.
+    const auto vii = conn->query(
+        "SELECT ED_VALOR1, ED_VALOR5 FROM TCEMT_ANX_VII WHERE ENTIDADE = 1 AND MES = '05'");
+    ASSERT_EQ(vii.size(), 1u);
+    EXPECT_GT(vii[0][0].asDecimal(), (Decimal{0, 2}));
+    EXPECT_GT(vii[0][1].asDecimal(), (Decimal{0, 2}));
+    for (const char* t : {"XXIII", "XXX", "XXXII", "XXXIII", "XXXIV", "XLI", "XLII"})
+        EXPECT_FALSE(conn->query(std::string("SELECT 1 FROM TCEMT_ANX_") + t +
+                                 " WHERE ENTIDADE = 1 AND MES = '05' AND ANO = '2014'")
+                         .empty())
+            << t;
+    for (const char* t : {"XXIV", "XXV", "XXIX"})
+        EXPECT_FALSE(conn->query(std::string("SELECT 1 FROM TCEMT_ANX_") + t +
+                                 " WHERE ENTIDADE = 1 AND EXTRACT(MONTH FROM DATA) = 5")
+                         .empty())
+            << t;
+    for (const char* t : {"XXXII", "XXXIII", "XXXIV", "XLI"})
+        EXPECT_FALSE(
+            conn->query(std::string("SELECT 1 FROM TCEMT_ANX_") + t + " WHERE ENTIDADE = 3")
+                .empty())
+            << t;
+}
+
 TEST(CourtTables, PacketsLoadWithTheManifestColumns) {
     TempDir dir;
     const auto files = writeCourtTables(2014, dir.path());
