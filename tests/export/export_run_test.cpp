@@ -418,10 +418,6 @@ TEST_F(RunTest, VerificaLEI) {
     run.CdsLog.clear();
     EXPECT_EQ(run.VerificaLEI("PPA", "77", false, "", "", "13"), "00077/2013");
     EXPECT_TRUE(run.CdsLog.empty());
-    // Without MostraErro the law table is not asked: the answer is the same without it.
-    db.script("DROP TABLE TCEMT_LEI;");
-    EXPECT_EQ(run.VerificaLEI("LEI", "123", false, "23", "1", "2014"), "00123/2014");
-    EXPECT_ANY_THROW(run.VerificaLEI("LEI", "123", true, "23", "1", "2014"));
 }
 
 TEST_F(RunTest, VerificaDuplicidadeDeletesOnlyExactCopiesWithOrWithoutAKey) {

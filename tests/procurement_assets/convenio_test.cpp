@@ -161,6 +161,21 @@ TEST_F(ConvenioTest, CovenantsAndTheirOwnAmendmentsOfTheMonth) {
                      "Convênio (Convênio: 6/2013) não pode ser vazio",
                      "ERRO|Para Natureza de Convênio diferente de 1, o Numero do Convênio "
                      "precisa ser informado."}));
+
+    // The initial load: the amendments launched before the exercise and still open, each with
+    // its own number and nature (value only; time only), not the one in force in January.
+    convenio("7", "7/2012", {{"ANO", 2012}, {"DATA", data(2012, 4, 2)}});
+    aditivo("7", "00001/13", data(2013, 2, 1), data(2014, 6, 30), Value(), 100000);
+    aditivo("7", "00002/13", data(2013, 9, 1), fim2016, Value(), 0);
+    tipo(GenerationType::CargaInicial);
+    pdfs(9);
+    CONVENIO(run);
+    const Lines carga =
+        colunas("CONVENIO.XML", {"CONV_Numero", "CONV_NumAditivo", "CONV_Natureza"});
+    ASSERT_EQ(carga.size(), 9u);
+    EXPECT_EQ(Lines(carga.end() - 2, carga.end()), (Lines{"00000000007/2012|00000000001/2013|5",
+                                                          "00000000007/2012|00000000002/2013|3"}));
+    EXPECT_TRUE(mensagens().empty()) << mensagens().front();
 }
 
 TEST_F(ConvenioTest, SharesOfEachSphereAndTheirSum) {
@@ -191,9 +206,9 @@ TEST_F(ConvenioTest, SharesOfEachSphereAndTheirSum) {
         esperado.push_back(c.partes);
         if (*c.calculado)
             erros.push_back("ERRO|A soma dos percentuais do convênio n.º \"" + numero +
-                                "\" deverá ser igual a 100 (calculado = " + c.calculado +
-                                ") para as participações federal, estadual, municipal e não "
-                                "governamental");
+                            "\" deverá ser igual a 100 (calculado = " + c.calculado +
+                            ") para as participações federal, estadual, municipal e não "
+                            "governamental");
     }
     pdfs(n);
     CONVENIO(run);
