@@ -16,6 +16,7 @@
 #include "demo/gen_lrf.h"
 #include "demo/gen_planejamento.h"
 #include "demo/gen_licitacao.h"
+#include "demo/gen_licitacao_itens.h"
 #include "demo/gen_patrimonio.h"
 #include "demo/gen_convenio.h"
 #include "demo/inserter.h"
@@ -338,6 +339,7 @@ class Generator {
         generatePatrimonio(tr_, stats_, opt_);
         generateConvenios(tr_, stats_, opt_);
         generateAnexos(tr_, stats_);
+        generateLicitacaoItens(tr_, stats_, opt_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

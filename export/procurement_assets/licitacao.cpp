@@ -177,13 +177,20 @@ std::string enviadaEm(std::string_view a) {
     return std::string(a) + ".DTENVIO_TCE = ?";
 }
 
+// A look-up made outside SQL: the run's observer sees it as one of the file's queries.
+std::vector<fb::Row> consulta(ExportRun& run, const std::string& sql,
+                              const fb::Params& params = {}) {
+    run.observer().queryOpened(sql, params);
+    return run.db().Conexao().query(sql, params);
+}
+
 // Answers of one query, worked out once per run and kept by key (NUMLIC).
 using PorLicitacao = std::unordered_map<std::string, std::string>;
 const PorLicitacao& porLicitacao(ExportRun& run, const std::string& chave, const std::string& sql) {
     std::any& slot = run.familyCache(chave + '\n' + run.DTemp);
     if (!slot.has_value()) {
         PorLicitacao mapa;
-        for (const fb::Row& r : run.db().Conexao().query(sql, {accounting::dataTempestivo(run)}))
+        for (const fb::Row& r : consulta(run, sql, {accounting::dataTempestivo(run)}))
             mapa.emplace(r[0].asString(), r[1].asString());
         slot = std::move(mapa);
     }
@@ -307,14 +314,13 @@ LoteLicitacao BuscaLoteLicitacao(ExportRun& run, std::string_view VarNumeroLIC,
 }
 
 bool FazAgrupamentoItens(ExportRun& run) {
-    fb::Connection& db = run.db().Conexao();
-    const auto param = db.query(
-        "SELECT COALESCE(AGRUPACAO, '1') AS AGRUPACAO FROM PARAMCOPRAS "
-        "WHERE ID = 1");
+    const auto param = consulta(run,
+                                "SELECT COALESCE(AGRUPACAO, '1') AS AGRUPACAO FROM PARAMCOPRAS "
+                                "WHERE ID = 1");
     const bool agrupa = !param.empty() && AllTrim(param[0][0].asString()) == "1";
-    const auto primeira =
-        db.query("SELECT FIRST 1 NUMLIC, DISCR7 FROM CADLIC WHERE DTENVIO_TCE = ? ORDER BY NUMLIC",
-                 {accounting::dataTempestivo(run)});
+    const auto primeira = consulta(
+        run, "SELECT FIRST 1 NUMLIC, DISCR7 FROM CADLIC WHERE DTENVIO_TCE = ? ORDER BY NUMLIC",
+        {accounting::dataTempestivo(run)});
     bool global = false, porLote = false;
     if (!primeira.empty()) {
         // Blanks around the criterion only: AllTrim would also take those between its words.
@@ -324,10 +330,10 @@ bool FazAgrupamentoItens(ExportRun& run) {
         global = criterio == "Menor Preco Global" || criterio == "Maior Desconto Global" ||
                  criterio == "Menor Acrescimo Global";
         if (global)
-            porLote = db.query(
-                            "SELECT FIRST 1 CADPROLIC.NUMLIC FROM CADPROLIC WHERE "
-                            "CADPROLIC.NUMLIC = ? AND CADPROLIC.LOTELIC IS NULL",
-                            {primeira[0][0]})
+            porLote = consulta(run,
+                               "SELECT FIRST 1 CADPROLIC.NUMLIC FROM CADPROLIC WHERE "
+                               "CADPROLIC.NUMLIC = ? AND CADPROLIC.LOTELIC IS NULL",
+                               {primeira[0][0]})
                           .empty();
     }
     if (agrupa && !global) {

@@ -2,6 +2,7 @@
 
 #include "export/procurement_assets/convenio.h"
 #include "export/procurement_assets/licitacao.h"
+#include "export/procurement_assets/licitacao_itens.h"
 #include "export/procurement_assets/patrimonio.h"
 
 namespace aplicmt::procurement {
@@ -10,6 +11,7 @@ void registerProcurementAssets() {
     registerLicitacao();
     registerPatrimonio();
     registerConvenio();
+    registerLicitacaoItens();
 }
 
 }  // namespace aplicmt::procurement

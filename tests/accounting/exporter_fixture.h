@@ -31,7 +31,11 @@ inline std::string layoutText(const std::string& file) {
 
 struct SqlRecorder : engine::RunObserver {
     std::vector<std::string> sql;
+    std::vector<std::string> queries;  // every query the exporters say they open
     void sqlText(std::string_view text) override { sql.emplace_back(text); }
+    void queryOpened(std::string_view text, const fb::Params&) override {
+        queries.emplace_back(text);
+    }
 };
 
 class ExporterTest : public ::testing::Test {
