@@ -300,12 +300,14 @@ std::string origemLances(bool comStatus) {
 }
 
 // The item's cost centre; without one, the first cost centre of an item of the same
-// procurement and lot; else the municipality's.
+// procurement and lot; else the municipality's. "The first item" walks the items' index in
+// order and stops at the first match: sorting them would cost the procurement's items per row.
 std::string exprEmpresaItem() {
-    return "COALESCE(CENTROCUSTO.EMPRESA, (SELECT FIRST 1 CC.EMPRESA FROM CADPROLIC CI INNER JOIN "
-           "CENTROCUSTO CC ON CC.CODCCUSTO = CI.CODCCUSTO WHERE CI.NUMLIC = CADLIC.NUMLIC AND "
-           "CI.LOTELIC IS NOT DISTINCT FROM CADPRO_PROPOSTA.LOTELIC ORDER BY CI.ITEM), (SELECT "
-           "CADCLI.EMPRESA FROM CADCLI)) AS EMPRESA";
+    return "COALESCE(CENTROCUSTO.EMPRESA, (SELECT CC.EMPRESA FROM CENTROCUSTO CC WHERE "
+           "CC.CODCCUSTO = (SELECT FIRST 1 CI.CODCCUSTO FROM CADPROLIC CI WHERE CI.NUMLIC = "
+           "CADLIC.NUMLIC AND CI.LOTELIC IS NOT DISTINCT FROM CADPRO_PROPOSTA.LOTELIC AND "
+           "CI.CODCCUSTO IS NOT NULL ORDER BY CI.NUMLIC, CI.ITEM)), (SELECT CADCLI.EMPRESA FROM "
+           "CADCLI)) AS EMPRESA";
 }
 
 // Winner, situation, proposal date, kind of participation, qualification, small-company
@@ -315,10 +317,10 @@ std::string colunasLance(const std::string& p, const std::string& situacao) {
     return "CASE WHEN CADPRO_FINAL.SUBEM = '1' THEN 'S' ELSE 'N' END AS " + p +
            "_VENCEDOR, CADLIC.DTHOM AS PLIC_DATASITUACAOPLS, " + situacao +
            " AS PLIC_SITUACAOPLS, CADLIC.DTENV AS " + p +
-           "_DATAPROPOSTA, CASE WHEN CADEST.TIPOPRO = 'S' OR (SELECT FIRST 1 CE.TIPOPRO FROM "
-           "CADPROLIC CI INNER JOIN CADEST CE ON CE.CADPRO = CI.CADPRO WHERE CI.NUMLIC = "
+           "_DATAPROPOSTA, CASE WHEN CADEST.TIPOPRO = 'S' OR (SELECT CE.TIPOPRO FROM CADEST CE "
+           "WHERE CE.CADPRO = (SELECT FIRST 1 CI.CADPRO FROM CADPROLIC CI WHERE CI.NUMLIC = "
            "CADLIC.NUMLIC AND CI.LOTELIC IS NOT DISTINCT FROM CADPRO_PROPOSTA.LOTELIC ORDER BY "
-           "CI.ITEM) = 'S' THEN '1' ELSE '2' END AS " +
+           "CI.NUMLIC, CI.ITEM)) = 'S' THEN '1' ELSE '2' END AS " +
            p + "_TIPOPARTICIPACAO, CASE WHEN PROLICS.STATUS = 'A' THEN 'S' ELSE 'N' END AS " + p +
            "_HABILITADO, CASE WHEN CADLIC.MICROEMPRESA = 0 THEN 'A' WHEN CADLIC.MICROEMPRESA = 1 "
            "THEN 'N' ELSE 'S' END AS " +
