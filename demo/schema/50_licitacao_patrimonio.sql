@@ -524,3 +524,74 @@ CREATE TABLE CADPRO_FINAL (
   PERCF      NUMERIC(18,4),
   CONSTRAINT PK_CADPRO_FINAL PRIMARY KEY (NUMLIC, ULT_SESSAO, CODIF, ITEMP)
 );
+
+/* ---- Contracts as the contract files read them: signature, validity,
+   procurement, publication and annulment of a contract; when its amendments
+   were inscribed and published; its apostilles, budget lines and follow-up
+   reports; the legal opinion of its procurement and the covenant it serves. */
+
+-- DTASSI signature date; OBJETI the object as the court reads it (OBJETO is the
+-- look-ups'); RESPON the legal responsible when no supplier has the overseer's
+-- CPF; PROCLIC "NNNNNN/YY" and NUMLICMOD "NNNNNYY" the procurement's numbers;
+-- FLEGAL the legal basis and MODALI the modality as texts; TIPOANU '1' or '2'
+-- an annulment, anything else a stoppage whose deadline is DTPUBANU.
+ALTER TABLE CONTRATOS ADD DTASSI DATE;
+ALTER TABLE CONTRATOS ADD OBJETI VARCHAR(255);
+ALTER TABLE CONTRATOS ADD RESPON VARCHAR(60);
+ALTER TABLE CONTRATOS ADD VALCON NUMERIC(18,2);
+ALTER TABLE CONTRATOS ADD PROCLIC VARCHAR(20);
+ALTER TABLE CONTRATOS ADD NUMLICMOD VARCHAR(20);
+ALTER TABLE CONTRATOS ADD FLEGAL VARCHAR(60);
+ALTER TABLE CONTRATOS ADD MODALI VARCHAR(60);
+ALTER TABLE CONTRATOS ADD DTPUBL DATE;
+ALTER TABLE CONTRATOS ADD VEICPUB VARCHAR(255);
+ALTER TABLE CONTRATOS ADD DTANULA DATE;
+ALTER TABLE CONTRATOS ADD MOTIANU VARCHAR(255);
+ALTER TABLE CONTRATOS ADD TIPOANU VARCHAR(2);
+ALTER TABLE CONTRATOS ADD DTPUBANU DATE;
+CREATE INDEX IX_CONTRATOS_DTASSI ON CONTRATOS (DTASSI);
+
+-- DATAINSC the date an amendment was inscribed, DTPUBLICACAO its publication.
+ALTER TABLE CONTRATOSADITAMENTO ADD DATAINSC DATE;
+ALTER TABLE CONTRATOSADITAMENTO ADD DTPUBLICACAO DATE;
+
+-- Apostilles of a contract; TERMO "NNNNN/YY".
+CREATE TABLE CONTRATOSAPOSTILAMENTO (
+  CONTRATO VARCHAR(10) NOT NULL,
+  TERMO    VARCHAR(10) NOT NULL,
+  DTLAN    DATE,
+  VALOR    NUMERIC(18,2),
+  CONSTRAINT PK_CONTRATOSAPOSTILAMENTO PRIMARY KEY (CONTRATO, TERMO)
+);
+
+-- Budget lines of a contract: CODLO "EEOOUU" (entity, organ, unit), CFPRO
+-- "FF.SSS.PPPP.AAAA" (function, sub-function, programme, action) and CATEC
+-- "C.N.MM.EE.SS" (category, nature, modality, element, sub-element).
+CREATE TABLE CONTRATOS_DOTACAO (
+  CONTRATO VARCHAR(10) NOT NULL,
+  FICHA    INTEGER NOT NULL,
+  CODLO    VARCHAR(10),
+  CFPRO    VARCHAR(20),
+  CATEC    VARCHAR(20),
+  VALOR    NUMERIC(18,2),
+  CONSTRAINT PK_CONTRATOS_DOTACAO PRIMARY KEY (CONTRATO, FICHA)
+);
+
+-- Follow-up reports of a contract, typed in the program's own register; ARQPDF
+-- the name of the report's PDF in the data folder's NOTAS.
+CREATE TABLE CONTRATOSACOMPANHAMENTO (
+  CONTRATO VARCHAR(7) NOT NULL,
+  TERMO    VARCHAR(8) NOT NULL,
+  DTLAN    DATE NOT NULL,
+  ARQPDF   VARCHAR(22),
+  CONSTRAINT PK_CONTRATOSACOMPANHAMENTO PRIMARY KEY (CONTRATO, TERMO, DTLAN)
+);
+
+-- The legal opinion of a procurement as its contracts name it; PARECERRESPTPDOC
+-- 'O' when PARECERRESPDOC is a lawyer's OAB number.
+ALTER TABLE CADLIC ADD PARECERRESP VARCHAR(60);
+ALTER TABLE CADLIC ADD PARECERRESPTPDOC VARCHAR(2);
+ALTER TABLE CADLIC ADD PARECERRESPDOC VARCHAR(20);
+
+-- The contract (CONTRATOS.CODIGO) a covenant is carried out through.
+ALTER TABLE CADCONV ADD NUMERO VARCHAR(10);

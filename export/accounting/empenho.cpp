@@ -342,12 +342,6 @@ class ChecaLiquidacao {
     std::unordered_map<std::string, Ordem> ordens_;
 };
 
-// A PDF name read from the database names a file of one folder: no separator, drive or "..".
-bool nomeSimples(std::string_view nome) {
-    return nome.find_first_of("/\\:") == std::string_view::npos &&
-           nome.find("..") == std::string_view::npos;
-}
-
 }  // namespace
 
 std::string orgCodigo(std::string_view orgao) {

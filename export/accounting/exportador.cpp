@@ -47,6 +47,11 @@ bool ArquivoXML::pdfNaPasta(std::string_view nome) {
     return pasta_->count(packet::foldCase(nome)) > 0;
 }
 
+bool nomeSimples(std::string_view nome) {
+    return nome.find_first_of("/\\:") == std::string_view::npos &&
+           nome.find("..") == std::string_view::npos;
+}
+
 void ArquivoXML::fecha() {
     run_.Fecha_arq(static_cast<int>(cds_.rowCount()), cds_);
 }

@@ -68,6 +68,10 @@ class ArquivoXML {
     std::optional<std::unordered_set<std::string>> pasta_;  // names in the folder, case folded
 };
 
+// A file name read from the database names a file of one folder only: no separator, drive or
+// "..".
+bool nomeSimples(std::string_view nome);
+
 // ---- period values: always bound as parameters, never spliced into the text
 
 // The clause "<coluna> in the month of reference of the exercise year" as a range of dates,

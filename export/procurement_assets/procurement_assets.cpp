@@ -1,5 +1,6 @@
 #include "export/procurement_assets/procurement_assets.h"
 
+#include "export/procurement_assets/contrato.h"
 #include "export/procurement_assets/convenio.h"
 #include "export/procurement_assets/licitacao.h"
 #include "export/procurement_assets/licitacao_itens.h"
@@ -12,6 +13,7 @@ void registerProcurementAssets() {
     registerPatrimonio();
     registerConvenio();
     registerLicitacaoItens();
+    registerContrato();
 }
 
 }  // namespace aplicmt::procurement
