@@ -13,6 +13,7 @@
 #include "data/packet/writer.h"
 #include "demo/court_tables.h"
 #include "demo/demo_files.h"
+#include "demo/gen_contrato.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_licitacao.h"
 #include "demo/gen_planejamento.h"
@@ -168,6 +169,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
         tcemt.write("TCEMT", "REFERENCIA", "4");
         tcemt.write("TCEMT", "ENTIDADE", "0");
         writeInvoicePdfs(inTemp(home, temp, dataFolder + "NOTAS"));
+        writeContractReportPdfs(inTemp(home, temp, dataFolder + "NOTAS"));
         // The event date the demo's procurements were sent on, for a TEMPESTIVO run.
         tcemt.write("TCEMT", "DATATEMPESTIVO", kDataTempestivo);
         writePlanExecution(inTemp(home, temp, dataFolder));

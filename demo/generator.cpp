@@ -12,13 +12,14 @@
 #include "data/funcoes.h"
 #include "data/validadores.h"
 #include "demo/gen_anexos.h"
+#include "demo/gen_contrato.h"
+#include "demo/gen_convenio.h"
 #include "demo/gen_empenho.h"
-#include "demo/gen_lrf.h"
-#include "demo/gen_planejamento.h"
 #include "demo/gen_licitacao.h"
 #include "demo/gen_licitacao_itens.h"
+#include "demo/gen_lrf.h"
 #include "demo/gen_patrimonio.h"
-#include "demo/gen_convenio.h"
+#include "demo/gen_planejamento.h"
 #include "demo/inserter.h"
 
 namespace aplicmt::demo {
@@ -313,10 +314,7 @@ struct BankAccount {
 class Generator {
   public:
     Generator(fb::Transaction& tr, const GeneratorOptions& o)
-        : tr_(tr),
-          opt_(o),
-          rng_(o.seed * 0x2545F4914F6CDD1Dull + 7),
-          scale_(std::max(1, o.scale)) {
+        : tr_(tr), opt_(o), rng_(o.seed * 0x2545F4914F6CDD1Dull + 7), scale_(std::max(1, o.scale)) {
         stats_.progress = o.progress;
     }
 
@@ -340,6 +338,7 @@ class Generator {
         generateConvenios(tr_, stats_, opt_);
         generateAnexos(tr_, stats_);
         generateLicitacaoItens(tr_, stats_, opt_);
+        generateContratos(tr_, stats_, opt_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

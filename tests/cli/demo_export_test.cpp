@@ -369,3 +369,59 @@ TEST(CliDemoExport, CommitmentLiquidationAndPaymentFilesOfMay) {
               std::string::npos)
         << r.out << r.err;
 }
+
+TEST(CliDemoExport, ContractFilesOfTheInitialLoadAndOfMay) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    struct Caso {
+        std::vector<std::string> args;
+        std::string folder;
+        std::vector<const char*> files;
+    };
+    const std::vector<Caso> casos = {
+        {{"--type", "carga-inicial"},
+         "CARGA_INICIAL",
+         {"CONTRATADO.XML", "CONTRATO.XML", "CONTRATO_APOSTILAMENTO.XML", "CONTRATO_DOTACAO.XML"}},
+        {{"--type", "mensal", "--month", "05"},
+         "MENSAL (05 - MAIO)",
+         {"CONTRATADO.XML", "CONTRATADO_CERTIDAO.XML", "CONTRATO.XML", "CONTRATO_APOSTILAMENTO.XML",
+          "CONTRATO_DOTACAO.XML", "PARALISACAO_RESCISAO_CONTRATO.XML", "PUBLICACAO_CONTRATO.XML",
+          "CONTRATO_ACOMPANHAMENTO.XML"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.folder);
+        std::vector<std::string> args = {"export",     "--home",       home.string(),  "--out",
+                                         out.string(), "--with-empty", "--with-errors"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = runCli(args);
+        ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err << r.out;
+        // The city hall's contracts bring warnings only (PDFs to be put beside the files).
+        for (const Listed& l : fileList(r.out)) {
+            if (l.arquivo.find("CONTRAT") != std::string::npos) {
+                EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.arquivo << l.status;
+            }
+        }
+        for (const char* f : c.files) {
+            SCOPED_TRACE(f);
+            const fs::path file = out / c.folder / f;
+            ASSERT_TRUE(fs::is_regular_file(file)) << r.out;
+            expectFieldsMatchLayout(file);
+            EXPECT_GT(packet::readPacket(file).rowCount(), 0u);
+        }
+    }
+    // The health fund's contract of May: an amendment of an unknown kind, no overseer, no
+    // publication vehicle, a certificate valid before it was issued and one number twice.
+    const CliResult r =
+        runCli({"export", "--home", home.string(), "--out", out.string(), "--type", "mensal",
+                "--month", "05", "--entity", "4", "--with-errors", "--log-format", "json", "--only",
+                "CONTRATADO_CERTIDAO,CONTRATO,PUBLICACAO_CONTRATO"});
+    for (const char* erro :
+         {"Tipo de Histórico do Aditamento Inválido. (Contrato: 0101/14)",
+          "CPF/CNPJ do responsável pela fiscalização do contrato não foi informado.",
+          "Veículo de Publicação do Contrato não foi informado (Contrato n.º 0101/14)",
+          "não pode ser Menor qua a Data de Emissão", "duplicado para o CNPJ"})
+        EXPECT_NE((r.out + r.err).find(erro), std::string::npos) << erro << "\n" << r.out;
+    EXPECT_EQ(packet::readPacket(out / "MENSAL (05 - MAIO)" / "CONTRATADO_CERTIDAO.XML").rowCount(),
+              2u);
+}
