@@ -69,29 +69,6 @@ class ContratoTest : public ExporterTest {
                                           {"DTPUBLICACAO", publicado}});
     }
 
-    // The named columns of each row of a written file, joined by "|".
-    Lines campos(const std::string& file, const std::vector<std::string>& nomes) {
-        auto path = packet::findFileNoCase(run.outputFolder(), file);
-        if (!path) {
-            ADD_FAILURE() << file << " was not written";
-            return {};
-        }
-        const packet::Table t = packet::readPacket(*path);
-        Lines out;
-        for (packet::RowId r : t.rows()) {
-            std::string linha;
-            for (const auto& n : nomes)
-                linha += (linha.empty() ? "" : "|") + std::string(t.text(r, t.field(n)));
-            out.push_back(linha);
-        }
-        return out;
-    }
-    // The log as status and description.
-    Lines mensagens() const {
-        Lines out;
-        for (const auto& e : run.CdsLog.entries()) out.push_back(e.STATUS + "|" + e.DESCRICAO);
-        return out;
-    }
     static std::string pdfAusente(const std::string& nome) {
         return "ADVERTENCIA|Indicativo: Crie ou altere Arquivo " + nome +
                " confome solicitado pelo Aplic";
@@ -180,22 +157,22 @@ TEST_F(ContratoTest, ContractByNatureOpinionProcurementAndCovenant) {
     contrato("0006/14", {{"DTASSI", data(2014, 6, 2)}});
     contrato("0007/14", {{"EMPRESA", 2}});
     CONTRATO(run);
-    const std::vector<std::string> colunas = {"CONT_Numero",
-                                              "CONT_NumAditivo",
-                                              "CONT_Tipo",
-                                              "CONT_Natureza",
-                                              "CONT_DataVencimento",
-                                              "CONT_NomeRespJuridico",
-                                              "CONT_NumOAB",
-                                              "CONV_Numero",
-                                              "CONV_NumAditivo",
-                                              "PLIC_Numero",
-                                              "MLIC_Codigo",
-                                              "CONT_NomeArqPDF",
-                                              "CONT_NomeArqPDFFundamento",
-                                              "CG_Identificacao"};
+    const std::vector<std::string> nomes = {"CONT_Numero",
+                                            "CONT_NumAditivo",
+                                            "CONT_Tipo",
+                                            "CONT_Natureza",
+                                            "CONT_DataVencimento",
+                                            "CONT_NomeRespJuridico",
+                                            "CONT_NumOAB",
+                                            "CONV_Numero",
+                                            "CONV_NumAditivo",
+                                            "PLIC_Numero",
+                                            "MLIC_Codigo",
+                                            "CONT_NomeArqPDF",
+                                            "CONT_NomeArqPDFFundamento",
+                                            "CG_Identificacao"};
     EXPECT_EQ(
-        campos("CONTRATO.XML", colunas),
+        colunas("CONTRATO.XML", nomes),
         (Lines{"00000000001/2014|00000000000/2014|1|1|31/12/2014|Dra. Helena Prado|0000012345|"
                "00000000027/2013|00000000000/2013|00000000012/2014|12|CONT_201405_00001.PDF||"
                "529.982.247-25",
@@ -233,7 +210,7 @@ TEST_F(ContratoTest, ContractByNatureOpinionProcurementAndCovenant) {
     std::ofstream(run.outputFolder() / "cont_201405_00001.pdf") << "%PDF";
     run.CdsLog.clear();
     CONTRATO(run);
-    EXPECT_EQ(campos("CONTRATO.XML", {"PLIC_Numero"}).front(), "0000000000122014");
+    EXPECT_EQ(colunas("CONTRATO.XML", {"PLIC_Numero"}).front(), "0000000000122014");
     EXPECT_EQ(mensagens().front(), pdfAusente("CONT_201405_00002.PDF"));
 }
 
@@ -289,9 +266,9 @@ TEST_F(ContratoTest, CertificatesIssuedInTheMonth) {
         std::sort(l.begin(), l.end());
         return l;
     };
-    EXPECT_EQ(ordenadas(campos("CONTRATADO_CERTIDAO.XML",
-                               {"CONT_Numero", "CONT_NumAditivo", "CONT_Tipo", "CG_Identificacao",
-                                "CCERT_Numero", "CCERT_DataEmissao", "CCERT_DataValidade"})),
+    EXPECT_EQ(ordenadas(colunas("CONTRATADO_CERTIDAO.XML",
+                                {"CONT_Numero", "CONT_NumAditivo", "CONT_Tipo", "CG_Identificacao",
+                                 "CCERT_Numero", "CCERT_DataEmissao", "CCERT_DataValidade"})),
               (Lines{"00000000001/2014|00000000000/2014|1|03.507.415/0001-44|123|02/05/2014|"
                      "02/11/2014",
                      "00000000001/2014|00000000000/2014|1|03.507.415/0001-44|456|04/05/2014|"
