@@ -101,6 +101,13 @@ class Contratos {
         dotacao_({Value(codigo), Value(l.ficha), Value(l.codlo), Value(l.cfpro), Value(l.catec),
                   reais(centavos)});
     }
+    // The next free code of the suppliers' certificates (other families add theirs too).
+    int proximaCertidao() {
+        if (!codcrc_)
+            codcrc_ = static_cast<int>(
+                tr_.query("SELECT COALESCE(MAX(CODCRC), 0) FROM DESFORCRC").at(0)[0].asInt());
+        return ++codcrc_;
+    }
     static Value fiscal() { return Value(MascaraCnpjCpfCei(withCpfCheckDigits("418205937"))); }
     static Value diario() { return Value("Diário Oficial dos Municípios de Mato Grosso"); }
 
@@ -146,7 +153,7 @@ class Contratos {
         Inserter certidao(
             tr_, stats_, "DESFORCRC",
             {"CODCRC", "CODIF", "DOCNUMCRC", "TIPOCERT_TCE", "DATAEMICRC", "DATAFIM"});
-        certidao({Value(2101), Value(6), Value("000123/2014"), Value("01"), maio15(),
+        certidao({Value(proximaCertidao()), Value(6), Value("000123/2014"), Value("01"), maio15(),
                   dia(2014, 11, 15)});
         // Carrying out the state covenant; typed with a type the court does not have, which
         // the run's repair turns into 06.
@@ -218,9 +225,12 @@ class Contratos {
         Inserter certidao(
             tr_, stats_, "DESFORCRC",
             {"CODCRC", "CODIF", "DOCNUMCRC", "TIPOCERT_TCE", "DATAEMICRC", "DATAFIM"});
-        certidao({Value(2102), Value(7), Value("5544"), Value("01"), maio15(), dia(2014, 5, 1)});
-        certidao({Value(2103), Value(7), Value("7788"), Value("01"), maio15(), dia(2014, 12, 31)});
-        certidao({Value(2104), Value(7), Value("7788"), Value("02"), maio15(), dia(2014, 12, 31)});
+        certidao({Value(proximaCertidao()), Value(7), Value("5544"), Value("01"), maio15(),
+                  dia(2014, 5, 1)});
+        certidao({Value(proximaCertidao()), Value(7), Value("7788"), Value("01"), maio15(),
+                  dia(2014, 12, 31)});
+        certidao({Value(proximaCertidao()), Value(7), Value("7788"), Value("02"), maio15(),
+                  dia(2014, 12, 31)});
     }
 
     fb::Transaction& tr_;
@@ -228,6 +238,7 @@ class Contratos {
     int scale_;
     Inserter contrato_, aditivo_, apostila_, dotacao_;
     std::vector<Linha> linhas_;
+    int codcrc_ = 0;
 };
 
 }  // namespace
