@@ -1,7 +1,10 @@
 #include "app/desktop/group_bar.h"
 
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace aplicmt::desktop {
 
@@ -28,7 +31,7 @@ GroupBar::GroupBar(QWidget* parent) : QScrollArea(parent) {
     setWidget(inner);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMinimumWidth(250);
+    setMinimumWidth(kLarguraMinima);
 }
 
 int GroupBar::addGroup(const QString& title) {
@@ -54,6 +57,7 @@ int GroupBar::addGroup(const QString& title) {
         if (on) emit groupOpened(index);
     });
     setExpanded(index, false);
+    fitWidth();
     return index;
 }
 
@@ -67,11 +71,41 @@ QToolButton* GroupBar::addButton(int group, const QString& caption, QStyle::Stan
     b->setStyleSheet(kButtonStyle);
     b->setAutoRaise(true);
     groups_.at(group).layout->addWidget(b);
+    fitWidth();
     return b;
 }
 
 void GroupBar::addFooter(QWidget* widget) {
     column_->addWidget(widget);
+    fitWidth();
+}
+
+void GroupBar::fitWidth() {
+    // Wide enough for the widest header, button or footer, of open and closed groups alike,
+    // with room for the vertical scroll bar: nothing is cut at the right, and the bar keeps
+    // its width when a group opens.
+    int largura = 0;
+    auto mede = [&largura](QWidget* w, int margens) {
+        w->ensurePolished();
+        for (QWidget* filho : w->findChildren<QWidget*>()) filho->ensurePolished();
+        if (w->layout()) w->layout()->invalidate();
+        largura = std::max(largura, w->sizeHint().width() + margens);
+    };
+    std::vector<QWidget*> dosGrupos;
+    for (const Group& g : groups_) {
+        const QMargins m = g.layout->contentsMargins();
+        mede(g.header, 0);
+        for (int i = 0; i < g.layout->count(); ++i)
+            if (QWidget* w = g.layout->itemAt(i)->widget()) mede(w, m.left() + m.right());
+        dosGrupos.insert(dosGrupos.end(), {g.header, g.body});
+    }
+    for (int i = 0; i < column_->count(); ++i) {
+        QWidget* w = column_->itemAt(i)->widget();
+        if (w && std::find(dosGrupos.begin(), dosGrupos.end(), w) == dosGrupos.end()) mede(w, 0);
+    }
+    const QMargins m = column_->contentsMargins();
+    largura += m.left() + m.right() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    setMinimumWidth(std::max(kLarguraMinima, largura));
 }
 
 void GroupBar::collapseAll() {

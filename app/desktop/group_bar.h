@@ -33,6 +33,9 @@ class GroupBar : public QScrollArea {
     void groupOpened(int group);
 
   private:
+    static constexpr int kLarguraMinima = 250;
+    void fitWidth();
+
     struct Group {
         QToolButton* header;
         QWidget* body;

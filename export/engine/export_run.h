@@ -60,6 +60,8 @@ class RunObserver {
     virtual void fileFinished(const FileListEntry& /*entry*/) {}
     // Files of the run accounted for so far (produced, skipped or without data).
     virtual void filesProgress(size_t /*done*/) {}
+    // The run stops before its end (refused by a check or failed): its last message follows.
+    virtual void runEnding() {}
     virtual void logEntryAdded(const LogEntry& /*entry*/) {}
     // LabContaErros and LabErroIgnorado.
     virtual void countersChanged(std::string_view /*errors*/, std::string_view /*ignored*/) {}

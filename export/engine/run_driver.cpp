@@ -343,7 +343,10 @@ RunResult RunDriver::cancelado() {
 }
 
 RunResult RunDriver::stop(StopReason reason, std::optional<MessageBox> box) {
-    if (box) show(*box);
+    if (box) {
+        run_.observer().runEnding();
+        show(*box);
+    }
     RunResult r;
     r.outcome = RunResult::Outcome::Stopped;
     r.stopReason = reason;
@@ -367,6 +370,7 @@ RunResult RunDriver::falha(const std::exception& e) {
         }
     }
     run_.markCurrentFailed();
+    run_.observer().runEnding();
     show(
         {"Erro", BoxIcon::Error, "Erro na Geração dos Arquivos!\r\rDescrição do Erro: " + detalhe});
     RunResult r;

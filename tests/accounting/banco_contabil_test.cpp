@@ -354,6 +354,10 @@ class RazaoTest : public BancoTest {
 };
 
 TEST_F(RazaoTest, PreviousBalanceRulesAndTheGroupedLookUp) {
+    // A control account of class 8 whose side the chart leaves empty: credit, as its class.
+    plano("82111010000", "");
+    diario(1, 20, data(2014, 2, 3), "82111010000", valor(0), valor(40000));
+    diario(1, 21, data(2014, 3, 4), "82111010000", valor(10000), valor(0));
     struct Caso {
         const char* mes;
         const char* empresa;
@@ -369,6 +373,7 @@ TEST_F(RazaoTest, PreviousBalanceRulesAndTheGroupedLookUp) {
         {"05", "1", "2", "2", "21311010000", "1210.00"},          // credit side
         {"05", "1", "1", "2", "10000000000", "1210.00"},
         {"05", "1", "11111", "2", "99999999999", "1210.00"},  // not in the chart: class 9, D
+        {"05", "1", "8211", "2", "82111010000", "300.00"},    // no side in the chart: class 8, C
         {"05", "1", "21311", "2", "21311010000", "210.00"},
         {"05", "1", "7", "2", "70000000000", "0.00"},             // nothing under the prefix
         {"05", "2", "1", "2", "10000000000", "0.00"},             // nothing before the month

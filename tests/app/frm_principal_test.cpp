@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -92,6 +93,31 @@ TEST_F(MainWindow, StartUpShowsTheExerciseClientAndVersion) {
     for (int g : {Grupo::Geracao, Grupo::Configuracoes, Grupo::Anexos})
         EXPECT_FALSE(w->grupos()->isExpanded(g));
     EXPECT_FALSE(w->grupos()->isGroupVisible(Grupo::Aplic2015));
+}
+
+TEST_F(MainWindow, SideBarShowsEveryHeaderButtonAndSairWhole) {
+    prepare();
+    ASSERT_TRUE(open());
+    w->resize(1366, 768);
+    w->show();
+    GroupBar* bar = w->grupos();
+    // Every group open: the longest captions are in sight and the bar scrolls.
+    for (int g : {Grupo::Geracao, Grupo::Configuracoes, Grupo::Anexos}) bar->setExpanded(g, true);
+    QApplication::processEvents();
+    const int larguraAberta = bar->width();
+    int vistos = 0;
+    for (QAbstractButton* b : bar->widget()->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(bar)) continue;
+        SCOPED_TRACE(b->text().toStdString());
+        ++vistos;
+        EXPECT_GE(b->width(), b->sizeHint().width());
+        EXPECT_LE(b->mapTo(bar->viewport(), QPoint(b->width(), 0)).x(), bar->viewport()->width());
+    }
+    EXPECT_GE(vistos, 16);  // four headers, eleven buttons and Sair
+    // Closing the groups does not narrow the bar.
+    bar->collapseAll();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->width(), larguraAberta);
 }
 
 TEST_F(MainWindow, StructureCheckEndsTheProgramBelowScript7401) {

@@ -83,6 +83,22 @@ TEST_F(RunTest, SqlKeepsTheEntityRowsAfterLoading) {
     }
     EXPECT_EQ(run.Entidade, "7");
 
+    // EMPRESA as other systems declare it: blank-padded text, or a number with decimals.
+    for (const auto& [tabela, tipo] :
+         {std::pair{"TC", "CHAR(3)"}, std::pair{"TN", "NUMERIC(9,2)"}}) {
+        SCOPED_TRACE(tipo);
+        db.script(
+            fmt::format("CREATE TABLE {0} (EMPRESA {1}, NOME VARCHAR(10));"
+                        "INSERT INTO {0} VALUES ('1', 'um');"
+                        "INSERT INTO {0} VALUES ('11', 'onze');"
+                        "INSERT INTO {0} VALUES ('2', 'dois');"
+                        "INSERT INTO {0} VALUES ('1', 'outro um');",
+                        tabela, tipo));
+        run.Entidade = "1";
+        run.SQL(fmt::format("SELECT EMPRESA, NOME FROM {}", tabela), true);
+        EXPECT_EQ(run.CdsGeral.RecordCount(), 2u);
+    }
+
     run.Entidade = "1";
     run.SQL("SELECT EMPRESA, NOME, VALOR FROM T ORDER BY VALOR", true);
     std::vector<std::string> seen;
@@ -211,14 +227,17 @@ TEST_F(RunTest, PrimaryKeyDuplicatesWithholdTheFile) {
                      Field::text("ELDE_Codigo", 2), Field::text("SELDE_Codigo", 2),
                      Field::text("DELDE_Codigo", 2), Field::text("MVMAT_Data", 10),
                      Field::text("MVMAT_Tipo", 1), Field::text("MVMAT_NumRequisicao", 10)});
-    auto add = [&](const char* req) {
-        t.append({"01", "02", "33", "90", "30", "05/05/2014", "E", Value(req)});
+    auto add = [&](Value req) {
+        t.append({"01", "02", "33", "90", "30", "05/05/2014", "E", std::move(req)});
     };
     add("1");
     add("O'1");
     add("2");
     add("O'1");
     add("O'1");
+    // A key with an empty field matches no other row, not even one alike.
+    add(Value());
+    add(Value());
 
     run.CheckFazComErros = true;  // duplicates withhold the file even then
     run.ArqXML = "MOVIMENTO_MATERIAL_REQUISICAO.XML";
@@ -390,6 +409,9 @@ TEST_F(RunTest, VerificaLEI) {
     const Case cases[] = {
         {"ORCAMENTO", "12", "13", "", "", "00012/2013", ""},
         {"ORCAMENTO", "12", "98", "05", "1", "00012/1998", ""},
+        // Two-digit years: up to 29 in this century, from 30 in the last.
+        {"ORCAMENTO", "12", "29", "", "", "00012/2029", ""},
+        {"ORCAMENTO", "12", "30", "", "", "00012/1930", ""},
         {"ORCAMENTO", "12", "2014", "05", "0", "00012/2014", ""},
         {"LEI", "", "13", "", "", "", "Lei/Ano não pode ser vazio"},
         {"LEI", "12", "", "", "", "", "Lei/Ano não pode ser vazio"},

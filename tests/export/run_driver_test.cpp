@@ -419,6 +419,13 @@ TEST_F(DriverTest, FundingSourcesAreCheckedAgainstBudgetAndCourtTables) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().DESCRICAO,
               "O GRUPO da Fonte de Recurso não foi informado. Ficha de DESPESA no Contas: 10");
+
+    // The destination "999999" (others) is not one of the court's table: it is not looked up.
+    db.conn().execute("UPDATE DESDIS SET FONGRUPO = '1', FONRO = '999999'");
+    db.conn().execute("UPDATE DESORC SET FONRO = '999999'");
+    r = gera();
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Completed);
+    EXPECT_EQ(r.errors, 0);
 }
 
 TEST_F(DriverTest, CancelBetweenFilesSkipsTheRestAndNeverReportsSuccess) {

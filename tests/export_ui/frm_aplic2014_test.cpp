@@ -53,6 +53,7 @@ struct Roteiro {
     std::atomic<bool> segura{false};     // AGENCIA waits while set
     std::atomic<bool> emAgencia{false};  // AGENCIA has begun
     std::atomic<int> chamadas{0};        // AGENCIA calls, across runs
+    std::atomic<bool> falha{false};      // EMPENHO's query fails
 } roteiro;
 
 void escreve(ExportRun& run, const char* arquivo, int linhas, bool erro, bool advertencia,
@@ -81,7 +82,9 @@ void AGENCIA(ExportRun& run) {
     });
 }
 void EMPENHO(ExportRun& run) {
-    escreve(run, "EMPENHO.XML", 3, true, false);
+    escreve(run, "EMPENHO.XML", 3, true, false, [&run] {
+        if (roteiro.falha) run.SQL("SELECT 1 AS UM FROM TABELA_QUE_NAO_EXISTE", false);
+    });
 }
 // Also names an account on each of many rows and skips some, as the ledger movement does.
 void ORGAO(ExportRun& run) {
@@ -176,6 +179,7 @@ struct Form : ::testing::Test {
         roteiro.segura = false;
         roteiro.emAgencia = false;
         roteiro.chamadas = 0;
+        roteiro.falha = false;
     }
     ~Form() override {
         form.reset();
@@ -440,6 +444,22 @@ TEST_F(Form, RunFillsTheFileListWithImagesColoursAndShowsTheLog) {
     EXPECT_EQ(IniFile(ini()).read("TCEMT", "REFERENCIA"), "4");
 }
 
+TEST_F(Form, AFailedRunSaysWhyOnceTheFormIsAtRest) {
+    abre();
+    preparaMensal();
+    roteiro.falha = true;
+    QStringList fechar;
+    ui.aoMostrar = [&] { fechar << form->BtnFechar->text(); };
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(resultado->outcome, RunResult::Outcome::Failed);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_TRUE(ui.shown.back().text.starts_with("Erro na Geração dos Arquivos!"))
+        << ui.shown.back().text;
+    ASSERT_FALSE(fechar.isEmpty());
+    EXPECT_EQ(fechar.back(), "Fechar") << "the error comes after the closing caption";
+    EXPECT_FALSE(form->rodando());
+}
+
 TEST_F(Form, LogFiltersSortingMemoAndNote) {
     abre();
     preparaMensal();
@@ -560,6 +580,10 @@ TEST_F(Form, ClosingDuringARunWaitsForItWithoutDeadlock) {
     form.reset();
     solta.join();
     EXPECT_EQ(ui.shown.size(), caixas);
+    // The current file finished; the ones after it were not made.
+    const fs::path mensal = saida() / "MENSAL (05 - MAIO)";
+    EXPECT_TRUE(fs::exists(mensal / "AGENCIA.XML"));
+    EXPECT_FALSE(fs::exists(mensal / "ORGAO.XML"));
     EXPECT_EQ(IniFile(ini()).read("TCEMT", "TIPOARQUIVO"), "2");
 }
 
@@ -580,7 +604,11 @@ TEST_F(Form, StopsBeforeTheExportersAsTheChecksSay) {
     form->ComboTIPO->setCurrentIndex(3);
     form->CheckBoxXML->click();  // tick all of TEMPESTIVO
     form->EdDtTemp->clear();
+    QStringList fechar;
+    ui.aoMostrar = [&] { fechar << form->BtnFechar->text(); };
     ASSERT_TRUE(gera());
+    ui.aoMostrar = nullptr;
+    EXPECT_EQ(fechar, QStringList{"Fechar"}) << "the refusal comes after the closing caption";
     EXPECT_EQ(resultado->stopReason, StopReason::DataTempestivo);
     EXPECT_EQ(ui.shown.back().text, "Informe a Data de Referência dos Tempestivos!!!");
     EXPECT_TRUE(form->EdDtTemp->hasFocus() || QApplication::focusWidget() == nullptr);
@@ -706,6 +734,9 @@ TEST_F(Form, FecharAndTheEndOfAClosedRunLeaveNoChildWindow) {
     roteiro.segura = false;
     EXPECT_TRUE(espera(semFilho, 30000));
     EXPECT_TRUE(resultado.has_value());
+    EXPECT_TRUE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "AGENCIA.XML"));
+    EXPECT_FALSE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "ORGAO.XML"))
+        << "closing skips the files after the current one";
 }
 
 // A box of the run spins the event loop while the run waits for its answer: what happens in

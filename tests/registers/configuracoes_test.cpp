@@ -106,6 +106,19 @@ TEST_F(ConfiguracoesTest, GeraisFalhaNuncaAnunciaSucesso) {
     EXPECT_EQ(ui.shown[0].icon, BoxIcon::Error);
     EXPECT_NE(ui.shown[0].text.find("PARAM_TCEMT.XML"), std::string::npos) << ui.shown[0].text;
     EXPECT_EQ(opcoes(), (std::vector<std::string>{"E", "R", "S"}));
+
+    // The database refuses the commit, after the packet was written: the old one is back.
+    db.conn().execute("CREATE EXCEPTION E_RECUSA 'Gravação recusada'");
+    db.conn().execute(
+        "CREATE TRIGGER RECUSA_COMMIT ON TRANSACTION COMMIT AS BEGIN IF (EXISTS(SELECT 1 FROM "
+        "CADCLI WHERE TCEMT_NUMLIC = 'M')) THEN EXCEPTION E_RECUSA; END");
+    ui.shown.clear();
+    c.selecao = {0, 0, 1};
+    EXPECT_FALSE(gravarConfigGeral(c, db.conn(), ui, semBloqueio));
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, "Erro ao Gravar o Registro!");
+    EXPECT_EQ(home.localAplic(), "/antigo/");
+    EXPECT_EQ(opcoes(), (std::vector<std::string>{"E", "R", "S"}));
 }
 
 TEST_F(ConfiguracoesTest, GeraisComFalhaEmCadaPassoNuncaGravaPelaMetade) {

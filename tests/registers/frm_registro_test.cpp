@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 #include "data/packet/writer.h"
 #include "registers/cadastros.h"
@@ -359,6 +361,22 @@ TEST_F(FrmRegistroTest, PesquisaConfirmaAPrimeiraLinhaQueRestaDoFiltro) {
         f.filtro()->setText(QString::fromUtf8(c.digitado));
         EXPECT_EQ(f.escolhida(), c.escolhida);
     }
+
+    // As a form asks it: the dialog opens, the user types and presses Confirmar.
+    std::function<void()> digita = [&digita] {
+        auto* d = qobject_cast<FrmPesquisa*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, digita);
+            return;
+        }
+        d->grade()->setCurrentIndex(d->grade()->model()->index(0, 2));
+        QTest::keyClicks(d->filtro(), "Especial");
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->text() == "Confirmar") b->click();
+    };
+    QTimer::singleShot(0, digita);
+    QtEscolhas dialogo(nullptr);
+    EXPECT_EQ(dialogo.escolhe(TipoEscolha::Pesquisa, "Pesquisar Leis", t), t.row(2));
 }
 
 TEST_F(FrmRegistroTest, ValorRecusadoDizOMotivoACadaConfirmar) {

@@ -151,8 +151,10 @@ TEST_F(RegistroTest, VerificacaoDaLei) {
         const char* ano;
         bool aceita;
     };
-    for (const Caso& c : {Caso{"123", "2014", true}, Caso{"123", "2013", false},
-                          Caso{"124", "2014", false}, Caso{"123", "20x4", false}}) {
+    // A number with decimals is no law number, even when its digits are one.
+    for (const Caso& c :
+         {Caso{"123", "2014", true}, Caso{"123", "2013", false}, Caso{"124", "2014", false},
+          Caso{"123", "20x4", false}, Caso{"12,3", "2014", false}, Caso{"123", "201,4", false}}) {
         SCOPED_TRACE(std::string(c.numero) + "/" + c.ano);
         ui.shown.clear();
         Registro r = abre("06.01");

@@ -89,6 +89,10 @@ class ObservadorTela : public RunObserver {
             if (static_cast<int>(done) >= f->ProgTotal->maximum()) f->fimDosArquivos();
         });
     }
+    // A run refused or failed: the form is at rest before the box that says why.
+    void runEnding() override {
+        naTela([](TFrmAplic2014* f) { f->fimDosArquivos(); });
+    }
     void countersChanged(std::string_view errors, std::string_view ignored) override {
         naTela([e = qs(errors), i = qs(ignored)](TFrmAplic2014* f) {
             f->LabContaErros->setText(e);

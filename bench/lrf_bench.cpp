@@ -1,0 +1,93 @@
+// The LRF Cidadão files of the third bimester (every entity, the ten files with content) on the
+// demo municipality, against the floor: the ten files' own queries, with their parameters,
+// executed and fetched to the end by a bare loop that writes nothing. Interleaved rounds (run
+// first in odd rounds, floor first in even ones), best of each, wall and CPU time.
+//
+//     bench_lrf [SCALE] [FOLDER] [ROUNDS]     default scale 100, the temp folder, 10
+//
+// The database (FOLDER/bench_lrf_s<SCALE>.fdb) is generated on the first call and kept; the
+// files are written to FOLDER/lrf.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bench/bench_common.h"
+#include "lrf/lrf.h"
+
+using namespace aplicmt;
+using namespace aplicmt::bench;
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    const int scale = argc > 1 ? std::atoi(argv[1]) : 100;
+    const fs::path dir =
+        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-lrf";
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
+    fs::create_directories(dir / "lrf");
+    const fb::ConnectParams params =
+        demoDatabase(dir / fmt::format("bench_lrf_s{}.fdb", scale), scale, "DESPES");
+    auto conn = fb::Connection::open(params);
+
+    constexpr int kAno = 2014, kBimestre = 3;
+    const lrf::Periodo periodo = lrf::periodoBimestre(kAno, kBimestre);
+    std::vector<RecordedQuery> consultas;
+    for (const std::string& nome : lrf::arquivos()) {
+        if (lrf::semConteudo(nome)) continue;
+        const lrf::Consulta c = lrf::consulta(nome, periodo, {});
+        consultas.push_back({nome, c.sql, c.params});
+    }
+    lrf::Pedido pedido;
+    pedido.pasta = dir / "lrf";
+    pedido.ano = kAno;
+    pedido.bimestre = kBimestre;
+    pedido.escolhidos = lrf::arquivos();
+
+    struct Melhor {
+        double parede = std::numeric_limits<double>::max(), cpu = parede;
+        void mede(std::chrono::steady_clock::time_point t0, double c0) {
+            parede = std::min(parede, since(t0));
+            cpu = std::min(cpu, cpuSeconds() - c0);
+        }
+    } gera, piso;
+    size_t linhas = 0;
+    int criados = 0;
+    auto rodaPiso = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        const auto fetch = floor(*conn, consultas);
+        piso.mede(t0, c0);
+        linhas = 0;
+        for (const auto& q : fetch) linhas += q.rows;
+    };
+    auto rodaGeracao = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        const lrf::Resultado r = lrf::gera(*conn, pedido, {});
+        gera.mede(t0, c0);
+        criados = r.criados;
+        if (r.interrompida) fmt::print("the run stopped: {}\n", r.erro);
+    };
+    rodaGeracao();  // warms the caches
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2 == 0) {
+            rodaGeracao();
+            rodaPiso();
+        } else {
+            rodaPiso();
+            rodaGeracao();
+        }
+    }
+    fmt::print(
+        "LRF Cidadão, bimester {} of {} at scale {}: {} files, {} rows fetched, best of {}: run "
+        "{:.3f} s wall / {:.3f} s CPU, floor {:.3f} s / {:.3f} s, ratio {:.2f} wall / {:.2f} "
+        "CPU\n",
+        kBimestre, kAno, scale, criados, linhas, rounds, gera.parede, gera.cpu, piso.parede,
+        piso.cpu, gera.parede / piso.parede, gera.cpu / piso.cpu);
+    return criados == static_cast<int>(consultas.size()) ? 0 : 1;
+}
