@@ -23,7 +23,7 @@ test: build
 # data-packet figures and the whole MENSAL run against its floor (bench/results.json).
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAPLICMT_BENCH=ON -DAPLICMT_TESTS=OFF
-	cmake --build $(BUILD)-bench -j $(JOBS) --target aplicmt bench_run bench_packet bench_bank_ledger bench_export_engine bench_licitacao
+	cmake --build $(BUILD)-bench -j $(JOBS) --target aplicmt bench_run bench_packet bench_bank_ledger bench_export_engine bench_licitacao bench_lrf
 	bench/run.sh $(BUILD)-bench
 
 # The Debian package of both programs: $(BUILD)/aplicmt_<version>_amd64.deb.

@@ -3,9 +3,11 @@
 // mark) and the floor: those same queries executed and fetched to the end by a bare loop.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,12 +18,24 @@
 namespace aplicmt::bench {
 
 double since(std::chrono::steady_clock::time_point t0);
+// User plus system time of the process, every thread (the embedded engine's included).
+double cpuSeconds();
+
+// The best wall and CPU time of several rounds: on a busy machine the CPU time is the steadier
+// of the two.
+struct Best {
+    double wall = std::numeric_limits<double>::max(), cpu = wall;
+    // One round that began at `t0` with the process's CPU time at `cpu0`.
+    void measure(std::chrono::steady_clock::time_point t0, double cpu0) {
+        wall = std::min(wall, since(t0));
+        cpu = std::min(cpu, cpuSeconds() - cpu0);
+    }
+};
+
 // The demo municipality at `scale` in the file `fdb`, generated on the first call and kept;
 // the generation prints its rows and those of `tabela`.
 fb::ConnectParams demoDatabase(const std::filesystem::path& fdb, int scale,
                                const std::string& tabela);
-// User plus system time of the process, every thread (the embedded engine's included).
-double cpuSeconds();
 // Heap bytes in use (glibc mallinfo2, every arena).
 size_t heapInUse();
 

@@ -34,21 +34,13 @@ int main(int argc, char** argv) {
     for (const auto& sql : registers::ConfigReceita::consultasAbertura())
         consultas.push_back({"abertura", sql, {}});
 
-    // Wall time and the process's CPU time (the embedded engine's threads included): on a busy
-    // machine the CPU time is the steadier of the two.
-    struct Melhor {
-        double parede = std::numeric_limits<double>::max(), cpu = parede;
-        void mede(std::chrono::steady_clock::time_point t0, double c0) {
-            parede = std::min(parede, since(t0));
-            cpu = std::min(cpu, cpuSeconds() - c0);
-        }
-    } abre, piso;
+    Best abre, piso;
     size_t linhas = 0, anulacoes = 0;
     for (int r = 0; r < rounds; ++r) {
         auto t0 = std::chrono::steady_clock::now();
         double c0 = cpuSeconds();
         const auto fetch = floor(*conn, consultas);
-        piso.mede(t0, c0);
+        piso.measure(t0, c0);
         linhas = 0;
         for (const auto& q : fetch) linhas += q.rows;
 
@@ -60,13 +52,13 @@ int main(int argc, char** argv) {
             fmt::print("the demo has no deduction class\n");
             return 1;
         }
-        abre.mede(t0, c0);
+        abre.measure(t0, c0);
         anulacoes = c.tabela(registers::PaginaReceita::Anulacao).rowCount();
     }
     fmt::print(
         "revenue mapping at scale {}: {} rows fetched ({} cancellations), best of {}: opening "
         "{:.3f} s wall / {:.3f} s CPU, floor {:.3f} s / {:.3f} s, ratio {:.2f} wall / {:.2f} CPU\n",
-        scale, linhas, anulacoes, rounds, abre.parede, abre.cpu, piso.parede, piso.cpu,
-        abre.parede / piso.parede, abre.cpu / piso.cpu);
+        scale, linhas, anulacoes, rounds, abre.wall, abre.cpu, piso.wall, piso.cpu,
+        abre.wall / piso.wall, abre.cpu / piso.cpu);
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,20 +47,14 @@ int main(int argc, char** argv) {
     pedido.bimestre = kBimestre;
     pedido.escolhidos = lrf::arquivos();
 
-    struct Melhor {
-        double parede = std::numeric_limits<double>::max(), cpu = parede;
-        void mede(std::chrono::steady_clock::time_point t0, double c0) {
-            parede = std::min(parede, since(t0));
-            cpu = std::min(cpu, cpuSeconds() - c0);
-        }
-    } gera, piso;
+    Best gera, piso;
     size_t linhas = 0;
     int criados = 0;
     auto rodaPiso = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuSeconds();
         const auto fetch = floor(*conn, consultas);
-        piso.mede(t0, c0);
+        piso.measure(t0, c0);
         linhas = 0;
         for (const auto& q : fetch) linhas += q.rows;
     };
@@ -69,7 +62,7 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuSeconds();
         const lrf::Resultado r = lrf::gera(*conn, pedido, {});
-        gera.mede(t0, c0);
+        gera.measure(t0, c0);
         criados = r.criados;
         if (r.interrompida) fmt::print("the run stopped: {}\n", r.erro);
     };
@@ -87,7 +80,7 @@ int main(int argc, char** argv) {
         "LRF Cidadão, bimester {} of {} at scale {}: {} files, {} rows fetched, best of {}: run "
         "{:.3f} s wall / {:.3f} s CPU, floor {:.3f} s / {:.3f} s, ratio {:.2f} wall / {:.2f} "
         "CPU\n",
-        kBimestre, kAno, scale, criados, linhas, rounds, gera.parede, gera.cpu, piso.parede,
-        piso.cpu, gera.parede / piso.parede, gera.cpu / piso.cpu);
+        kBimestre, kAno, scale, criados, linhas, rounds, gera.wall, gera.cpu, piso.wall, piso.cpu,
+        gera.wall / piso.wall, gera.cpu / piso.cpu);
     return criados == static_cast<int>(consultas.size()) ? 0 : 1;
 }

@@ -40,6 +40,10 @@ if [ -d "$work/home-s100" ]; then
 fi
 
 echo
+echo "LRF Cidadão of the third bimester against its bare fetch, scale 100:"
+"$build/bench/bench_lrf" 100 "$work/lrf" "${BENCH_ROUNDS:-5}"
+
+echo
 echo "data packets:"
 "$build/bench/bench_packet" "${BENCH_PACKET_ROWS:-1000000}" "$work" "$work/packet.json"
 echo

@@ -9,51 +9,28 @@
 #include <tuple>
 #include <vector>
 
+#include "demo/inserter.h"
+
 namespace aplicmt::demo {
 
 namespace {
 
-Value dia(int d, int m = 5) {
-    return Value(Date{2014, m, d});
-}
-Value reais(int64_t centavos) {
-    return Value(Decimal{centavos, 2});
-}
-
 // The PDFs present in the demo's NOTAS folder.
 constexpr std::string_view kPdfs[] = {"NTFS_2014050001.PDF", "NTFS_2014050003.PDF"};
 
-class Execucao {
+class Execucao : RowWriter {
   public:
-    Execucao(fb::Transaction& tr, GeneratorStats& stats) : tr_(tr), stats_(stats) {}
+    using RowWriter::RowWriter;
 
     void run() {
         paymentLinks();
         authorisers();
         invoices();
         may();
-        for (const auto& [table, n] : counts_) stats_.rows.emplace_back(table, n);
+        report();
     }
 
   private:
-    int64_t one(std::string_view sql, const fb::Params& p = {}) {
-        const auto rows = tr_.query(sql, p);
-        return rows.empty() || rows[0][0].isNull() ? 0 : rows[0][0].asInt();
-    }
-    void count(const char* table, uint64_t n) {
-        counts_[table] += static_cast<size_t>(n);
-        if (stats_.progress) stats_.progress(table, counts_[table]);
-    }
-    void insert(const char* table, std::initializer_list<const char*> cols, const fb::Params& p) {
-        std::string names, marks;
-        for (const char* c : cols) {
-            names += (names.empty() ? "" : ", ") + std::string(c);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        tr_.execute(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, names, marks), p);
-        count(table, 1);
-    }
-
     // Every payment is made through a sub-commitment of the liquidation it pays, on its order.
     void paymentLinks() {
         count("DESSUB", tr_.execute("INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DATAE, VALOR) "
@@ -306,11 +283,8 @@ class Execucao {
         nota(semChave, "000002014005", "NF-E (ICMS)", Value(), Value(), Value(), 45000);
     }
 
-    fb::Transaction& tr_;
-    GeneratorStats& stats_;
     int pkemp_ = 0, ordpg_ = 0, codif_ = 0;
     std::map<int, int> nempg_;
-    std::map<std::string, size_t> counts_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "data/packet/writer.h"
+#include "demo/inserter.h"
 
 #include <map>
 #include <string>
@@ -12,40 +13,19 @@ namespace aplicmt::demo {
 
 namespace {
 
-Value dia(int d, int m = 5) {
-    return Value(Date{2014, m, d});
-}
-Value reais(int64_t centavos) {
-    return Value(Decimal{centavos, 2});
-}
-
-class Planejamento {
+class Planejamento : RowWriter {
   public:
-    Planejamento(fb::Transaction& tr, GeneratorStats& stats) : tr_(tr), stats_(stats) {}
+    using RowWriter::RowWriter;
 
     void run() {
         laws();
         programmes();
         changeLaws();
         allocations();
-        for (const auto& [table, n] : counts_) stats_.rows.emplace_back(table, n);
+        report();
     }
 
   private:
-    int64_t one(std::string_view sql, const fb::Params& p = {}) {
-        const auto rows = tr_.query(sql, p);
-        return rows.empty() || rows[0][0].isNull() ? 0 : rows[0][0].asInt();
-    }
-    void insert(const char* table, std::initializer_list<const char*> cols, const fb::Params& p) {
-        std::string names, marks;
-        for (const char* c : cols) {
-            names += (names.empty() ? "" : ", ") + std::string(c);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        tr_.execute(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, names, marks), p);
-        ++counts_[table];
-    }
-
     // The city hall's law register: the plan, the guidelines, the budget and their May
     // changes, each with its nature.
     void laws() {
@@ -299,9 +279,6 @@ class Planejamento {
         }
     }
 
-    fb::Transaction& tr_;
-    GeneratorStats& stats_;
-    std::map<std::string, size_t> counts_;
     int ficha_ = 0;
 };
 

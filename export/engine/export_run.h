@@ -60,7 +60,8 @@ class RunObserver {
     virtual void fileFinished(const FileListEntry& /*entry*/) {}
     // Files of the run accounted for so far (produced, skipped or without data).
     virtual void filesProgress(size_t /*done*/) {}
-    // The run stops before its end (refused by a check or failed): its last message follows.
+    // The run's files are over (all of them, or the run was refused by a check or failed): its
+    // last message follows.
     virtual void runEnding() {}
     virtual void logEntryAdded(const LogEntry& /*entry*/) {}
     // LabContaErros and LabErroIgnorado.

@@ -61,6 +61,7 @@ void runExporters(ExportRun& run, const std::vector<RunStep>& plan,
             step.action == StepAction::Export ? registry.find(step.exporter) : nullptr;
         run.ArqXML = std::string(step.file->file);
         if (exporter) {
+            const size_t antes = run.filesDone();
             try {
                 exporter(run);
             } catch (const RunCancelled&) {
@@ -68,6 +69,8 @@ void runExporters(ExportRun& run, const std::vector<RunStep>& plan,
                 run.markCurrentCancelled();
                 run.ProcedureVazia();
             }
+            // A file that stopped after it began, never closed, still took its step.
+            if (run.filesDone() == antes) run.ProcedureVazia();
         } else if (step.action == StepAction::Export) {
             run.semExportador();
         } else {

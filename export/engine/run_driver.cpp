@@ -702,6 +702,7 @@ RunResult RunDriver::fimDaGeracao(const ExportForm& form, RunResult::Outcome out
     ExportRun& run = run_;
     // 24.
     run.observer().filesProgress(run.filesDone() + 1);
+    run.observer().runEnding();
     // A file chosen by name that this version does not make.
     const bool incompleto = run.unavailable() > 0 && !form.CheckBoxXML;
     if (run.Parar.load()) {

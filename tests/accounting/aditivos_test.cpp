@@ -7,12 +7,6 @@
 namespace aplicmt::accounting {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Value data(int y, int m, int d) {
-    return Value(Date{y, m, d});
-}
-
 class AditivosTest : public ExporterTest {
   protected:
     // The current row of CdsGeral: these columns, these values.

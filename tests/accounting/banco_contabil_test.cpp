@@ -21,14 +21,6 @@ namespace aplicmt::accounting {
 namespace {
 
 using engine::GenerationType;
-using Lines = std::vector<std::string>;
-
-Value data(int y, int m, int d) {
-    return Value(Date{y, m, d});
-}
-Value valor(int64_t centavos) {
-    return Value(Decimal{centavos, 2});
-}
 
 // The rows of a file whose first column is `conta`.
 Lines daConta(const Lines& linhas, const std::string& conta) {

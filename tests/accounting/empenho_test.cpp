@@ -17,20 +17,7 @@ namespace aplicmt::accounting {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 using Extra = std::vector<std::pair<std::string, Value>>;
-
-Value data(int y, int m, int d) {
-    return Value(Date{y, m, d});
-}
-Value valor(int64_t centavos) {
-    return Value(Decimal{centavos, 2});
-}
-// Rows of a query without an order, compared as a set.
-Lines sorted(Lines l) {
-    std::sort(l.begin(), l.end());
-    return l;
-}
 
 class EmpenhoTest : public ExporterTest {
   protected:

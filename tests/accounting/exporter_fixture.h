@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,22 @@
 #include "tests/support/test_database.h"
 
 namespace aplicmt::accounting {
+
+// The rows of a file, cells joined by "|".
+using Lines = std::vector<std::string>;
+
+// A date and an amount in cents as the fixtures insert them.
+inline Value data(int y, int m, int d) {
+    return Value(Date{y, m, d});
+}
+inline Value valor(int64_t centavos) {
+    return Value(Decimal{centavos, 2});
+}
+// Rows of a query without an order, compared as a set.
+inline Lines sorted(Lines l) {
+    std::sort(l.begin(), l.end());
+    return l;
+}
 
 // A layout as "name:class:width" per column, blank-separated, to compare with the text of
 // the court's layout in one line.

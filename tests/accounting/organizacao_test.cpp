@@ -10,17 +10,9 @@ namespace aplicmt::accounting {
 namespace {
 
 using engine::GenerationType;
-using Lines = std::vector<std::string>;
 
 const std::string kTabelaDespesa = "Módulo Contas > Cadastros Auxiliares > 1 - Tabela da Despesa";
 const std::string kFornecedores = "Módulo Contas > Cadastros Auxiliares > 3 - Fornecedores";
-
-Value data(int y, int m, int d) {
-    return Value(Date{y, m, d});
-}
-Value valor(int64_t centavos) {
-    return Value(Decimal{centavos, 2});
-}
 
 class OrgaoTest : public ExporterTest {
   protected:

@@ -13,18 +13,6 @@
 namespace aplicmt::accounting {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Value data(int y, int m, int d) {
-    return Value(Date{y, m, d});
-}
-Value valor(int64_t centavos) {
-    return Value(Decimal{centavos, 2});
-}
-Lines sorted(Lines l) {
-    std::sort(l.begin(), l.end());
-    return l;
-}
 bool contains(const Lines& lines, const std::string& text) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });

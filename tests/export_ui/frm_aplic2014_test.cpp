@@ -54,6 +54,7 @@ struct Roteiro {
     std::atomic<bool> emAgencia{false};  // AGENCIA has begun
     std::atomic<int> chamadas{0};        // AGENCIA calls, across runs
     std::atomic<bool> falha{false};      // EMPENHO's query fails
+    std::atomic<bool> inacabado{false};  // ORGAO stops after its file began
 } roteiro;
 
 void escreve(ExportRun& run, const char* arquivo, int linhas, bool erro, bool advertencia,
@@ -88,6 +89,11 @@ void EMPENHO(ExportRun& run) {
 }
 // Also names an account on each of many rows and skips some, as the ledger movement does.
 void ORGAO(ExportRun& run) {
+    if (roteiro.inacabado) {
+        run.ArqXML = "ORGAO.XML";
+        run.CRIAR_ARQ();
+        return;
+    }
     escreve(run, "ORGAO.XML", 2, false, true, [&run] {
         for (int i = 1; i <= 20000; ++i) {
             run.observer().accountText(fmt::format(" Inserindo Conta: {}", i));
@@ -180,6 +186,7 @@ struct Form : ::testing::Test {
         roteiro.emAgencia = false;
         roteiro.chamadas = 0;
         roteiro.falha = false;
+        roteiro.inacabado = false;
     }
     ~Form() override {
         form.reset();
@@ -458,6 +465,20 @@ TEST_F(Form, AFailedRunSaysWhyOnceTheFormIsAtRest) {
     ASSERT_FALSE(fechar.isEmpty());
     EXPECT_EQ(fechar.back(), "Fechar") << "the error comes after the closing caption";
     EXPECT_FALSE(form->rodando());
+}
+
+TEST_F(Form, AFileThatStopsAfterItBeganStillLetsTheRunEndAtRest) {
+    abre();
+    preparaMensal();
+    roteiro.inacabado = true;
+    QStringList fechar;
+    ui.aoMostrar = [&] { fechar << form->BtnFechar->text(); };
+    ASSERT_TRUE(gera());
+    EXPECT_EQ(resultado->outcome, RunResult::Outcome::Completed);
+    ASSERT_FALSE(fechar.isEmpty());
+    EXPECT_EQ(fechar.back(), "Fechar");
+    EXPECT_EQ(form->ProgTotal->value(), form->ProgTotal->maximum());
+    EXPECT_FALSE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "ORGAO.XML"));
 }
 
 TEST_F(Form, LogFiltersSortingMemoAndNote) {

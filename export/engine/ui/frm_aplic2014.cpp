@@ -89,7 +89,7 @@ class ObservadorTela : public RunObserver {
             if (static_cast<int>(done) >= f->ProgTotal->maximum()) f->fimDosArquivos();
         });
     }
-    // A run refused or failed: the form is at rest before the box that says why.
+    // The form is at rest before the run's last box, whatever ended it.
     void runEnding() override {
         naTela([](TFrmAplic2014* f) { f->fimDosArquivos(); });
     }
