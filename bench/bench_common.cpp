@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -37,6 +38,19 @@ fb::ConnectParams demoDatabase(const std::filesystem::path& fdb, int scale,
     fmt::print("demo at scale {}: {} rows ({} of {}) in {:.1f} s\n", scale, stats.total(),
                stats.of(tabela), tabela, since(t0));
     return params;
+}
+
+DemoBench demoBench(int argc, char** argv, const std::string& nome, int rounds,
+                    const std::string& tabela) {
+    DemoBench b;
+    b.scale = argc > 1 ? std::atoi(argv[1]) : 100;
+    b.dir = argc > 2 ? std::filesystem::path(argv[2])
+                     : std::filesystem::temp_directory_path() / ("aplicmt-bench-" + nome);
+    b.rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : rounds;
+    std::filesystem::create_directories(b.dir);
+    b.params =
+        demoDatabase(b.dir / fmt::format("bench_{}_s{}.fdb", nome, b.scale), b.scale, tabela);
+    return b;
 }
 
 double cpuSeconds() {

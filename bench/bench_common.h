@@ -36,6 +36,18 @@ struct Best {
 // the generation prints its rows and those of `tabela`.
 fb::ConnectParams demoDatabase(const std::filesystem::path& fdb, int scale,
                                const std::string& tabela);
+// The command line of the benchmarks on a demo database: [SCALE] [FOLDER] [ROUNDS], by default
+// scale 100, `nome` in the temp folder and `rounds`; the folder is made. The database is
+// FOLDER/bench_<nome>_s<SCALE>.fdb, generated on the first call and kept.
+struct DemoBench {
+    int scale = 100;
+    std::filesystem::path dir;
+    int rounds = 1;
+    fb::ConnectParams params;
+};
+DemoBench demoBench(int argc, char** argv, const std::string& nome, int rounds,
+                    const std::string& tabela);
+
 // Heap bytes in use (glibc mallinfo2, every arena).
 size_t heapInUse();
 

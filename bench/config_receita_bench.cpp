@@ -22,14 +22,9 @@ using namespace aplicmt::bench;
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    const int scale = argc > 1 ? std::atoi(argv[1]) : 100;
-    const fs::path dir =
-        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-receita";
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 20;
-    fs::create_directories(dir);
-    const fb::ConnectParams params =
-        demoDatabase(dir / fmt::format("bench_receita_s{}.fdb", scale), scale, "RECEIT");
-    auto conn = fb::Connection::open(params);
+    const DemoBench b = demoBench(argc, argv, "receita", 20, "RECEIT");
+    const int scale = b.scale, rounds = b.rounds;
+    auto conn = fb::Connection::open(b.params);
     std::vector<RecordedQuery> consultas;
     for (const auto& sql : registers::ConfigReceita::consultasAbertura())
         consultas.push_back({"abertura", sql, {}});

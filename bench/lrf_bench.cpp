@@ -24,14 +24,10 @@ using namespace aplicmt::bench;
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    const int scale = argc > 1 ? std::atoi(argv[1]) : 100;
-    const fs::path dir =
-        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "aplicmt-bench-lrf";
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
-    fs::create_directories(dir / "lrf");
-    const fb::ConnectParams params =
-        demoDatabase(dir / fmt::format("bench_lrf_s{}.fdb", scale), scale, "DESPES");
-    auto conn = fb::Connection::open(params);
+    const DemoBench b = demoBench(argc, argv, "lrf", 10, "DESPES");
+    const int scale = b.scale, rounds = b.rounds;
+    fs::create_directories(b.dir / "lrf");
+    auto conn = fb::Connection::open(b.params);
 
     constexpr int kAno = 2014, kBimestre = 3;
     const lrf::Periodo periodo = lrf::periodoBimestre(kAno, kBimestre);
@@ -42,7 +38,7 @@ int main(int argc, char** argv) {
         consultas.push_back({nome, c.sql, c.params});
     }
     lrf::Pedido pedido;
-    pedido.pasta = dir / "lrf";
+    pedido.pasta = b.dir / "lrf";
     pedido.ano = kAno;
     pedido.bimestre = kBimestre;
     pedido.escolhidos = lrf::arquivos();
