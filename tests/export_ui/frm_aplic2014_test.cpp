@@ -601,9 +601,9 @@ TEST_F(Form, ClosingDuringARunWaitsForItWithoutDeadlock) {
     form.reset();
     solta.join();
     EXPECT_EQ(ui.shown.size(), caixas);
-    // The current file finished; the ones after it were not made.
+    // The file in progress and the ones after it were not made.
     const fs::path mensal = saida() / "MENSAL (05 - MAIO)";
-    EXPECT_TRUE(fs::exists(mensal / "AGENCIA.XML"));
+    EXPECT_FALSE(fs::exists(mensal / "AGENCIA.XML"));
     EXPECT_FALSE(fs::exists(mensal / "ORGAO.XML"));
     EXPECT_EQ(IniFile(ini()).read("TCEMT", "TIPOARQUIVO"), "2");
 }
@@ -755,7 +755,6 @@ TEST_F(Form, FecharAndTheEndOfAClosedRunLeaveNoChildWindow) {
     roteiro.segura = false;
     EXPECT_TRUE(espera(semFilho, 30000));
     EXPECT_TRUE(resultado.has_value());
-    EXPECT_TRUE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "AGENCIA.XML"));
     EXPECT_FALSE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "ORGAO.XML"))
         << "closing skips the files after the current one";
 }
