@@ -11,6 +11,7 @@
 #include "data/errors.h"
 #include "data/ini_file.h"
 #include "data/packet/writer.h"
+#include "demo/gen_assinaturas.h"
 #include "demo/court_tables.h"
 #include "demo/demo_files.h"
 #include "demo/gen_contrato.h"
@@ -173,6 +174,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
         // The event date the demo's procurements were sent on, for a TEMPESTIVO run.
         tcemt.write("TCEMT", "DATATEMPESTIVO", kDataTempestivo);
         writePlanExecution(inTemp(home, temp, dataFolder));
+        writeAnnexSignatures(inTemp(home, temp, dataFolder));
         const fs::path tcemtIni = inTemp(home, temp, dataFolder + "TCEMTPARAM.INI");
         fs::create_directories(tcemtIni.parent_path());
         tcemt.saveAs(tcemtIni);

@@ -16,6 +16,8 @@ void defineLrf(CLI::App& app, Invocation& inv);
 int runLrf(const Invocation& inv);
 void defineDoctor(CLI::App& app, Invocation& inv);
 int runDoctor(const Invocation& inv);
+void defineAnnex(CLI::App& app, Invocation& inv);
+int runAnnex(const Invocation& inv);
 void defineVersion(CLI::App& app, Invocation& inv);
 int runVersion(const Invocation& inv);
 
@@ -29,6 +31,7 @@ const std::vector<Command>& commands() {
         {"demo", "Cria uma pasta de demonstração com um município fictício", defineDemo, runDemo},
         {"lrf", "Gera os arquivos texto do LRF Cidadão de um bimestre", defineLrf, runLrf},
         {"doctor", "Verifica a instalação antes da primeira geração", defineDoctor, runDoctor},
+        {"annex", "Imprime os anexos do TCE - MT de um mês em PDF", defineAnnex, runAnnex},
         {"version", "Mostra a versão e a data de compilação", defineVersion, runVersion},
     };
     return table;

@@ -62,6 +62,16 @@ struct DoctorArgs {
     std::string out;  // empty: CAMINHO of TCEMTPARAM.INI
 };
 
+struct AnnexArgs {
+    std::string home;
+    std::string annex;  // I ... XLII, XXXX, all
+    std::string month;
+    std::string entity;  // empty: the consolidated statement
+    std::string out;
+    std::string analytic = "yes";   // as the annex window opens
+    std::string subtotals = "yes";
+};
+
 struct Invocation {
     std::string command;  // the sub-command given
     ExportArgs exportArgs;
@@ -70,6 +80,7 @@ struct Invocation {
     ViewArgs view;
     LrfArgs lrf;
     DoctorArgs doctor;
+    AnnexArgs annex;
 };
 
 // A sub-command: `define` declares its options, bound into the invocation; `run` runs it.

@@ -211,3 +211,7 @@ CREATE TABLE TABPROJATIV (
   DT_INSERIR DATE,
   CONSTRAINT PK_TABPROJATIV PRIMARY KEY (PROJATIV)
 );
+
+-- Annex reports: 'T' makes the entity's own name (with its TCE code) head the printed
+-- annexes instead of the client's.
+ALTER TABLE TABEMPRESA ADD MNOME CHAR(1);

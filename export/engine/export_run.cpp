@@ -1,4 +1,5 @@
 #include "export/engine/export_run.h"
+#include "export/engine/filtro_entidade.h"
 
 #include <fmt/format.h>
 
@@ -95,16 +96,20 @@ std::string sqlName(std::string_view name) {
 }  // namespace
 
 std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Params& params) {
+    return filtroEntidade(run.Entidade, coluna, params);
+}
+
+std::string filtroEntidade(std::string_view entidade, std::string_view coluna, fb::Params& params) {
     const bool nome = !coluna.empty() && std::all_of(coluna.begin(), coluna.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
     });
     if (!nome)
         throw std::logic_error("Coluna de entidade inválida: \"" + std::string(coluna) + "\"");
-    const std::optional<int64_t> entidade =
-        run.Entidade.empty() ? std::optional<int64_t>(0) : parseInteger(run.Entidade);
-    if (!entidade) throw ConfigError("Entidade inválida: \"" + run.Entidade + "\"");
-    if (*entidade == 0) return {};
-    params.emplace_back(*entidade);
+    const std::optional<int64_t> numero =
+        entidade.empty() ? std::optional<int64_t>(0) : parseInteger(entidade);
+    if (!numero) throw ConfigError("Entidade inválida: \"" + std::string(entidade) + "\"");
+    if (*numero == 0) return {};
+    params.emplace_back(*numero);
     return " AND " + std::string(coluna) + " = ?";
 }
 

@@ -1,0 +1,356 @@
+// The printed annexes: amounts in words, the shared page frame (what each page draws, and a
+// PDF with as many pages), the header's entity, the signature file, and the annexes' rows read
+// from a real embedded database.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <fstream>
+
+#include "data/packet/reader.h"
+#include "reports/anexos.h"
+#include "reports/assinaturas.h"
+#include "reports/extenso.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+
+namespace aplicmt::reports {
+namespace {
+
+using aplicmt::testing::TempDir;
+using aplicmt::testing::TestDatabase;
+
+void app() {
+    static int argc = 1;
+    static char nome[] = "test_annex";
+    static char* argv[] = {nome, nullptr};
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static auto* a = new QGuiApplication(argc, argv);
+    (void)a;
+}
+
+const QDateTime kImpressao(QDate(2014, 6, 2), QTime(9, 30, 15));
+
+// Every text drawn on a page, in drawing order.
+QStringList textos(const PaginaAnexo& p) {
+    QStringList t;
+    for (const auto& x : p.textos) t << x.texto;
+    return t;
+}
+
+// The pages a PDF file says it holds.
+int paginasDoPdf(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(s.rfind("%PDF-", 0), 0u);
+    int n = 0;
+    for (size_t i = s.find("/Type /Page"); i != std::string::npos; i = s.find("/Type /Page", i + 1))
+        if (s.compare(i, 12, "/Type /Pages") != 0) ++n;
+    return n;
+}
+
+TEST(ValorExtenso, ReaisECentavos) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"0,01", "um centavo"},
+        {"1,00", "um real"},
+        {"2,50", "dois reais e cinquenta centavos"},
+        {"100", "cem reais"},
+        {"101", "cento e um reais"},
+        {"1000", "mil reais"},
+        {"1001", "mil e um reais"},
+        {"1000000", "um milhão de reais"},
+        {"2000000", "dois milhões de reais"},
+        {"1234567,89",
+         "um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta e "
+         "nove centavos"},
+        {"1100", "mil e cem reais"},
+        {"0", "zero real"},
+        {"-15,30", "menos quinze reais e trinta centavos"},
+    };
+    for (const auto& [valor, texto] : casos)
+        EXPECT_EQ(ValorExtenso(*Decimal::parse(valor)), texto) << valor;
+}
+
+DocumentoAnexo documento(int linhas) {
+    DocumentoAnexo d;
+    d.numero = "ANEXO T";
+    d.entidade = "PREFEITURA MUNICIPAL";
+    d.titulo = "Demonstrativo de teste";
+    d.mesAno = "Mês/Ano: 05/2014";
+    d.colunas = {{"CONTA", 3}, {"VALOR", 1, true}};
+    d.colunasSomadas = {1};
+    for (int i = 0; i < linhas; ++i) {
+        LinhaAnexo l;
+        l.celulas = {QString("Conta %1").arg(i), "1,00"};
+        l.valores = {Decimal::fromInt(1)};
+        l.soma = i % 2 == 0;  // every other row adds to the totals
+        d.linhas.push_back(l);
+    }
+    d.assinaturas[0] = Assinatura{"JOSE DA SILVA", "PREFEITO", "111.222.333-44"};
+    d.assinaturas[2] = Assinatura{"MARIA SOUZA", "CONTADOR", ""};
+    return d;
+}
+
+TEST(PaginaAnexo, SemLinhasImprimeCabecalhoTitulosEAssinaturas) {
+    app();
+    TempDir dir;
+    std::vector<PaginaAnexo> paginas;
+    DocumentoAnexo d = documento(0);
+    d.totalGeral = true;
+    EXPECT_EQ(salvaAnexoPdf(dir / "vazio.pdf", d, kImpressao, &paginas), 1);
+    ASSERT_EQ(paginas.size(), 1u);
+    const QStringList t = textos(paginas[0]);
+    for (const char* s : {"ANEXO T", "PREFEITURA MUNICIPAL", "Demonstrativo de teste",
+                          "Mês/Ano: 05/2014", "CONTA", "VALOR", "JOSE DA SILVA", "PREFEITO",
+                          "CPF: 111.222.333-44", "MARIA SOUZA", "Página: 1 de 1", "TOTAL GERAL:"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
+    EXPECT_TRUE(t.contains("Data: 02/06/2014      Hora: 09:30:15"));
+    // The centre signature was not asked for: no "CPF: " beyond the left one's.
+    EXPECT_EQ(t.filter("CPF:").size(), 1);
+    EXPECT_EQ(paginasDoPdf(dir / "vazio.pdf"), 1);
+}
+
+TEST(PaginaAnexo, PaginasComSomaETotalGeral) {
+    app();
+    TempDir dir;
+    DocumentoAnexo d = documento(120);
+    d.somaPorPagina = true;
+    d.totalGeral = true;
+    std::vector<PaginaAnexo> paginas;
+    const int n = salvaAnexoPdf(dir / "longo.pdf", d, kImpressao, &paginas);
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(paginasDoPdf(dir / "longo.pdf"), n);
+    int somadas = 0, linhas = 0;
+    for (int p = 0; p < n; ++p) {
+        const QStringList t = textos(paginas[static_cast<size_t>(p)]);
+        EXPECT_TRUE(t.contains(QString("Página: %1 de %2").arg(p + 1).arg(n)));
+        EXPECT_TRUE(t.contains("ANEXO T") && t.contains("CONTA"));  // header on every page
+        // Each page's sum covers only its own rows that add.
+        int daPagina = 0;
+        for (const QString& s : t)
+            if (s.startsWith("Conta ")) {
+                ++linhas;
+                if (s.mid(6).toInt() % 2 == 0) ++daPagina;
+            }
+        const int i = static_cast<int>(t.indexOf("SOMA:"));
+        ASSERT_GE(i, 0) << p;
+        EXPECT_EQ(t[i + 1], QString("%1,00").arg(daPagina)) << p;
+        somadas += daPagina;
+    }
+    EXPECT_EQ(linhas, 120);
+    const QStringList ultima = textos(paginas.back());
+    const int i = static_cast<int>(ultima.indexOf("TOTAL GERAL:"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(ultima[i + 1], "60,00");
+    EXPECT_EQ(somadas, 60);
+    // Signatures after the rows, once.
+    int assinaturas = 0;
+    for (const auto& p : paginas) assinaturas += static_cast<int>(textos(p).count("JOSE DA SILVA"));
+    EXPECT_EQ(assinaturas, 1);
+}
+
+class AnexosBanco : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app();
+        db.insert("CADCLI", {{"EMPRESA", 1},
+                             {"CLNT1", "MUNICIPIO DE ESPERANCA"},
+                             {"MEXER", 2014},
+                             {"CIDADE", "ESPERANCA"}});
+        db.insert("TABEMPRESA", {{"EMPRESA", 1},
+                                 {"NOME", "PREFEITURA MUNICIPAL"},
+                                 {"COD_TCE", "1111"},
+                                 {"NOME_AUTORID", "JOAO PREFEITO"},
+                                 {"CARGO_AUTORID", "PREFEITO"},
+                                 {"CPF_AUTORID", "30271846526"},
+                                 {"NOME_CONT", "ANA CONTADORA"},
+                                 {"INIMANDATO_CONT", "2013"},
+                                 {"FIMMANDATO_CONT", "2016"}});
+        db.insert("TABEMPRESA", {{"EMPRESA", 2},
+                                 {"NOME", "CAMARA MUNICIPAL"},
+                                 {"COD_TCE", "2222"},
+                                 {"MNOME", "T"},
+                                 {"NOME_AUTORID", "PEDRO PRESIDENTE"},
+                                 {"CARGO_AUTORID", "PRESIDENTE"}});
+    }
+    DocumentoAnexo anexo(const char* numero, const std::string& entidade, int mes = 5) {
+        ParametrosAnexo p;
+        p.CodEMP = entidade;
+        p.mes = mes;
+        return montaAnexo(db.conn(), *anexoPorNumero(numero), p);
+    }
+    TestDatabase db;
+};
+
+TEST_F(AnexosBanco, CabecalhoDaEntidade) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"2", "CAMARA MUNICIPAL  (Cód. TCE - 2222)"},  // MNOME 'T': its own name
+        {"0002", "CAMARA MUNICIPAL  (Cód. TCE - 2222)"},
+        {"1", "MUNICIPIO DE ESPERANCA  (Cód. TCE - 1111)"},  // otherwise the client's
+        {"0", "MUNICIPIO DE ESPERANCA  (Cód. TCE - 1111)"},
+        {"", "MUNICIPIO DE ESPERANCA  (Cód. TCE - 1111)"},
+    };
+    for (const auto& [cod, nome] : casos)
+        EXPECT_EQ(Retorna_Entidade(db.conn(), cod).toStdString(), nome) << cod;
+    EXPECT_EQ(normalizaEntidade("0012"), "12");
+    EXPECT_EQ(normalizaEntidade("1;DROP"), std::nullopt);
+}
+
+TEST_F(AnexosBanco, AnexoIResponsaveisPorEntidade) {
+    const DocumentoAnexo todos = anexo("I", "0");
+    ASSERT_EQ(todos.linhas.size(), 3u);
+    EXPECT_EQ(todos.linhas[0].celulas[0], "JOAO PREFEITO");
+    EXPECT_EQ(todos.linhas[0].celulas[3], "302.718.465-26");
+    // The accountant's office is the literal, the table has no column for it.
+    EXPECT_EQ(todos.linhas[1].celulas[0], "ANA CONTADORA");
+    EXPECT_EQ(todos.linhas[1].celulas[1], "CONTADOR");
+    EXPECT_EQ(todos.linhas[1].celulas[7], "Mandato 2013/2016");
+    EXPECT_EQ(todos.linhas[2].celulas[0], "PEDRO PRESIDENTE");
+    const DocumentoAnexo camara = anexo("I", "2");
+    ASSERT_EQ(camara.linhas.size(), 1u);
+    EXPECT_EQ(camara.linhas[0].celulas[0], "PEDRO PRESIDENTE");
+    EXPECT_EQ(camara.numero, "ANEXO I");
+    EXPECT_EQ(camara.titulo, "Cadastro dos Responsáveis");
+    EXPECT_EQ(camara.mesAno, "Mês/Ano: 05/2014");
+    EXPECT_FALSE(camara.retrato);
+}
+
+TEST_F(AnexosBanco, AnexosDigitadosDoMes) {
+    db.insert("TCEMT_ANX_XXIII", {{"CODIGO", 1},
+                                  {"ENTIDADE", 1},
+                                  {"MES", "05"},
+                                  {"ANO", "2014"},
+                                  {"PROCESSO", "EF-77"},
+                                  {"VALOR", *Decimal::parse("1234,5")}});
+    db.insert(
+        "TCEMT_ANX_XXIII",
+        {{"CODIGO", 2}, {"ENTIDADE", 2}, {"MES", "05"}, {"ANO", "2014"}, {"PROCESSO", "EF-88"}});
+    db.insert(
+        "TCEMT_ANX_XXIII",
+        {{"CODIGO", 3}, {"ENTIDADE", 1}, {"MES", "04"}, {"ANO", "2014"}, {"PROCESSO", "EF-ABRIL"}});
+    db.insert(
+        "TCEMT_ANX_XXIX",
+        {{"CODIGO", 1}, {"ENTIDADE", 1}, {"DATA", Date{2014, 5, 31}}, {"PROCESSO", "TCE-31"}});
+    db.insert(
+        "TCEMT_ANX_XXIX",
+        {{"CODIGO", 2}, {"ENTIDADE", 1}, {"DATA", Date{2014, 6, 1}}, {"PROCESSO", "TCE-JUNHO"}});
+    db.insert("TCEMT_ANX_VII", {{"CODIGO", 1},
+                                {"ENTIDADE", 1},
+                                {"MES", "05"},
+                                {"ANO", "2014"},
+                                {"ED_VALOR2", *Decimal::parse("100")},
+                                {"DE_VALOR8", 7}});
+    db.insert("TCEMT_ANX_VII", {{"CODIGO", 2},
+                                {"ENTIDADE", 2},
+                                {"MES", "05"},
+                                {"ANO", "2014"},
+                                {"ED_VALOR2", *Decimal::parse("50,25")}});
+
+    auto temTexto = [](const DocumentoAnexo& d, const QString& t) {
+        for (const auto& l : d.linhas)
+            if (l.celulas.contains(t)) return true;
+        return false;
+    };
+    const DocumentoAnexo xxiii = anexo("XXIII", "1");
+    ASSERT_EQ(xxiii.linhas.size(), 1u);
+    EXPECT_TRUE(temTexto(xxiii, "EF-77"));
+    EXPECT_TRUE(temTexto(xxiii, "1.234,50"));
+    EXPECT_EQ(anexo("XXIII", "0").linhas.size(), 2u);
+    const DocumentoAnexo xxix = anexo("XXIX", "1");
+    ASSERT_EQ(xxix.linhas.size(), 1u);
+    EXPECT_TRUE(temTexto(xxix, "TCE-31"));
+
+    // VII: the four groups summed over the entities chosen.
+    const DocumentoAnexo vii = anexo("VII", "0");
+    ASSERT_EQ(vii.linhas.size(), 4u);
+    EXPECT_EQ(vii.linhas[0].celulas[0], "Educação");
+    EXPECT_EQ(vii.linhas[0].celulas[2], "150,25");
+    EXPECT_EQ(vii.linhas[3].celulas[8], "7,00");
+    EXPECT_EQ(anexo("VII", "2").linhas[0].celulas[2], "50,25");
+    EXPECT_EQ(anexo("VIII", "1").linhas[2].celulas[0], "Fundef 60%");
+}
+
+TEST_F(AnexosBanco, TermoDeVerificacaoDeSaldo) {
+    db.insert("DESCON", {{"CONTA", "1"}, {"EMPRESA", 1}, {"BALCO", "31110000"}});  // cash
+    db.insert("DESCON", {{"CONTA", "2"}, {"EMPRESA", 1}, {"BALCO", "31120000"}});  // bank
+    db.insert("DESCON", {{"CONTA", "3"}, {"EMPRESA", 2}, {"BALCO", "31110000"}});  // other entity
+    auto mov = [&](const char* conta, int dia, int mes, const char* credi, const char* debit) {
+        db.insert("ORDCAI", {{"CONTA", conta},
+                             {"DTLAN", Date{2014, mes, dia}},
+                             {"CREDI", *Decimal::parse(credi)},
+                             {"DEBIT", *Decimal::parse(debit)}});
+    };
+    mov("1", 2, 5, "1500", "300");       // cash 1.200,00
+    mov("2", 31, 5, "2000000,50", "0");  // bank 2.000.000,50
+    mov("2", 1, 6, "999", "0");          // after the month end
+    mov("3", 3, 5, "77", "0");
+
+    const DocumentoAnexo d = anexo("XXXX", "1");
+    EXPECT_TRUE(d.retrato);
+    EXPECT_TRUE(d.colunas.empty());
+    ASSERT_EQ(d.paragrafos.size(), 4);
+    const QString& t = d.paragrafos[0];
+    EXPECT_TRUE(t.startsWith("\tNesta data"));
+    EXPECT_TRUE(t.contains("importância de R$1.200,00 (mil e duzentos reais), da mesma"))
+        << t.toStdString();
+    EXPECT_TRUE(
+        t.contains("na importância de R$2.000.000,50 (dois milhões de reais e cinquenta centavos)"))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(
+        "no valor de R$2.001.200,50 (dois milhões mil e duzentos reais e cinquenta centavos)."))
+        << t.toStdString();
+    EXPECT_EQ(d.paragrafos[3], "ESPERANCA");
+    // Consolidated: the other entity's cash joins.
+    EXPECT_TRUE(anexo("XXXX", "0").paragrafos[0].contains("importância de R$1.277,00"));
+}
+
+TEST(Assinaturas, ArquivoCriadoGravadoERelido) {
+    TempDir dir;
+    ArquivoAssinaturas a = abreAssinaturas(dir.path());
+    EXPECT_TRUE(std::filesystem::exists(dir / "ASSINATURA_RELATORIO.XML"));
+    EXPECT_TRUE(a.tabela.empty());
+    EXPECT_FALSE(leAssinaturas(a.tabela, "1"));
+    EXPECT_TRUE(std::none_of(regioesAssinatura(std::nullopt).begin(),
+                             regioesAssinatura(std::nullopt).end(),
+                             [](const auto& r) { return r.has_value(); }));
+
+    AssinaturasEntidade s;
+    s[0] = {true, "JOAO PREFEITO", "PREFEITO", "302.718.465-26", 1};
+    s[1] = {false, "NINGUEM", "", "", 0};
+    s[2] = {true, "ANA CONTADORA", "CONTADOR", "", 2};
+    gravaAssinaturas(a, "1", s);
+    s[0].nome = "JOAO PREFEITO FILHO";
+    gravaAssinaturas(a, "1", s);  // the same row, not a second one
+    gravaAssinaturas(a, "0", s);
+
+    const ArquivoAssinaturas b = abreAssinaturas(dir.path());
+    EXPECT_TRUE(b.aviso.empty());
+    EXPECT_EQ(b.tabela.rowCount(), 2u);
+    const auto lido = leAssinaturas(b.tabela, "1");
+    ASSERT_TRUE(lido);
+    EXPECT_EQ((*lido)[0].nome, "JOAO PREFEITO FILHO");
+    EXPECT_EQ((*lido)[0].tipo, 1);
+    EXPECT_FALSE((*lido)[1].faz);
+    const auto regioes = regioesAssinatura(lido);
+    ASSERT_TRUE(regioes[0] && regioes[2]);
+    EXPECT_FALSE(regioes[1]);
+    EXPECT_EQ(regioes[2]->cargo, "CONTADOR");
+    EXPECT_FALSE(leAssinaturas(b.tabela, "2"));
+}
+
+TEST(Assinaturas, ArquivoIlegivelRenomeadoERecomecado) {
+    TempDir dir;
+    const auto f =
+        dir.write("ASSINATURA_RELATORIO.XML", std::string("\x96\x19\x00\x00binario", 11));
+    const ArquivoAssinaturas a = abreAssinaturas(dir.path());
+    EXPECT_FALSE(a.aviso.empty());
+    EXPECT_TRUE(a.tabela.empty());
+    ASSERT_TRUE(std::filesystem::exists(a.renomeado));
+    EXPECT_EQ(aplicmt::testing::readFile(a.renomeado), std::string("\x96\x19\x00\x00binario", 11));
+    EXPECT_NO_THROW(packet::readPacket(f));  // started anew, readable
+}
+
+}  // namespace
+}  // namespace aplicmt::reports
