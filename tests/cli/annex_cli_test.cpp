@@ -22,7 +22,7 @@ TEST(CliAnnex, DemoAnnexesAsPdfAndExitCodes) {
         const char* entidade;  // "" consolidated
     };
     for (const Caso& c :
-         {Caso{"I", "1"}, Caso{"xxxx", "1"}, Caso{"XXIII", ""}, Caso{"VII", "0001"}}) {
+         {Caso{"I", "1"}, Caso{"XXXX", "1"}, Caso{"XXIII", ""}, Caso{"VII", "0001"}}) {
         SCOPED_TRACE(c.anexo);
         const fs::path pdf = dir / (std::string("anexo_") + c.anexo + ".pdf");
         std::vector<std::string> args = {"annex",   "--home", home.string(), "--annex",   c.anexo,
