@@ -45,6 +45,8 @@ TEST(CliParser, EveryCommandDescribesEachOfItsOptions) {
         {"view", {"FILE", "--format"}},
         {"demo", {"--home", "--scale", "--seed", "--blocking-faults", "--quiet"}},
         {"lrf", {"--home", "--bimester", "--out", "--entity", "--only", "--sql"}},
+        {"annex",
+         {"--home", "--annex", "--month", "--entity", "--out", "--analytic", "--subtotals"}},
         {"doctor", {"--home", "--out"}},
         {"version", {}},
     };
