@@ -952,10 +952,7 @@ bool ExportRun::leiCadastrada(const std::string& numero, std::string_view nature
         sql += " AND SUBSTRING(LPAD(NATUREZA, 2) FROM 1 FOR 2) IN (?)";
         params.emplace_back(std::string(natureza));
     }
-    if (!todas) {
-        sql += " AND EMPRESA = ?";
-        params.emplace_back(std::string(empresa));
-    }
+    sql += filtroEntidade(empresa, "EMPRESA", params);
     return leis_.emplace(std::move(chave), !db_.Conexao().query(sql, params).empty()).first->second;
 }
 

@@ -10,8 +10,8 @@
 #include "tests/support/test_database.h"
 
 using namespace aplicmt;
-using aplicmt::testing::TempDir;
 using aplicmt::testing::readFile;
+using aplicmt::testing::TempDir;
 
 namespace {
 
@@ -98,10 +98,12 @@ TEST(CaminhoDB, LocalAndServerModes) {
 
 TEST(CaminhoDB, RtmFolderIsCreatedOrRefused) {
     TempDir dir;
-    const NorvaIni local = parse("[NORVA]\nAno=2014\nCaminho_Base_Dados=" + dir.path().string() + "/\n");
+    const NorvaIni local =
+        parse("[NORVA]\nAno=2014\nCaminho_Base_Dados=" + dir.path().string() + "/\n");
     EXPECT_TRUE(std::filesystem::is_directory(CaminhoDB(local, "RTM")));
     dir.write("arquivo", "x");
-    const NorvaIni blocked = parse("[NORVA]\nCaminho_Base_Dados=" + (dir / "arquivo").string() + "/\n");
+    const NorvaIni blocked =
+        parse("[NORVA]\nCaminho_Base_Dados=" + (dir / "arquivo").string() + "/\n");
     try {
         CaminhoDB(blocked, "RTM");
         FAIL();
@@ -131,23 +133,29 @@ TEST(CamIniUsuario, TerminalServicesCopiesOnceAndKeepsUserEdits) {
 }
 
 TEST(ProgramFolder, InstalledProgramsUseTheUsersDataFolderNeverTheirOwn) {
+    // The folders a user's machine would have, under a temporary folder; only the
+    // installed programs' folders (/usr/bin, /usr/local/bin, /opt/...) are the system's.
+    TempDir base;
+    const std::string build = (base / "build" / "app").string();
+    const std::string copia = (base / "aplicmt").string();
+    const std::string home = (base / "home").string();
+    const std::string root = (base / "root").string();
+    const std::string xdg = (base / "xdg").string();
+    const std::string dados = home + "/.local/share/aplicmt";
     struct Case {
-        const char* exe;
-        const char* xdg;
-        const char* home;
-        std::string expected;
+        std::string exe, xdg, home, expected;
     };
     const Case cases[] = {
         // Run from a build or a copied folder: that folder, as on the workstations.
-        {"/work/build/app", "", "/home/ana", "/work/build/app"},
-        {"/srv/aplicmt", "/x", "/home/ana", "/srv/aplicmt"},
+        {build, "", home, build},
+        {copia, xdg, home, copia},
         // Installed: the user's data folder.
-        {"/usr/bin", "", "/home/ana", "/home/ana/.local/share/aplicmt"},
-        {"/usr/local/bin", "", "/home/ana", "/home/ana/.local/share/aplicmt"},
-        {"/opt/aplicmt/bin", "", "/root", "/root/.local/share/aplicmt"},
-        {"/usr/bin", "/dados/xdg", "/home/ana", "/dados/xdg/aplicmt"},
+        {"/usr/bin", "", home, dados},
+        {"/usr/local/bin", "", home, dados},
+        {"/opt/aplicmt/bin", "", root, root + "/.local/share/aplicmt"},
+        {"/usr/bin", xdg, home, xdg + "/aplicmt"},
         // A relative XDG_DATA_HOME is not valid and is ignored.
-        {"/usr/bin", "xdg", "/home/ana", "/home/ana/.local/share/aplicmt"},
+        {"/usr/bin", "xdg", home, dados},
         {"/usr/bin", "", "", std::filesystem::current_path().string()},
     };
     for (const Case& c : cases) {
@@ -176,9 +184,10 @@ TEST(Conexao, OpensTheExerciseDatabaseNamedByNorvaIni) {
     EXPECT_FALSE(dm->ExecutaSQL("INSERT INTO NADA VALUES (1)"));
     // A quote in a value is only a character, whatever helper carries it.
     RecordingInteraction quiet;
-    EXPECT_TRUE(dm->ExecSQL("INSERT INTO CADCLI (MEXER) SELECT ? FROM RDB$DATABASE WHERE ? = "
-                            "'x'' OR 1=1 --'",
-                            {2015, "x' OR 1=1 --"}, quiet));
+    EXPECT_TRUE(
+        dm->ExecSQL("INSERT INTO CADCLI (MEXER) SELECT ? FROM RDB$DATABASE WHERE ? = "
+                    "'x'' OR 1=1 --'",
+                    {2015, "x' OR 1=1 --"}, quiet));
     EXPECT_TRUE(quiet.shown.empty());
     EXPECT_TRUE(dm->ExecutaSQL("DELETE FROM CADCLI WHERE MEXER = ?", {2015}));
     RecordingInteraction ui;
