@@ -6,39 +6,13 @@
 
 #include "data/funcoes.h"
 #include "export/engine/filtro_entidade.h"
+#include "reports/anexos_comum.h"
 #include "reports/anexos_digitados.h"
 #include "reports/extenso.h"
 
 namespace aplicmt::reports {
 
 namespace {
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s).trimmed();
-}
-
-const char* const kMascara = "###.###.###.##0,00";
-
-QString valor(const Value& v) {
-    return v.isNull() ? QString() : qs(Formatar(kMascara, v.asDecimal()));
-}
-
-int exercicio(fb::Connection& conn) {
-    const auto rows = conn.query("SELECT MEXER FROM CADCLI");
-    if (rows.empty() || rows.front()[0].isNull())
-        throw std::runtime_error("Cadastro do cliente (CADCLI) sem o exercício.");
-    return static_cast<int>(rows.front()[0].asInt());
-}
-
-// The first and last day of the chosen month of the exercise, as bound parameters.
-std::pair<Date, Date> periodo(fb::Connection& conn, int mes) {
-    const int ano = exercicio(conn);
-    return {Date{ano, mes, 1}, Date{ano, mes, Retorna_ultimo_dia_mes(mes, ano)}};
-}
-
-QString mesTexto(int mes) {
-    return QString::fromStdString(IntZero(2, mes));
-}
 
 // ---- Anexo I: the officials of each entity ----------------------------------------------
 
@@ -77,8 +51,8 @@ void anexoI(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& 
     for (const fb::Row& r : conn.query(sql, params)) {
         LinhaAnexo l;
         for (size_t c = 2; c < r.size(); ++c) {
-            QString t = qs(r[c].asString());
-            if (c == 5) t = qs(MascaraCnpjCpfCei(r[c].asString()));
+            QString t = textoAnexo(r[c].asString());
+            if (c == 5) t = textoAnexo(MascaraCnpjCpfCei(r[c].asString()));
             l.celulas << t;
         }
         doc.linhas.push_back(std::move(l));
@@ -107,7 +81,7 @@ void previdencia(fb::Connection& conn, const DefinicaoAnexo& def, const Parametr
         for (int v = 1; v <= 8; ++v)
             campos += std::string(campos.empty() ? "" : ", ") + "SUM(" + g + "_VALOR" +
                       std::to_string(v) + ")";
-    fb::Params params{mesTexto(par.mes).toStdString(), std::to_string(exercicio(conn))};
+    fb::Params params{mesAnexo(par.mes).toStdString(), std::to_string(exercicioAnexo(conn))};
     const std::string sql = "SELECT " + campos + " FROM TCEMT_ANX_" + def.numero +
                             " WHERE MES = ? AND ANO = ?" +
                             engine::filtroEntidade(par.CodEMP, "ENTIDADE", params);
@@ -119,7 +93,8 @@ void previdencia(fb::Connection& conn, const DefinicaoAnexo& def, const Parametr
         l.celulas << rotulos[static_cast<int>(g)];
         for (size_t v = 0; v < 8; ++v) {
             const Value& x = r[g * 8 + v];
-            l.celulas << (x.isNull() ? qs(Formatar(kMascara, Decimal{})) : valor(x));
+            l.celulas << (x.isNull() ? textoAnexo(Formatar(kMascaraAnexo, Decimal{}))
+                                     : valorAnexo(x));
         }
         doc.linhas.push_back(std::move(l));
     }
@@ -145,8 +120,8 @@ void digitado(fb::Connection& conn, const DefinicaoAnexo& def, const ParametrosA
         const auto t = d->titulosGrade.find(c);
         const bool numero =
             std::find(d->colunasValor.begin(), d->colunasValor.end(), c) != d->colunasValor.end();
-        doc.colunas.push_back(
-            {qs(t != d->titulosGrade.end() ? t->second : rotulos[c]), numero ? 1.0 : 2.0, numero});
+        doc.colunas.push_back({textoAnexo(t != d->titulosGrade.end() ? t->second : rotulos[c]),
+                               numero ? 1.0 : 2.0, numero});
     }
     // Month tables are kept by MES and ANO; the others by the date of the row.
     const bool porMes = std::find_if(d->campos.begin(), d->campos.end(), [](const auto& c) {
@@ -156,9 +131,9 @@ void digitado(fb::Connection& conn, const DefinicaoAnexo& def, const ParametrosA
     std::string sql = "SELECT " + lista + " FROM " + d->tabela;
     if (porMes) {
         sql += " WHERE MES = ? AND ANO = ?";
-        params = {mesTexto(par.mes).toStdString(), std::to_string(exercicio(conn))};
+        params = {mesAnexo(par.mes).toStdString(), std::to_string(exercicioAnexo(conn))};
     } else {
-        const auto [ini, fim] = periodo(conn, par.mes);
+        const auto [ini, fim] = periodoAnexo(conn, par.mes);
         sql += " WHERE DATA BETWEEN ? AND ?";
         params = {ini, fim};
     }
@@ -166,7 +141,7 @@ void digitado(fb::Connection& conn, const DefinicaoAnexo& def, const ParametrosA
     for (const fb::Row& r : conn.query(sql, params)) {
         LinhaAnexo l;
         for (size_t c = 0; c < colunas.size(); ++c)
-            l.celulas << (doc.colunas[c].numero ? valor(r[c]) : qs(r[c].asString()));
+            l.celulas << (doc.colunas[c].numero ? valorAnexo(r[c]) : textoAnexo(r[c].asString()));
         doc.linhas.push_back(std::move(l));
     }
 }
@@ -175,13 +150,13 @@ void digitado(fb::Connection& conn, const DefinicaoAnexo& def, const ParametrosA
 
 QString reais(const Decimal& v) {
     // "R$,0.00": the currency sign glued to the amount, thousands dotted, decimal comma.
-    return "R$" + qs(Formatar("###.###.###.###.##0,00", v)) + " (" +
+    return "R$" + textoAnexo(Formatar("###.###.###.###.##0,00", v)) + " (" +
            QString::fromStdString(ValorExtenso(v)) + ")";
 }
 
 void termo(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& par,
            DocumentoAnexo& doc) {
-    const auto [ini, fim] = periodo(conn, par.mes);
+    const auto [ini, fim] = periodoAnexo(conn, par.mes);
     fb::Params params{fim};
     const std::string sql =
         "SELECT COALESCE(SUM(CASE WHEN D.BALCO LIKE '3111%' THEN O.CREDI - O.DEBIT END), 0), "
@@ -208,7 +183,7 @@ void termo(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& p
         .replace("<mes>", QString::fromStdString(MesExtenso(par.mes)));
     QString cidade;
     if (const auto c = conn.query("SELECT CIDADE FROM CADCLI"); !c.empty())
-        cidade = qs(c.front()[0].asString());
+        cidade = textoAnexo(c.front()[0].asString());
     doc.paragrafos = {"\t" + texto, QStringLiteral("Por ser verdade, firmamos o presente."),
                       QString::fromUtf8("\tO Valor constante em Caixa foi contado por mim "
                                         "Tesoureiro, conferido pelo servidor responsável pela "
@@ -217,6 +192,30 @@ void termo(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& p
 }
 
 }  // namespace
+
+QString textoAnexo(const std::string& s) {
+    return QString::fromStdString(s).trimmed();
+}
+
+QString valorAnexo(const Value& v) {
+    return v.isNull() ? QString() : textoAnexo(Formatar(kMascaraAnexo, v.asDecimal()));
+}
+
+int exercicioAnexo(fb::Connection& conn) {
+    const auto rows = conn.query("SELECT MEXER FROM CADCLI");
+    if (rows.empty() || rows.front()[0].isNull())
+        throw std::runtime_error("Cadastro do cliente (CADCLI) sem o exercício.");
+    return static_cast<int>(rows.front()[0].asInt());
+}
+
+std::pair<Date, Date> periodoAnexo(fb::Connection& conn, int mes) {
+    const int ano = exercicioAnexo(conn);
+    return {Date{ano, mes, 1}, Date{ano, mes, Retorna_ultimo_dia_mes(mes, ano)}};
+}
+
+QString mesAnexo(int mes) {
+    return QString::fromStdString(IntZero(2, mes));
+}
 
 const std::vector<DefinicaoAnexo>& definicoesAnexos() {
     static const std::vector<DefinicaoAnexo> lista = {
@@ -340,16 +339,16 @@ QString Retorna_Entidade(fb::Connection& conn, std::string_view CodEMP) {
     if (n && *n != "0") {
         const auto rows = conn.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", {std::stoi(*n)});
         if (!rows.empty() && rows.front().has("MNOME") &&
-            qs(rows.front()["MNOME"].asString()) == "T")
-            return qs(rows.front()["NOME"].asString()) + "  (Cód. TCE - " +
-                   qs(rows.front()["COD_TCE"].asString()) + ")";
+            textoAnexo(rows.front()["MNOME"].asString()) == "T")
+            return textoAnexo(rows.front()["NOME"].asString()) + "  (Cód. TCE - " +
+                   textoAnexo(rows.front()["COD_TCE"].asString()) + ")";
     }
     // The client row, with the TCE code of the client's own entity.
     const auto cli = conn.query(
         "SELECT C.CLNT1, E.COD_TCE FROM CADCLI C LEFT JOIN TABEMPRESA E ON E.EMPRESA = C.EMPRESA");
     if (cli.empty()) return {};
-    QString nome = qs(cli.front()[0].asString());
-    if (const QString cod = qs(cli.front()[1].asString()); !cod.isEmpty())
+    QString nome = textoAnexo(cli.front()[0].asString());
+    if (const QString cod = textoAnexo(cli.front()[1].asString()); !cod.isEmpty())
         nome += "  (Cód. TCE - " + cod + ")";
     return nome;
 }
@@ -372,7 +371,7 @@ DocumentoAnexo montaAnexo(fb::Connection& conn, const DefinicaoAnexo& def,
     if (const int i = titulo.indexOf(" - "); i >= 0) titulo = titulo.mid(i + 3);
     doc.titulo = titulo;
     doc.retrato = def.retrato;
-    doc.mesAno = "Mês/Ano: " + mesTexto(par.mes) + "/" + QString::number(exercicio(conn));
+    doc.mesAno = "Mês/Ano: " + mesAnexo(par.mes) + "/" + QString::number(exercicioAnexo(conn));
     doc.entidade = Retorna_Entidade(conn, par.CodEMP);
     doc.assinaturas = par.assinaturas;
     def.monta(conn, def, par, doc);
