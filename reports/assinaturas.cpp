@@ -117,4 +117,26 @@ std::array<std::optional<Assinatura>, 3> regioesAssinatura(
     return r;
 }
 
+MessageBox perguntaAssinatura(std::string_view CodEMP) {
+    return {"Definir Assinaturas?", BoxIcon::Question,
+            "Relatório sem Assinatura definida para a Entidade: \"" + std::string(CodEMP) +
+                "\" \rDeseja definir as assinaturas agora?\r\rObs.: Caso escolha \"NÃO\" o "
+                "relatório será apresentado sem as assinaturas.",
+            false};
+}
+
+VerificacaoAssinatura VerificaAssinatura(const std::filesystem::path& pasta,
+                                         std::string_view CodEMP, Interaction& ui) {
+    const ArquivoAssinaturas arquivo = abreAssinaturas(pasta);
+    if (!arquivo.aviso.empty()) ui.show({"Atenção", BoxIcon::Warning, arquivo.aviso, false});
+    VerificacaoAssinatura v;
+    const auto linha = leAssinaturas(arquivo.tabela, CodEMP);
+    if (!linha && ui.ask(perguntaAssinatura(CodEMP))) {
+        v.definir = true;
+        return v;
+    }
+    v.regioes = regioesAssinatura(linha);
+    return v;
+}
+
 }  // namespace aplicmt::reports

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/interaction.h"
 #include "data/packet/table.h"
 #include "reports/pagina_anexo.h"
 
@@ -44,5 +45,18 @@ void gravaAssinaturas(ArquivoAssinaturas& arquivo, std::string_view CodEMP,
 // The regions a report prints: those whose FAZ_ flag is set; none without a row.
 std::array<std::optional<Assinatura>, 3> regioesAssinatura(
     const std::optional<AssinaturasEntidade>& assinaturas);
+
+// The check before an annex prints, for the entity `CodEMP` (the file in `pasta` is created
+// empty when missing; a file that cannot be read is reported through `ui`). Without a row for
+// the entity `ui` is asked whether to define the signatures now: yes sets `definir` and the
+// annex is not printed; no prints it without signatures.
+struct VerificacaoAssinatura {
+    bool definir = false;
+    std::array<std::optional<Assinatura>, 3> regioes;  // RegiaoESQ, RegiaoCEN, RegiaoDIR
+};
+VerificacaoAssinatura VerificaAssinatura(const std::filesystem::path& pasta,
+                                         std::string_view CodEMP, Interaction& ui);
+// The question asked without a row.
+MessageBox perguntaAssinatura(std::string_view CodEMP);
 
 }  // namespace aplicmt::reports

@@ -1,17 +1,16 @@
 #include "reports/pagina_anexo.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 #include <string>
 
-#include "data/atomic_file.h"
 #include "data/funcoes.h"
+#include "reports/arquivo_pdf.h"
 
 namespace aplicmt::reports {
 
@@ -275,19 +274,9 @@ int pintaAnexo(QPagedPaintDevice& device, const DocumentoAnexo& doc, const QDate
 
 int salvaAnexoPdf(const std::filesystem::path& file, const DocumentoAnexo& doc,
                   const QDateTime& impressao, std::vector<PaginaAnexo>* paginas) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    int total = 0;
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(300);
-        pdf.setTitle(doc.numero + " - " + doc.titulo);
-        total = pintaAnexo(pdf, doc, impressao, paginas);
-    }
-    const QByteArray& bytes = buffer.data();
-    writeFileAtomically(file,
-                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    return total;
+    return salvaPdf(file, doc.numero + " - " + doc.titulo, [&](QPagedPaintDevice& pdf) {
+        return pintaAnexo(pdf, doc, impressao, paginas);
+    });
 }
 
 }  // namespace aplicmt::reports

@@ -1,5 +1,5 @@
-// The functions of the modules that plug into the main window: the export form on " Gera XML"
-// and the printed log on " Visualizar Erros e Advertências".
+// The functions of the modules that plug into the main window: the export form on " Gera XML",
+// the annex window on " Anexos" and the printed log on " Visualizar Erros e Advertências".
 #pragma once
 
 #include "app/desktop/frm_principal.h"

@@ -36,6 +36,7 @@
 #include "data/ui/qt_interaction.h"
 #include "export/engine/ui/grade_log.h"
 #include "registers/ui/frm_licit_temp.h"
+#include "reports/ui/frm_anexos.h"
 #include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
 #include "viewer/ui/frm_visualiza.h"
@@ -685,6 +686,22 @@ TEST_F(Form, GeraXmlOfTheMainWindowOpensTheForm) {
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->cbent->count(), 2);
     EXPECT_TRUE(janela.imprimeLog != nullptr);
+}
+
+TEST_F(Form, AnexosOfTheMainWindowOpensTheAnnexWindowMaximised) {
+    norvaIni();
+    desktop::TFrmPrincipalMT8 janela(dados, ui);
+    desktop::registraModulos(janela, dados, ui);
+    ASSERT_TRUE(janela.FormShow());
+    janela.show();
+    janela.clica(desktop::Botao::Anexos);
+    auto* f = qobject_cast<reports::ui::TFrmAnexos*>(janela.filhoAtual());
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle(), "Anexos do TCE - MT");
+    ASSERT_NE(f->parentWidget(), nullptr);
+    EXPECT_TRUE(f->parentWidget()->isMaximized());
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(Form, ViewerOpensTheFolderOfTheLastRun) {

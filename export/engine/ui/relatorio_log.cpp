@@ -1,27 +1,20 @@
 #include "export/engine/ui/relatorio_log.h"
 
-#include <QAction>
-#include <QBuffer>
-#include <QFileDialog>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QTextLayout>
-#include <QToolBar>
 #include <algorithm>
 #include <map>
 #include <vector>
 
-#include "data/atomic_file.h"
 #include "data/config.h"
 #include "data/funcoes.h"
 #include "data/ui/qt_interaction.h"
+#include "export/engine/ui/visualizacao.h"
+#include "reports/arquivo_pdf.h"
 
 namespace aplicmt::engine::ui {
 
@@ -355,62 +348,28 @@ int pintaRelatorioLog(QPagedPaintDevice& device, const packet::Table& log,
 
 int salvaRelatorioLogPdf(const std::filesystem::path& file, const packet::Table& log,
                          const CabecalhoLog& cabecalho, const QDateTime& impressao) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    int paginas = 0;
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setResolution(300);
-        pdf.setTitle(QStringLiteral("ARQUIVO DE LOG DA GERAÇÃO DOS ARQUIVOS"));
-        pdf.setCreator(QString::fromUtf8(aplicmt::ui::kTituloAplicacao));
-        paginas = pintaRelatorioLog(pdf, log, cabecalho, impressao);
-    }
-    const QByteArray& bytes = buffer.data();
-    writeFileAtomically(file,
-                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    return paginas;
+    return reports::salvaPdf(
+        file, QStringLiteral("ARQUIVO DE LOG DA GERAÇÃO DOS ARQUIVOS"),
+        [&](QPagedPaintDevice& pdf) { return pintaRelatorioLog(pdf, log, cabecalho, impressao); },
+        QString::fromUtf8(aplicmt::ui::kTituloAplicacao));
 }
 
 void visualizaRelatorioLog(const packet::Table& log, const CabecalhoLog& cabecalho, QWidget* parent,
                            const std::filesystem::path& pastaPdf) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("ARQUIVO DE LOG DA GERAÇÃO DOS ARQUIVOS"));
+    std::error_code ec;
+    const std::filesystem::path pasta =
+        !pastaPdf.empty() && std::filesystem::is_directory(pastaPdf, ec)
+            ? pastaPdf
+            : std::filesystem::path(programFolder());
     const QDateTime impressao = QDateTime::currentDateTime();
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&](QPrinter* p) { pintaRelatorioLog(*p, log, cabecalho, impressao); });
-    if (auto* barra = preview.findChild<QToolBar*>()) {
-        barra->addSeparator();
-        QAction* pdf = barra->addAction(QStringLiteral("Salvar PDF"));
-        QObject::connect(pdf, &QAction::triggered, &preview, [&] {
-            std::error_code ec;
-            const std::filesystem::path pasta =
-                !pastaPdf.empty() && std::filesystem::is_directory(pastaPdf, ec)
-                    ? pastaPdf
-                    : std::filesystem::path(programFolder());
-            const QString nome = QFileDialog::getSaveFileName(
-                &preview, QStringLiteral("Salvar PDF"),
-                QString::fromStdString((pasta / "LOG_ERROS.pdf").string()),
-                QStringLiteral("PDF (*.pdf)"));
-            if (nome.isEmpty()) return;
-            try {
-                salvaRelatorioLogPdf(nome.toStdString(), log, cabecalho, impressao);
-                aplicmt::ui::ShowMessageEspecial(
-                    "Arquivo Salvo com Sucesso!", aplicmt::ui::TipoMensagem::Informacao,
-                    QMessageBox::Ok, {}, QMessageBox::NoButton, {}, &preview);
-            } catch (const std::exception& e) {
-                aplicmt::ui::ShowMessageEspecial(e.what(), aplicmt::ui::TipoMensagem::Erro,
-                                                 QMessageBox::Ok, {}, QMessageBox::NoButton, {},
-                                                 &preview);
-            }
-        });
-    }
-    // The whole work area, also where no window manager can maximise.
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        preview.setGeometry(tela->availableGeometry());
-    preview.setWindowState(Qt::WindowMaximized);
-    preview.exec();
+    Visualizacao v;
+    v.titulo = QStringLiteral("ARQUIVO DE LOG DA GERAÇÃO DOS ARQUIVOS");
+    v.pinta = [&](QPrinter& p) { pintaRelatorioLog(p, log, cabecalho, impressao); };
+    v.pdfSugerido = pasta / "LOG_ERROS.pdf";
+    v.salvaPdf = [&](const std::filesystem::path& arquivo) {
+        salvaRelatorioLogPdf(arquivo, log, cabecalho, impressao);
+    };
+    visualiza(std::move(v), parent);
 }
 
 }  // namespace aplicmt::engine::ui
