@@ -12,6 +12,7 @@
 #include "data/funcoes.h"
 #include "data/validadores.h"
 #include "demo/gen_anexos.h"
+#include "demo/gen_anexos_contabeis.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_convenio.h"
 #include "demo/gen_empenho.h"
@@ -339,6 +340,7 @@ class Generator {
         generateAnexos(tr_, stats_);
         generateLicitacaoItens(tr_, stats_, opt_);
         generateContratos(tr_, stats_, opt_);
+        generateAnexosContabeis(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

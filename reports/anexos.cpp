@@ -7,6 +7,7 @@
 #include "data/funcoes.h"
 #include "export/engine/filtro_entidade.h"
 #include "reports/anexos_comum.h"
+#include "reports/anexos_contabeis.h"
 #include "reports/anexos_digitados.h"
 #include "reports/extenso.h"
 
@@ -221,16 +222,19 @@ const std::vector<DefinicaoAnexo>& definicoesAnexos() {
     static const std::vector<DefinicaoAnexo> lista = {
         {0, "I", "Anexo I - Cadastro dos Responsáveis", "TFrmAnexoI", false, false, 80, true,
          anexoI},
-        {1, "II", "Anexo II - Balancete de Verificação do Sistema Financeiro", "TFrmAnexoII"},
-        {2, "III", "Anexo III - Balancete de Verificação do Sistema Orçamentário", "TFrmAnexoIII"},
+        {1, "II", "Anexo II - Balancete de Verificação do Sistema Financeiro", "TFrmAnexoII", false,
+         false, 80, true, anexoII},
+        {2, "III", "Anexo III - Balancete de Verificação do Sistema Orçamentário", "TFrmAnexoIII",
+         false, false, 80, true, anexoIII},
         {3, "IV",
          "Anexo IV - Identificação das Ocorrências Mensais Relativas aos Repasses Concedidos",
-         "TFrmAnexoIV"},
-        {4, "V", "Anexo V - Demonstrativo Analítico dos Repasses Recebidos", "TFrmAnexoV"},
+         "TFrmAnexoIV", false, false, 80, true, anexoIV},
+        {4, "V", "Anexo V - Demonstrativo Analítico dos Repasses Recebidos", "TFrmAnexoV", false,
+         false, 80, true, anexoV},
         {5, "VI",
          "Anexo VI - Demonstrativo Analítico das Ocorrências Mensais relativas as Receitas e "
          "Despesas Extra-Orçamentárias",
-         "TFrmAnexoVI"},
+         "TFrmAnexoVI", false, false, 80, true, anexoVI},
         {6, "VII",
          "Anexo VII - Demonstrativo Analítico das Ocorrências Mensais relativas às Contribuições "
          "Previdenciárias ao RPPS",
@@ -242,10 +246,10 @@ const std::vector<DefinicaoAnexo>& definicoesAnexos() {
         {8, "IX",
          "Anexo IX - Demonstrativo Analítico das Ocorrências Mensais relativas a Adiantamentos "
          "Concedidos",
-         "TFrmAnexoIX"},
+         "TFrmAnexoIX", false, false, 80, true, anexoIX},
         {9, "X",
          "Anexo X - Demonstrativo Analítico das Ocorrências Mensais Relativas a Diárias Concedidas",
-         "TFrmAnexoX"},
+         "TFrmAnexoX", false, false, 80, true, anexoX},
         {10, "XVI",
          "Anexo XVI - Demonstrativo Analítico das Ocorrências Mensais relativas aos Procedimentos "
          "Licitatórios Abertos",
@@ -292,7 +296,7 @@ const std::vector<DefinicaoAnexo>& definicoesAnexos() {
          "Imóveis Baixados",
          "TFrmAnexoXXVII"},
         {22, "XXVIII", "Anexo XXVIII - Demonstrativo Analítico das Contas Bancárias",
-         "TFrmAnexoXXVIII"},
+         "TFrmAnexoXXVIII", false, false, 80, true, anexoXXVIII},
         {23, "XXIX",
          "Anexo XXIX - Demonstrativo dos Processos de Tomadas de Contas Especiais Iniciados no Mês",
          "TFrmAnexoXXIX", false, false, 80, true, digitado},

@@ -118,3 +118,11 @@ CREATE TABLE RECALP (
   CONSTRAINT PK_RECALP PRIMARY KEY (NLANC)
 );
 CREATE INDEX IX_RECALP_FICHA ON RECALP (FICHA);
+
+/* ---- Transfers received ----------------------------------------------- */
+
+/* The ledger account of an extra-budgetary revenue allocation (transfers
+   received: '3237...'), and the transfer between entities a posting receives.
+   DESCON and DESDIS have a BALCO too: queries joining them qualify it. */
+ALTER TABLE RECDIS ADD BALCO VARCHAR(20);
+ALTER TABLE RECEIT ADD TRANSFENTIDADE INTEGER;

@@ -144,3 +144,38 @@ CREATE TABLE CONDIA_TCE (
 CREATE INDEX IX_CONDIA_TCE_DATAE ON CONDIA_TCE (DATAE);
 CREATE INDEX IX_CONDIA_TCE_BALCO ON CONDIA_TCE (BALCO);
 CREATE INDEX IX_CONDIA_TCE_UG ON CONDIA_TCE (UG);
+
+/* ---- Accounting annexes ----------------------------------------------- */
+
+/* The chart's title of each account (TITCO, what the trial balances print)
+   and the system it belongs to (GRUPO: 'F' financial, 'O' budget, 'P'
+   patrimonial, 'C' control). Other families join CONPLA_TCE qualified. */
+ALTER TABLE CONPLA_TCE ADD TITCO VARCHAR(150);
+ALTER TABLE CONPLA_TCE ADD GRUPO CHAR(1);
+
+/* Monthly balances of the court-chart accounts per entity (UG), as the
+   accounting system closes them: MES 0 is the opening of the exercise, 1..12
+   the months. SALDO_INICIAL and SALDO_FINAL are signed: positive a debit
+   balance, negative a credit one; SALDO_FINAL = SALDO_INICIAL + DEBIT - CREDI.
+   Synthetic accounts carry the sums of the accounts below them. */
+CREATE TABLE CONPLA_TCE_MES (
+  UG            INTEGER NOT NULL,
+  BALCO         VARCHAR(11) NOT NULL,
+  MES           SMALLINT NOT NULL,
+  SALDO_INICIAL NUMERIC(18,2),
+  DEBIT         NUMERIC(18,2),
+  CREDI         NUMERIC(18,2),
+  SALDO_FINAL   NUMERIC(18,2),
+  CONSTRAINT PK_CONPLA_TCE_MES PRIMARY KEY (UG, BALCO, MES)
+);
+CREATE INDEX IX_CONPLA_TCE_MES_MES ON CONPLA_TCE_MES (MES);
+
+-- The court-chart accounts of the extra-budgetary revenues and expenditures
+-- (withholdings and consignments).
+CREATE TABLE EXTRA (
+  BALCO_TCE VARCHAR(11) NOT NULL,
+  CONSTRAINT PK_EXTRA PRIMARY KEY (BALCO_TCE)
+);
+
+-- The denomination of the funds a bank account holds.
+ALTER TABLE DESCON ADD RECUR VARCHAR(60);

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "data/packet/reader.h"
+#include "demo/demo_home.h"
+#include "demo/generator.h"
 #include "reports/anexos.h"
 #include "reports/assinaturas.h"
 #include "reports/extenso.h"
@@ -306,6 +308,127 @@ TEST_F(AnexosBanco, TermoDeVerificacaoDeSaldo) {
     EXPECT_TRUE(anexo("XXXX", "0").paragrafos[0].contains("importância de R$1.277,00"));
 }
 
+// The trial balances: a small chart with a class account (10000…), an account below it
+// (11000…), the liabilities' class, a budget account of each nature and another entity.
+class Balancetes : public AnexosBanco {
+  protected:
+    void SetUp() override {
+        AnexosBanco::SetUp();
+        conta("10000000000", "Ativo", "F", "D");
+        conta("11000000000", "Ativo Circulante", "F", "D");
+        conta("20000000000", "Passivo", "P", "C");
+        conta("52000000000", "Dotação", "O", "D");
+        conta("62000000000", "Execução da Dotação", "O", "C");
+        // Month 0 is the opening of the exercise and month 6 is after the report: neither
+        // counts in the movement up to May.
+        for (const char* c : {"10000000000", "11000000000"}) {
+            saldo(1, c, 0, "0", "1000", "0", "1000");
+            for (int m = 1; m <= 4; ++m) saldo(1, c, m, "1000", "50", "20", "1000");
+            saldo(1, c, 5, "1000", "300", "100", "1200");
+            saldo(1, c, 6, "1200", "999", "999", "1200");
+        }
+        saldo(1, "20000000000", 5, "-1000", "100", "300", "-1200");
+        saldo(1, "52000000000", 5, "-70", "0", "0", "-70");
+        saldo(1, "62000000000", 5, "-500", "25", "0", "-475");
+        saldo(2, "10000000000", 5, "5000", "0", "0", "5000");
+    }
+    void conta(const char* balco, const char* titulo, const char* grupo, const char* dc) {
+        db.insert(
+            "CONPLA_TCE",
+            {{"BALCO", balco}, {"NOME", titulo}, {"TITCO", titulo}, {"GRUPO", grupo}, {"D_C", dc}});
+    }
+    void saldo(int ug, const char* balco, int mes, const char* inicial, const char* debit,
+               const char* credi, const char* final) {
+        db.insert("CONPLA_TCE_MES", {{"UG", ug},
+                                     {"BALCO", balco},
+                                     {"MES", mes},
+                                     {"SALDO_INICIAL", *Decimal::parse(inicial)},
+                                     {"DEBIT", *Decimal::parse(debit)},
+                                     {"CREDI", *Decimal::parse(credi)},
+                                     {"SALDO_FINAL", *Decimal::parse(final)}});
+    }
+    DocumentoAnexo balancete(const char* numero, bool analiticas, bool subTotais,
+                             const std::string& entidade = "1") {
+        ParametrosAnexo p;
+        p.CodEMP = entidade;
+        p.mes = 5;
+        p.somenteAnaliticas = analiticas;
+        p.subTotais = subTotais;
+        return montaAnexo(db.conn(), *anexoPorNumero(numero), p);
+    }
+    // Every text painted, page after page.
+    QStringList pintado(const DocumentoAnexo& d) {
+        std::vector<PaginaAnexo> paginas;
+        salvaAnexoPdf(db.dir() / "balancete.pdf", d, kImpressao, &paginas);
+        QStringList t;
+        for (const auto& p : paginas) t << textos(p);
+        return t;
+    }
+    // The eight amounts printed after a label ("TOTAL GERAL:" or an account).
+    static QStringList apos(const QStringList& t, const QString& rotulo) {
+        const auto i = t.indexOf(rotulo);
+        return i < 0 ? QStringList() : t.mid(i + 1, 8);
+    }
+};
+
+TEST_F(Balancetes, SoAsContasDeClasseSomamEAsOpcoesEscolhemContasESubtotais) {
+    struct Caso {
+        bool analiticas, subTotais;
+        const char* entidade;
+        std::vector<const char*> contas;  // printed, in order
+        QStringList total;                // "TOTAL GERAL:"
+    };
+    const Caso casos[] = {
+        // 11000… is printed but already inside 10000…: only the classes add.
+        {false,
+         true,
+         "1",
+         {"10000000000 - Ativo", "11000000000 - Ativo Circulante", "20000000000 - Passivo",
+          "52000000000 - Dotação", "62000000000 - Execução da Dotação"},
+         {"1.000,00", "1.000,00", "600,00", "400,00", "400,00", "480,00", "1.200,00", "1.200,00"}},
+        // Analytic accounts only: the financial system's.
+        {true,
+         false,
+         "1",
+         {"10000000000 - Ativo", "11000000000 - Ativo Circulante"},
+         {"0,00", "1.000,00", "500,00", "300,00", "100,00", "180,00", "0,00", "1.200,00"}},
+        // Consolidated: the other entity's balance joins the same account.
+        {true,
+         true,
+         "0",
+         {"10000000000 - Ativo", "11000000000 - Ativo Circulante"},
+         {"0,00", "6.000,00", "500,00", "300,00", "100,00", "180,00", "0,00", "6.200,00"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.analiticas << c.subTotais << c.entidade);
+        const DocumentoAnexo d = balancete("II", c.analiticas, c.subTotais, c.entidade);
+        ASSERT_EQ(d.linhas.size(), c.contas.size());
+        for (size_t i = 0; i < c.contas.size(); ++i)
+            EXPECT_EQ(d.linhas[i].celulas[0], QString::fromUtf8(c.contas[i]));
+        const QStringList t = pintado(d);
+        EXPECT_EQ(apos(t, "TOTAL GERAL:"), c.total);
+        EXPECT_EQ(t.contains("SOMA:"), c.subTotais);
+    }
+    // The balances split by their sign, the movement up to the month beside the month's.
+    EXPECT_EQ(apos(pintado(balancete("II", false, true)), "20000000000 - Passivo"),
+              QStringList({"1.000,00", "0,00", "100,00", "100,00", "300,00", "300,00", "1.200,00",
+                           "0,00"}));
+}
+
+TEST_F(Balancetes, OrcamentarioSoDoSistemaOrcamentarioNoLadoDaNatureza) {
+    const DocumentoAnexo d = balancete("III", false, false);
+    ASSERT_EQ(d.linhas.size(), 2u);
+    // A debit-natured account shows its balance as an absolute amount on the debit side.
+    EXPECT_EQ(d.linhas[0].celulas, QStringList({"52000000000 - Dotação", "0,00", "70,00", "0,00",
+                                                "0,00", "0,00", "0,00", "0,00", "70,00"}));
+    EXPECT_EQ(d.linhas[1].celulas,
+              QStringList({"62000000000 - Execução da Dotação", "500,00", "0,00", "25,00", "25,00",
+                           "0,00", "0,00", "475,00", "0,00"}));
+    const QStringList t = pintado(d);
+    EXPECT_FALSE(t.contains("SOMA:"));
+    EXPECT_TRUE(t.contains("TOTAL GERAL:"));
+}
+
 TEST(Assinaturas, ArquivoCriadoGravadoERelido) {
     TempDir dir;
     ArquivoAssinaturas a = abreAssinaturas(dir.path());
@@ -350,6 +473,73 @@ TEST(Assinaturas, ArquivoIlegivelRenomeadoERecomecado) {
     ASSERT_TRUE(std::filesystem::exists(a.renomeado));
     EXPECT_EQ(aplicmt::testing::readFile(a.renomeado), std::string("\x96\x19\x00\x00binario", 11));
     EXPECT_NO_THROW(packet::readPacket(f));  // started anew, readable
+}
+
+// The demo municipality, made once for the annexes printed from it.
+class AnexosDemo : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        app();
+        dir_ = new TempDir;
+        fb::ConnectParams params;
+        params.database = (*dir_ / "demo.fdb").string();
+        demo::buildDatabase(params.database, "schema", "seed/norva.sql");
+        conn_ = fb::Connection::open(params).release();
+        demo::generateMunicipality(*conn_, {});
+    }
+    static void TearDownTestSuite() {
+        conn_->close();
+        delete conn_;
+        delete dir_;
+    }
+    static inline TempDir* dir_ = nullptr;
+    static inline fb::Connection* conn_ = nullptr;
+};
+
+// Each annex of the city hall for May 2014 as `aplicmt annex` prints it: a PDF with as many
+// pages as were painted, the header on every page and a value the demo is known to hold.
+TEST_F(AnexosDemo, CadaAnexoDaPrefeituraEmMaio) {
+    struct Caso {
+        const char* anexo;
+        std::vector<const char*> textos;
+    };
+    const Caso casos[] = {
+        {"I", {"Maria Aparecida Gonçalves", "Prefeita Municipal"}},
+        {"II", {"10000000000 - Ativo", "TOTAL GERAL:", "SOMA:"}},
+        {"III", {"62110000000 - Receita a Realizar", "TOTAL GERAL:"}},
+        {"IV", {"Câmara Municipal de Santa Aurora do Pantanal", "45.000,00"}},
+        {"V",
+         {"Câmara Municipal de Santa Aurora do Pantanal", "3.250,00",
+          "Devolução do saldo não aplicado do duodécimo de abril/2014"}},
+        {"VI", {"21881010100 - Obrigação a pagar 00001"}},
+        {"VII", {"Educação"}},
+        {"IX", {"1.500,00", "31/05/2014", "3.3.90.30.00"}},
+        {"X", {"Cuiabá - MT", "Entrega da prestação de contas no Tribunal de Contas do Estado"}},
+        {"XXVIII", {"2301-9", "Recursos Ordinários – Conta Movimento 1"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.anexo);
+        const DefinicaoAnexo* def = anexoPorNumero(c.anexo);
+        ASSERT_TRUE(def);
+        ParametrosAnexo par;
+        par.CodEMP = "1";
+        par.mes = 5;
+        const DocumentoAnexo doc = montaAnexo(*conn_, *def, par);
+        EXPECT_FALSE(doc.linhas.empty());
+        std::vector<PaginaAnexo> paginas;
+        const auto pdf = *dir_ / (std::string("ANEXO_") + c.anexo + ".pdf");
+        const int n = salvaAnexoPdf(pdf, doc, kImpressao, &paginas);
+        EXPECT_EQ(paginasDoPdf(pdf), n);
+        QStringList todos;
+        for (const auto& p : paginas) {
+            const QStringList t = textos(p);
+            EXPECT_TRUE(t.contains(doc.titulo) && t.contains("Mês/Ano: 05/2014") &&
+                        t.contains("Prefeitura Municipal de Santa Aurora do Pantanal  (Cód. TCE "
+                                   "- 1110101)"));
+            todos << t;
+        }
+        for (const char* s : c.textos) EXPECT_TRUE(todos.contains(QString::fromUtf8(s))) << s;
+    }
 }
 
 }  // namespace
