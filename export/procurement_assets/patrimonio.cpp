@@ -1,6 +1,7 @@
 #include "export/procurement_assets/patrimonio.h"
 
 #include <charconv>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -604,35 +605,48 @@ void BENS_MOVEIS(ExportRun& run) {
 }
 
 void BENS_MOVEIS_EMPENHO(ExportRun& run) {
-    ArquivoXML arq(run, kMoveisEmpenho);
-    if (!arq) return;
     // The organ and unit of the asset's department, or of the commitment's budget line when
-    // the department has none.
-    run.SQL("SELECT DISTINCT A.EMPRESA_PAT AS EMPRESA, " + exprGrupoChapa("A") +
-                " AS MOV_NUMRP, D.NEMPG_PTE AS EMP_NUMERO, D.ANOEMP_PTE AS ANOEMP, "
-                "SUBSTRING(COALESCE(C.ORGAO_DES, E.ORGAO) FROM 1 FOR 2) AS ORG_CODIGO, "
-                "COALESCE(C.UNIDADE_DES, E.UNIDADE) AS UNOR_CODIGO FROM PT_CADPAT A INNER JOIN "
-                "PT_CADPATS B ON B.CODIGO_SET = A.CODIGO_SET_PAT INNER JOIN PT_CADPATD C ON "
-                "C.CODIGO_DES = B.CODIGO_DES_SET LEFT JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE "
-                "= A.CODIGO_PAT LEFT JOIN DESPES F ON F.NEMPG = D.NEMPG_PTE LEFT JOIN DESDIS E ON "
-                "E.FICHA = F.FICHA WHERE " +
-                noPeriodo("A.DATAE_PAT") + " AND A.ORIG_PAT = 'C' AND A.BALCO_PAT LIKE " +
-                std::string(kContaMoveis) + " ORDER BY 2, 3",
-            true, periodoDoMes(run));
-    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
-        const std::string hint = kHintGrupoChapa + q.AsString("MOV_NUMRP");
-        const std::string empenho = q.AsString("EMP_NUMERO");
-        const std::string orgao = q.AsString("ORG_CODIGO");
-        const std::string unor = unidade(q);
-        if (Empty(empenho)) run.Log("Número do Empenho não pode ser vazio", hint, q.RecNo());
-        if (Empty(orgao)) run.Log("Código do Orgão não pode ser vazio", hint, q.RecNo());
-        if (Empty(unor)) run.Log("Código da Unidade não pode ser vazio", hint, q.RecNo());
-        arq.add({{"MOV_NumRP", numeroBem(q.AsString("MOV_NUMRP"))},
-                 {"ORG_Codigo", orgao},
-                 {"UNOR_Codigo", unor},
-                 {"Emp_Numero", StrZero(6, empenho) + "/" + q.AsString("ANOEMP")}});
-    }
-    arq.fecha();
+    // the department has none, for every commitment of the asset's number (a number repeated
+    // gives a row per budget line). Firebird has no index on the commitment's number and
+    // would scan the commitments once per asset through an outer join, so the join is three
+    // inner parts it hashes: the assets with their commitments found, the assets without a
+    // commitment, and those whose commitment number is nowhere in DESPES (one grouped pass
+    // over it). DISTINCT and the order apply to the union as they did to the outer join.
+    const auto doMes = [](std::string_view a) {
+        const std::string x(a);
+        return " WHERE " + noPeriodo(x + ".DATAE_PAT") + " AND " + x + ".ORIG_PAT = 'C' AND " + x +
+               ".BALCO_PAT LIKE " + std::string(kContaMoveis);
+    };
+    const std::string registro = std::string(kDoRegistro) + " ";
+    const std::string colunas = "SELECT A.EMPRESA_PAT, " + exprGrupoChapa("A") +
+                                ", D.NEMPG_PTE, D.ANOEMP_PTE, C.ORGAO_DES, C.UNIDADE_DES, ";
+    const std::string semDespesa =
+        "(SELECT G.N FROM (SELECT D2.NEMPG_PTE AS N, 0 AS M FROM PT_CADPAT A2 INNER JOIN "
+        "PT_CADPAT_EMPEN D2 ON D2.CODIGO_PAT_PTE = A2.CODIGO_PAT" +
+        doMes("A2") +
+        " UNION ALL SELECT F2.NEMPG, 1 FROM DESPES F2) G GROUP BY G.N HAVING MAX(G.M) = 0)";
+    const std::string sql =
+        "SELECT DISTINCT R.EMPRESA, R.MOV_NUMRP, R.EMP_NUMERO, R.ANOEMP, "
+        "SUBSTRING(COALESCE(R.ORGAO_DES, R.ORGAO) FROM 1 FOR 2) AS ORG_CODIGO, "
+        "COALESCE(R.UNIDADE_DES, R.UNIDADE) AS UNOR_CODIGO FROM (SELECT A.EMPRESA_PAT AS "
+        "EMPRESA, " +
+        exprGrupoChapa("A") +
+        " AS MOV_NUMRP, D.NEMPG_PTE AS EMP_NUMERO, D.ANOEMP_PTE AS ANOEMP, C.ORGAO_DES, "
+        "C.UNIDADE_DES, E.ORGAO, E.UNIDADE" +
+        registro +
+        "INNER JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT INNER JOIN DESPES F ON "
+        "F.NEMPG = D.NEMPG_PTE LEFT JOIN DESDIS E ON E.FICHA = F.FICHA" +
+        doMes("A") + " UNION ALL " + colunas + "NULL, NULL" + registro +
+        "LEFT JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT" + doMes("A") +
+        " AND D.NEMPG_PTE IS NULL UNION ALL " + colunas + "NULL, NULL" + registro +
+        "INNER JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT INNER JOIN " + semDespesa +
+        " H ON H.N = D.NEMPG_PTE" + doMes("A") + ") R ORDER BY 2, 3";
+    bensMoveisEmpenho(run, [&sql](ExportRun& r) {
+        fb::Params params;
+        for (int parte = 0; parte < 4; ++parte)
+            for (const Value& v : periodoDoMes(r)) params.push_back(v);
+        r.SQL(sql, true, params);
+    });
 }
 
 void COMODATO_BENS(ExportRun& run) {
@@ -697,6 +711,26 @@ void ITEM_COMODATO_BENS_MOVEIS(ExportRun& run) {
                  {"ICOMD_Local", q.AsString("ICOMD_LOCAL")},
                  {"ICOMD_Valor", V(q, "ICOMD_VALOR")},
                  {"VEIC_Identificacao", q.AsString("VEIC_IDENTIFICACAO")}});
+    }
+    arq.fecha();
+}
+
+void bensMoveisEmpenho(ExportRun& run, const std::function<void(ExportRun&)>& consulta) {
+    ArquivoXML arq(run, kMoveisEmpenho);
+    if (!arq) return;
+    consulta(run);
+    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
+        const std::string hint = kHintGrupoChapa + q.AsString("MOV_NUMRP");
+        const std::string empenho = q.AsString("EMP_NUMERO");
+        const std::string orgao = q.AsString("ORG_CODIGO");
+        const std::string unor = unidade(q);
+        if (Empty(empenho)) run.Log("Número do Empenho não pode ser vazio", hint, q.RecNo());
+        if (Empty(orgao)) run.Log("Código do Orgão não pode ser vazio", hint, q.RecNo());
+        if (Empty(unor)) run.Log("Código da Unidade não pode ser vazio", hint, q.RecNo());
+        arq.add({{"MOV_NumRP", numeroBem(q.AsString("MOV_NUMRP"))},
+                 {"ORG_Codigo", orgao},
+                 {"UNOR_Codigo", unor},
+                 {"Emp_Numero", StrZero(6, empenho) + "/" + q.AsString("ANOEMP")}});
     }
     arq.fecha();
 }

@@ -4,6 +4,7 @@
 // its acquisition kind and the loan term's number.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,10 @@ std::string exprTipoAquisicao(std::string_view a);
 // without a number is an error of the row and leaves VarComdNumTermo empty; `GrupoChapa`
 // ("01/0045") names the asset in the message, or is empty for the term itself.
 void VerificaCOMD_NumTermo(ExportRun& run, std::string_view GrupoChapa);
+
+// BENS_MOVEIS_EMPENHO from the rows `consulta` leaves in the run's CdsGeral (EMPRESA,
+// MOV_NUMRP, EMP_NUMERO, ANOEMP, ORG_CODIGO, UNOR_CODIGO): each row checked and written.
+// BENS_MOVEIS_EMPENHO passes its own query; the file is not opened when it is not chosen.
+void bensMoveisEmpenho(ExportRun& run, const std::function<void(ExportRun&)>& consulta);
 
 }  // namespace aplicmt::procurement

@@ -10,12 +10,11 @@
 #include <sstream>
 
 #include "data/funcoes.h"
-#include "demo/demo_home.h"
-#include "demo/generator.h"
 #include "export/engine/layout.h"
 #include "export/engine/registry.h"
 #include "tests/accounting/exporter_fixture.h"
 #include "tests/accounting/referencia/movimento_referencia.h"
+#include "tests/support/demo_database.h"
 
 namespace aplicmt::accounting {
 namespace {
@@ -750,15 +749,7 @@ TEST_F(MovimentoTest, LabelsNameEachAccountAndCountEverySkip) {
 // The demo municipality (scale 1) in every generation type.
 TEST(MovimentoDemo, BothWritersGiveWhatThePlainQueryGives) {
     testing::TempDir dir;
-    const std::filesystem::path fdb = dir / "demo.fdb";
-    demo::buildDatabase(fdb, "schema", "seed/norva.sql");
-    fb::ConnectParams params;
-    params.database = fdb.string();
-    {
-        auto conn = fb::Connection::open(params);
-        demo::generateMunicipality(*conn, {.seed = 1, .scale = 1});
-        conn->close();
-    }
+    const fb::ConnectParams params = testing::demoDatabase(dir / "demo.fdb");
     BaseDados dados(params, params);
     RecordingInteraction ui;
     engine::ExportRun run(dados, ui);

@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,11 +15,13 @@
 #include "data/funcoes.h"
 #include "export/accounting/exportador.h"
 #include "tests/accounting/exporter_fixture.h"
+#include "tests/support/demo_database.h"
 
 namespace aplicmt::procurement {
 namespace {
 
 using accounting::ExporterTest;
+using accounting::sorted;
 using engine::GenerationType;
 using Lines = std::vector<std::string>;
 
@@ -26,6 +31,59 @@ Value data(int y, int m, int d) {
 
 Value reais(int64_t r) {
     return Value(Decimal{r * 100, 2});
+}
+
+// The movable assets' commitments by the query as the register's description writes it:
+// the commitments joined by their number through outer joins. Kept to check the exporter
+// against, byte for byte.
+void bensMoveisEmpenhoReferencia(ExportRun& run) {
+    bensMoveisEmpenho(run, [](ExportRun& r) {
+        r.SQL("SELECT DISTINCT A.EMPRESA_PAT AS EMPRESA, " + exprGrupoChapa("A") +
+                  " AS MOV_NUMRP, D.NEMPG_PTE AS EMP_NUMERO, D.ANOEMP_PTE AS ANOEMP, "
+                  "SUBSTRING(COALESCE(C.ORGAO_DES, E.ORGAO) FROM 1 FOR 2) AS ORG_CODIGO, "
+                  "COALESCE(C.UNIDADE_DES, E.UNIDADE) AS UNOR_CODIGO FROM PT_CADPAT A INNER "
+                  "JOIN PT_CADPATS B ON B.CODIGO_SET = A.CODIGO_SET_PAT INNER JOIN PT_CADPATD C "
+                  "ON C.CODIGO_DES = B.CODIGO_DES_SET LEFT JOIN PT_CADPAT_EMPEN D ON "
+                  "D.CODIGO_PAT_PTE = A.CODIGO_PAT LEFT JOIN DESPES F ON F.NEMPG = D.NEMPG_PTE "
+                  "LEFT JOIN DESDIS E ON E.FICHA = F.FICHA WHERE " +
+                  accounting::noPeriodo("A.DATAE_PAT") +
+                  " AND A.ORIG_PAT = 'C' AND A.BALCO_PAT LIKE '3311%' ORDER BY 2, 3",
+              true, accounting::periodoDoMes(r));
+    });
+}
+
+// The bytes of BENS_MOVEIS_EMPENHO.XML and the log `exportador` leaves, run into `pasta`.
+std::string feito(ExportRun& run, const std::filesystem::path& pasta,
+                  void (*exportador)(ExportRun&)) {
+    run.Caminho = pasta.string();
+    std::filesystem::create_directories(run.outputFolder());
+    run.CdsLog.clear();
+    run.clearFileList();
+    run.clearCaches();
+    exportador(run);
+    std::string s = "(não escrito)";
+    if (auto arquivo = packet::findFileNoCase(run.outputFolder(), "BENS_MOVEIS_EMPENHO.XML")) {
+        std::ifstream in(*arquivo, std::ios::binary);
+        s.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const auto& e : run.CdsLog.entries())
+        s += fmt::format("\n{}|{}|{}|{}|{}", e.STATUS, e.ARQUIVO, e.REGISTRO, e.DESCRICAO,
+                         e.RESOLVER);
+    return s;
+}
+
+// The exporter against the reference for the city hall and for every entity, each run in a
+// folder of its own under `pasta`; the run's Caminho is left as it was.
+void comparaComReferencia(ExportRun& run, const std::filesystem::path& pasta) {
+    const std::string caminho = run.Caminho;
+    for (const char* entidade : {"1", "0"}) {
+        SCOPED_TRACE(std::string("Entidade ") + entidade);
+        run.Entidade = entidade;
+        const std::filesystem::path aqui = pasta / entidade;
+        EXPECT_EQ(feito(run, aqui / "exportador", BENS_MOVEIS_EMPENHO),
+                  feito(run, aqui / "referencia", bensMoveisEmpenhoReferencia));
+    }
+    run.Caminho = caminho;
 }
 
 constexpr const char* kMovel = "331110100";
@@ -506,6 +564,89 @@ TEST_F(PatrimonioTest, TermNumberOfTheCurrentRow) {
     // Eleven digits beyond the integer range end the run.
     linha("12345678901", 2013);
     EXPECT_THROW(VerificaCOMD_NumTermo(run, ""), ConversionError);
+}
+
+TEST_F(PatrimonioTest, MovableCommitmentsAsTheOuterJoinGivesThem) {
+    // Sector 2 of a department with neither organ nor unit, sector 3 with an organ only.
+    db.insert("PT_CADPATD", {{"CODIGO_DES", 2}, {"EMPRESA_DES", 1}});
+    db.insert("PT_CADPATD", {{"CODIGO_DES", 3}, {"EMPRESA_DES", 1}, {"ORGAO_DES", "04"}});
+    db.insert("PT_CADPATS", {{"CODIGO_SET", 2}, {"CODIGO_DES_SET", 2}});
+    db.insert("PT_CADPATS", {{"CODIGO_SET", 3}, {"CODIGO_DES_SET", 3}});
+    // Number 50 committed three times: twice on the city hall's line 50, once on another
+    // entity's line 51; number 60 on a line not in DESDIS; number 70 nowhere; one without.
+    db.insert("DESDIS", {{"FICHA", 50}, {"EMPRESA", 1}, {"ORGAO", "03"}, {"UNIDADE", "004"}});
+    db.insert("DESDIS", {{"FICHA", 51}, {"EMPRESA", 2}, {"ORGAO", "05"}, {"UNIDADE", "02"}});
+    for (auto [pkemp, nempg, ficha] : {std::tuple{50, Value(50), 50},
+                                       {51, Value(50), 51},
+                                       {52, Value(50), 50},
+                                       {53, Value(60), 999},
+                                       {54, Value(), 50}})
+        db.insert("DESPES", {{"PKEMP", pkemp},
+                             {"NEMPG", nempg},
+                             {"FICHA", ficha},
+                             {"DATAE", data(2014, 5, 5)},
+                             {"TPEM", "OR"},
+                             {"VADEM", reais(10)}});
+    const struct {
+        int codigo;
+        const char* chapa;
+        int setor, empresa;
+        std::vector<std::pair<int, int>> empenhos;
+        const char* conta = kMovel;
+        Value datae = data(2014, 5, 10);
+    } bens[] = {
+        {1, "0001", 2, 1, {{50, 2014}}},
+        {2, "0002", 2, 1, {{60, 2014}}},
+        {3, "0003", 2, 1, {{70, 2014}}},
+        {4, "0004", 2, 1, {}},
+        {5, "0005", 1, 1, {{50, 2014}}},
+        {6, "0006", 3, 1, {{50, 2014}, {70, 2014}}},
+        {7, "0001", 2, 2, {{50, 2014}}},  // the number of asset 1 in another entity
+        {8, "0001", 2, 1, {{50, 2013}}},  // and again in the city hall, of 2013
+        {9, "0009", 2, 1, {{50, 2014}}, kMovel, data(2014, 4, 30)},
+        {10, "0010", 2, 1, {{50, 2014}}, kImovel},
+    };
+    for (const auto& b : bens) {
+        bem({b.codigo, b.chapa, b.conta, "C", b.datae},
+            {{"CODIGO_SET_PAT", b.setor}, {"EMPRESA_PAT", b.empresa}});
+        for (auto [nempg, ano] : b.empenhos)
+            db.insert("PT_CADPAT_EMPEN",
+                      {{"CODIGO_PAT_PTE", b.codigo}, {"NEMPG_PTE", nempg}, {"ANOEMP_PTE", ano}});
+    }
+    run.Entidade = "0";
+    BENS_MOVEIS_EMPENHO(run);
+    const std::string n1 = "00000000000000010001|";
+    EXPECT_EQ(
+        sorted(rows("BENS_MOVEIS_EMPENHO.XML")),
+        sorted({n1 + "03|004|000050/2013", n1 + "05|002|000050/2013", n1 + "03|004|000050/2014",
+                n1 + "05|002|000050/2014", n1 + "03|004|000050/2014", n1 + "05|002|000050/2014",
+                "00000000000000010002|||000060/2014", "00000000000000010003|||000070/2014",
+                "00000000000000010004|||000000/", "00000000000000010005|02|001|000050/2014",
+                "00000000000000010006|04|004|000050/2014",
+                "00000000000000010006|04|002|000050/2014",
+                "00000000000000010006|04||000070/2014"}));
+    comparaComReferencia(run, db.dir().path() / "comparados");
+}
+
+// The demo municipality (scale 1): May for the city hall and for every entity.
+TEST(PatrimonioDemo, MovableCommitmentsAsTheOuterJoinGivesThem) {
+    testing::TempDir dir;
+    const fb::ConnectParams params = testing::demoDatabase(dir / "demo.fdb");
+    BaseDados dados(params, params);
+    RecordingInteraction ui;
+    ExportRun run(dados, ui);
+    run.Ano = "2014";
+    run.Mes = "05";
+    run.TipoPasta = std::string(engine::tipoPasta(GenerationType::Mensal));
+    run.Pasta = run.TipoPasta + "\\";
+    run.PastaPrograma = dir.path();
+    run.CheckXML.fill(GenerationType::Mensal, true);
+    comparaComReferencia(run, dir / "comparados");
+    // The city hall's May has rows to compare.
+    run.Caminho = (dir / "comparados" / "1" / "exportador").string();
+    const auto arquivo = packet::findFileNoCase(run.outputFolder(), "BENS_MOVEIS_EMPENHO.XML");
+    ASSERT_TRUE(arquivo);
+    EXPECT_GT(packet::readPacket(*arquivo).rowCount(), 0u);
 }
 
 }  // namespace
