@@ -523,6 +523,25 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
         written = true;
     }
 
+    std::optional<uintmax_t> bytes;
+    std::error_code ec;
+    if (written) {
+        const uintmax_t n = fs::file_size(target, ec);
+        if (!ec) bytes = n;
+    }
+    terminaLinha(Size, written, bytes, !Cds.empty());
+}
+
+void ExportRun::fechaInacabado() {
+    const bool comecado = !files_.empty() && files_.back().arquivo == ArqXML &&
+                          files_.back().image == FileImage::SendoPreenchido;
+    if (!comecado) return ProcedureVazia();
+    VarChavePrimaria.clear();
+    terminaLinha(0, false, std::nullopt, false);
+}
+
+void ExportRun::terminaLinha(int Size, bool written, std::optional<uintmax_t> bytes,
+                             bool temLinhas) {
     if (files_.empty() || files_.back().arquivo != ArqXML) {
         FileListEntry entry;
         entry.arquivo = ArqXML;
@@ -532,11 +551,7 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
     FileListEntry& entry = files_.back();
     entry.registros = Size;
     entry.data = agora().date.toString();
-    std::error_code ec;
-    if (written && fs::exists(target, ec))
-        entry.tamanho = sizeText(static_cast<double>(fs::file_size(target)) / 1024.0);
-    else
-        entry.tamanho = sizeText(Cds.empty() ? 0.0 : 1.0);
+    entry.tamanho = sizeText(bytes ? static_cast<double>(*bytes) / 1024.0 : temLinhas ? 1.0 : 0.0);
     entry.written = written;
     if (CdsLog.QtdErros > 0) {
         entry.status = fmt::format("{} REGISTROS COM ERROS!", CdsLog.QtdErros);

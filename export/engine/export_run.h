@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -212,6 +213,9 @@ class ExportRun {
     void semExportador();
     // Checks the primary key, writes the file unless it has errors, records the list row.
     void Fecha_arq(int Size, packet::Table& Cds);
+    // The step of a file whose exporter returned without closing it: a row it began ends
+    // as that of a file of no records that was not written (with the errors it logged).
+    void fechaInacabado();
 
     // The court table PathAplic + Arquivo + ".xml" (name case aside), read once per run.
     const packet::Table& ArqAplic(std::string_view Arquivo);
@@ -273,6 +277,9 @@ class ExportRun {
     void forgetOutput(std::string_view file);
     std::filesystem::path outputFile(std::string_view file) const;
     void deleteOutput();
+    // Records the current file's row as closed (count, date, size, status and image) and
+    // takes its step; `bytes` is the size on disk of a file written.
+    void terminaLinha(int Size, bool written, std::optional<uintmax_t> bytes, bool temLinhas);
     void notifyCounters();
     void logaConflitosDocumentos();
     // Whether TCEMT_LEI has the law (of the nature and entity when given); asked once per

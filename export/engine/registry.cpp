@@ -69,8 +69,9 @@ void runExporters(ExportRun& run, const std::vector<RunStep>& plan,
                 run.markCurrentCancelled();
                 run.ProcedureVazia();
             }
-            // A file that stopped after it began, never closed, still took its step.
-            if (run.filesDone() == antes) run.ProcedureVazia();
+            // A file that stopped after it began, never closed, still takes its step and its
+            // row ends.
+            if (run.filesDone() == antes) run.fechaInacabado();
         } else if (step.action == StepAction::Export) {
             run.semExportador();
         } else {

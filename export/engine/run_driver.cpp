@@ -152,22 +152,36 @@ constexpr RestosCheck kRestos[] = {
      "=> "},
 };
 
+}  // namespace
+
 // Forwards to the front end and remembers the last message, which the result carries.
-class Lembra : public Interaction {
+class RunDriver::Lembra : public Interaction {
   public:
     Lembra(Interaction& ui, std::optional<MessageBox>& last) : ui_(ui), last_(last) {}
     void show(const MessageBox& box) override {
+        if (antesDaCaixa) std::exchange(antesDaCaixa, nullptr)();
         last_ = box;
         ui_.show(box);
     }
     bool ask(const MessageBox& question) override { return ui_.ask(question); }
+
+    // Called once before the next box, while set.
+    std::function<void()> antesDaCaixa;
 
   private:
     Interaction& ui_;
     std::optional<MessageBox>& last_;
 };
 
-}  // namespace
+template <class F>
+auto RunDriver::recusaNaPropriaCaixa(F&& verificacao) {
+    lembra_->antesDaCaixa = [this] { run_.observer().runEnding(); };
+    struct Desliga {
+        Lembra& lembra;
+        ~Desliga() { lembra.antesDaCaixa = nullptr; }
+    } desliga{*lembra_};
+    return verificacao();
+}
 
 // The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
 std::optional<Date> dataTempestivo(std::string_view text) {
@@ -426,7 +440,7 @@ RunResult RunDriver::executa(ExportForm& form) {
     {
         auto cli = conn.query("SELECT MEXER FROM CADCLI");
         const std::string ano = cli.empty() ? std::string() : cli.front()[0].asString();
-        run.PathAplic = VerSeTemProgAplic(ano, *lembra_);
+        run.PathAplic = recusaNaPropriaCaixa([&] { return VerSeTemProgAplic(ano, *lembra_); });
         if (run.PathAplic.empty()) return stop(StopReason::SemPastaAplic, std::nullopt);
     }
 
@@ -469,7 +483,8 @@ RunResult RunDriver::executa(ExportForm& form) {
         const std::string dia = "01.01." + run.Ano;
         for (const Conciliacao* c :
              {&CONFRONTA_RECEITA_CONTAS_CONDIA_TCE, &CONFRONTA_DESPESA_CONTAS_CONDIA_TCE})
-            if (*c && !(*c)(run, dia, dia)) return stop(StopReason::Conciliacao, std::nullopt);
+            if (*c && !recusaNaPropriaCaixa([&] { return (*c)(run, dia, dia); }))
+                return stop(StopReason::Conciliacao, std::nullopt);
     }
 
     // 15. The log rebuilt and saved empty; then 14, so that what the duplicate check of the
@@ -668,9 +683,11 @@ std::optional<RunResult> RunDriver::ramo(GenerationType tipo, const ExportForm& 
                                        "empenho!\rEntre no módulo contas, no menu \"Conta "
                                        "Corrente\" - \"6-Ordem de pagamento\" - \"6-Efetuar "
                                        "Rateio dos cheques p/ empenhos\""});
-            if (CONFRONTA_RECEITA_CONTAS_CONDIA_TCE &&
-                !CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(run, "01." + run.Mes + "." + run.Ano,
-                                                     run.Dia + "." + run.Mes + "." + run.Ano))
+            if (CONFRONTA_RECEITA_CONTAS_CONDIA_TCE && !recusaNaPropriaCaixa([&] {
+                    return CONFRONTA_RECEITA_CONTAS_CONDIA_TCE(
+                        run, "01." + run.Mes + "." + run.Ano,
+                        run.Dia + "." + run.Mes + "." + run.Ano);
+                }))
                 return stop(StopReason::Conciliacao, std::nullopt);
             break;
         }

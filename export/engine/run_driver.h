@@ -147,12 +147,17 @@ class RunDriver {
     std::optional<RunResult> ramo(GenerationType tipo, const ExportForm& form,
                                   const std::vector<RunStep>& plano);
     void show(const MessageBox& box);
+    // Runs a check that shows its own box when it refuses the run: the form is put at rest
+    // (the run's end) before that box comes up.
+    template <class F>
+    auto recusaNaPropriaCaixa(F&& verificacao);
 
+    class Lembra;
     BaseDados& dm_;
     Interaction& ui_;
     const ExporterRegistry& registry_;
     std::optional<MessageBox> last_;
-    std::unique_ptr<Interaction> lembra_;  // ui_, remembering the last message
+    std::unique_ptr<Lembra> lembra_;  // ui_, remembering the last message
     ExportRun run_;
     std::atomic<bool> running_{false};
 };

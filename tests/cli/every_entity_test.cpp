@@ -211,11 +211,14 @@ std::set<std::string> listadosPeloCli(const fs::path& home, const Tipo& t, const
         } else if (line.rfind("Erros:", 0) == 0) {
             break;
         } else if (table) {
-            // A file that stopped after it began (no date) was not written in this run.
+            // A file that stopped after it began ends without rows and with nothing on disk
+            // (a file of no rows that was closed is written, --with-empty): not made here.
             std::vector<std::string> cols;
             std::istringstream cells(line);
             for (std::string c; std::getline(cells, c, '\t');) cols.push_back(c);
-            if (cols.size() > 3 && !cols[3].empty()) files.insert(cols[0]);
+            cols.resize(6);
+            const bool naoFeito = cols[2] == "0" && cols[4] == "0,000 Kb" && cols[5].empty();
+            if (!cols[3].empty() && !naoFeito) files.insert(cols[0]);
         }
     }
     EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.err << r.out;

@@ -34,6 +34,7 @@
 #include "data/packet/writer.h"
 #include "data/ui/form_back.h"
 #include "data/ui/qt_interaction.h"
+#include "export/accounting/receita.h"
 #include "export/engine/ui/grade_log.h"
 #include "registers/ui/frm_licit_temp.h"
 #include "reports/ui/frm_anexos.h"
@@ -55,7 +56,7 @@ struct Roteiro {
     std::atomic<bool> emAgencia{false};  // AGENCIA has begun
     std::atomic<int> chamadas{0};        // AGENCIA calls, across runs
     std::atomic<bool> falha{false};      // EMPENHO's query fails
-    std::atomic<bool> inacabado{false};  // ORGAO stops after its file began
+    std::atomic<int> inacabado{0};  // ORGAO stops after its file began: 1 at once, 2 after an error
 } roteiro;
 
 void escreve(ExportRun& run, const char* arquivo, int linhas, bool erro, bool advertencia,
@@ -90,9 +91,10 @@ void EMPENHO(ExportRun& run) {
 }
 // Also names an account on each of many rows and skips some, as the ledger movement does.
 void ORGAO(ExportRun& run) {
-    if (roteiro.inacabado) {
+    if (roteiro.inacabado > 0) {
         run.ArqXML = "ORGAO.XML";
-        run.CRIAR_ARQ();
+        if (run.CRIAR_ARQ() && roteiro.inacabado == 2)
+            run.Log("Órgão sem arquivo do período", "Módulo Contas > Órgãos", 0);
         return;
     }
     escreve(run, "ORGAO.XML", 2, false, true, [&run] {
@@ -153,6 +155,13 @@ struct Espia : RecordingInteraction {
     }
 };
 
+// The wait form of `f` is up.
+bool aguardeVisivel(const QWidget* f) {
+    for (auto* a : f->findChildren<aplicmt::ui::FrmAguarde*>())
+        if (a->isVisible()) return true;
+    return false;
+}
+
 // A bar with nothing done and no busy animation.
 bool barraVazia(const QProgressBar* b) {
     return b->minimum() == 0 && b->maximum() > 0 && b->value() == 0;
@@ -166,6 +175,7 @@ struct Form : ::testing::Test {
     std::optional<RunResult> resultado;
     fs::path iniForm;  // TCEMTPARAM.INI of the form; ini() when empty
     std::function<std::string(QWidget*, const std::string&)> escolheLicitacao;
+    std::function<void(RunDriver&)> preparaDriver;
 
     Form() {
         aplicmt::testing::qtApp();
@@ -187,7 +197,7 @@ struct Form : ::testing::Test {
         roteiro.emAgencia = false;
         roteiro.chamadas = 0;
         roteiro.falha = false;
-        roteiro.inacabado = false;
+        roteiro.inacabado = 0;
     }
     ~Form() override {
         form.reset();
@@ -205,6 +215,7 @@ struct Form : ::testing::Test {
         o.pastaPrograma = home();
         o.desenvolvedor = std::move(desenvolvedor);
         o.escolheLicitacao = escolheLicitacao;
+        o.preparaDriver = preparaDriver;
         form = std::make_unique<TFrmAplic2014>(dados, ui, std::move(o));
         QObject::connect(form.get(), &TFrmAplic2014::geracaoTerminada,
                          [this](const RunResult& r) { resultado = r; });
@@ -383,17 +394,16 @@ TEST_F(Form, RunFillsTheFileListWithImagesColoursAndShowsTheLog) {
     preparaMensal();
     // As the end message comes up, the form is at rest and the wait form gone.
     QStringList fechar;
-    bool aguardeVisivel = false;
+    bool aguarde = false;
     ui.aoMostrar = [&] {
         fechar << form->BtnFechar->text();
-        for (auto* a : form->findChildren<aplicmt::ui::FrmAguarde*>())
-            aguardeVisivel = aguardeVisivel || a->isVisible();
+        aguarde = aguarde || aguardeVisivel(form.get());
     };
     form->LabParcial->setText("Gravando o Arquivo => ANTERIOR.XML");
     ASSERT_TRUE(gera());
     ASSERT_FALSE(fechar.isEmpty());
     EXPECT_EQ(fechar.back(), "Fechar") << "the end message comes after the closing caption";
-    EXPECT_FALSE(aguardeVisivel);
+    EXPECT_FALSE(aguarde);
     EXPECT_NE(form->LabParcial->text(), "Gravando o Arquivo => ANTERIOR.XML");
     EXPECT_EQ(resultado->outcome, RunResult::Outcome::Completed);
     EXPECT_FALSE(form->rodando());
@@ -468,18 +478,43 @@ TEST_F(Form, AFailedRunSaysWhyOnceTheFormIsAtRest) {
     EXPECT_FALSE(form->rodando());
 }
 
+// Its row ends as a closed file's of no rows (never "being filled"), with the errors it logged.
 TEST_F(Form, AFileThatStopsAfterItBeganStillLetsTheRunEndAtRest) {
     abre();
     preparaMensal();
-    roteiro.inacabado = true;
-    QStringList fechar;
-    ui.aoMostrar = [&] { fechar << form->BtnFechar->text(); };
-    ASSERT_TRUE(gera());
-    EXPECT_EQ(resultado->outcome, RunResult::Outcome::Completed);
-    ASSERT_FALSE(fechar.isEmpty());
-    EXPECT_EQ(fechar.back(), "Fechar");
-    EXPECT_EQ(form->ProgTotal->value(), form->ProgTotal->maximum());
-    EXPECT_FALSE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "ORGAO.XML"));
+    struct Caso {
+        int inacabado;
+        FileImage imagem;
+        const char* status;
+        RunResult::Outcome fim;
+    };
+    for (const Caso& c : {Caso{1, FileImage::SemRegistros, "", RunResult::Outcome::Completed},
+                          Caso{2, FileImage::CriadoComErros, "1 REGISTROS COM ERROS!",
+                               RunResult::Outcome::Completed}}) {
+        SCOPED_TRACE(c.inacabado);
+        roteiro.inacabado = c.inacabado;
+        QStringList fechar;
+        ui.aoMostrar = [&] { fechar << form->BtnFechar->text(); };
+        ASSERT_TRUE(gera());
+        ui.aoMostrar = nullptr;
+        EXPECT_EQ(resultado->outcome, c.fim);
+        ASSERT_FALSE(fechar.isEmpty());
+        EXPECT_EQ(fechar.back(), "Fechar");
+        EXPECT_EQ(form->ProgTotal->value(), form->ProgTotal->maximum());
+        EXPECT_FALSE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "ORGAO.XML"));
+        QTreeWidgetItem* l = linha("ORGAO.XML");
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(imagem(l), static_cast<int>(c.imagem));
+        EXPECT_EQ(l->text(2), "0");
+        EXPECT_FALSE(l->text(3).isEmpty()) << "no date";
+        EXPECT_EQ(l->text(4), "0,000 Kb");
+        EXPECT_EQ(l->text(5).toStdString(), c.status);
+        // The files after it go on as usual.
+        ASSERT_NE(linha("UNIDADE_ORCAMENTARIA.XML"), nullptr);
+        EXPECT_EQ(imagem(linha("UNIDADE_ORCAMENTARIA.XML")),
+                  static_cast<int>(FileImage::SemRegistros));
+    }
+    EXPECT_EQ(resultado->withheld, 2) << "EMPENHO and ORGAO withheld for their errors";
 }
 
 TEST_F(Form, LogFiltersSortingMemoAndNote) {
@@ -652,6 +687,60 @@ TEST_F(Form, StopsBeforeTheExportersAsTheChecksSay) {
     EXPECT_EQ(
         ui.shown,
         (std::vector<MessageBox>{{"Atenção", BoxIcon::Warning, "Nenhum arquivo selecionado"}}));
+}
+
+// Checks that say why in a box of their own before they refuse the run: the form is at rest
+// before that box too, and the refused run leaves its bars empty.
+TEST_F(Form, ARefusalInTheChecksOwnBoxComesAfterTheClosingCaption) {
+    preparaDriver = accounting::instalaConfrontos;
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        StopReason motivo;
+        const char* inicio;  // of the box's text
+    };
+    const Caso casos[] = {
+        {"court tables not installed", [&] { fs::remove(home() / "PARAM_TCEMT.XML"); },
+         StopReason::SemPastaAplic, "Local"},
+        {"May's revenue missing from the ledger",
+         [&] {
+             db.insert("RECDIS",
+                       {{"FICHA", 1}, {"EMPRESA", 1}, {"CODRE", "1112.02.00.00"}, {"EXTRA", "N"}});
+             db.insert("RECEIT", {{"NLANC", 1},
+                                  {"FICHA", 1},
+                                  {"DTLAN", Date{2014, 5, 10}},
+                                  {"VAREC", Decimal{125000, 2}}});
+         },
+         StopReason::Conciliacao, "Receitas orçamentárias lançadas no periodo"},
+    };
+    abre();
+    preparaMensal();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        QStringList fechar;
+        QList<bool> aguarde;
+        ui.shown.clear();
+        ui.aoMostrar = [&] {
+            fechar << form->BtnFechar->text();
+            aguarde << aguardeVisivel(form.get());
+        };
+        ASSERT_TRUE(gera());
+        ui.aoMostrar = nullptr;
+        EXPECT_EQ(resultado->outcome, RunResult::Outcome::Stopped);
+        EXPECT_EQ(resultado->stopReason, c.motivo);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_TRUE(ui.shown[0].text.starts_with(c.inicio)) << ui.shown[0].text;
+        EXPECT_EQ(fechar, QStringList{"Fechar"}) << "the box came while the run could be cancelled";
+        EXPECT_EQ(aguarde, QList<bool>{false}) << "the wait form covered the box";
+        EXPECT_TRUE(barraVazia(form->ProgTotal));
+        EXPECT_TRUE(barraVazia(form->ProgParcial));
+        EXPECT_EQ(form->LstArqs->topLevelItemCount(), 0);
+        // The court tables back for the next case.
+        packet::Table param({Field::text("LOCAL_APLIC", 255)});
+        param.append({Value((home() / "aplic").string() + "/")});
+        packet::savePacket(param, home() / "PARAM_TCEMT.XML");
+    }
 }
 
 TEST_F(Form, DeveloperModeShowsItsOptionsAndTheSqlTab) {
