@@ -99,6 +99,8 @@ TFDefineAssina::TFDefineAssina(fb::Connection& conn, Interaction& ui,
     botoes->addWidget(confirmar_);
     botoes->addWidget(fechar_);
 
+    // Wide enough for three panels whose names and offices can be read whole.
+    setMinimumWidth(960);
     auto* tela = new QVBoxLayout(this);
     tela->addWidget(titulo_);
     tela->addLayout(colunas);

@@ -11,11 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "registers/registro.h"
@@ -245,6 +247,15 @@ TEST_F(AnexosJanelaTest, ImprimirVerificaEntidadeEAssinaturas) {
         EXPECT_TRUE(impressos.empty());
         EXPECT_TRUE(f->numeroEntidade()->hasFocus());
     }
+    {
+        // Before an annex is checked only the signature check runs.
+        RecordingInteraction ui;
+        auto f = janela(ui);
+        QTest::mouseClick(f->btnImprimir(), Qt::LeftButton);
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0], perguntaAssinatura("0"));
+        EXPECT_TRUE(impressos.empty());
+    }
     // "0012" is entity 12; without its signatures, yes opens the signature dialog for it.
     for (const bool sim : {true, false}) {
         SCOPED_TRACE(sim);
@@ -449,6 +460,20 @@ TEST_F(AnexosJanelaTest, VisualizacaoPorAnexo) {
         for (QAction* a : j.dialogo->findChild<QToolBar*>()->actions())
             salvar = salvar || a->text() == "Salvar PDF";
         EXPECT_EQ(salvar, c.pdf);
+        if (!c.pdf) {
+            // Printing asks for a printer and offers no file either.
+            std::optional<bool> arquivo;
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (auto* p = qobject_cast<QPrintDialog*>(d))
+                    arquivo = p->testOption(QAbstractPrintDialog::PrintToFile);
+                if (d) d->reject();
+            });
+            for (QAction* a : j.dialogo->findChildren<QAction*>())
+                if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                    a->trigger();
+            EXPECT_EQ(arquivo, std::optional<bool>(false));
+        }
         j.dialogo->close();
         if (c.pdf) {
             v.salvaPdf(pasta / "anexo.pdf");

@@ -1,9 +1,11 @@
 #include "export/engine/ui/visualizacao.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -13,6 +15,27 @@
 #include "data/ui/qt_interaction.h"
 
 namespace aplicmt::engine::ui {
+
+namespace {
+
+// A report without file output prints to printers only: the print button asks through a print
+// dialog that offers no file.
+void semArquivo(QPrintPreviewDialog& preview, QPrinter& impressora) {
+    const QString imprimir = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* a : preview.findChildren<QAction*>()) {
+        if (a->text() != imprimir) continue;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(a, &QAction::triggered, &preview, [&preview, &impressora] {
+            QPrintDialog dialogo(&impressora, &preview);
+            dialogo.setOption(QAbstractPrintDialog::PrintToFile, false);
+            if (dialogo.exec() != QDialog::Accepted) return;
+            if (auto* pagina = preview.findChild<QPrintPreviewWidget*>()) pagina->print();
+            preview.accept();
+        });
+    }
+}
+
+}  // namespace
 
 JanelaVisualizacao::JanelaVisualizacao() = default;
 JanelaVisualizacao::~JanelaVisualizacao() = default;
@@ -56,6 +79,7 @@ JanelaVisualizacao montaVisualizacao(Visualizacao entrada, QWidget* parent) {
                 }
             });
         }
+    if (!v->salvaPdf) semArquivo(*preview, *j.impressora);
     // The whole work area, also where no window manager can maximise.
     if (const QScreen* tela = QGuiApplication::primaryScreen())
         preview->setGeometry(tela->availableGeometry());
