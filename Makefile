@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench package clean format
+.PHONY: all deps configure build test test-sanitize demo bench package clean format
 
 all: build
 
@@ -18,6 +18,19 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in
+# $(BUILD)-sanitize: a report from our code fails its test. The database engine is not built
+# with the sanitizer: its allocations at exit are not reported as leaks (detect_leaks=0), and
+# the desktop tests' preloaded driver comes before the sanitizer's runtime
+# (verify_asan_link_order=0). A report aborts, so that a program the tests run cannot pass it
+# off as one of its own exit codes.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
+test-sanitize: deps
+	cmake -S . -B $(BUILD)-sanitize -G Ninja -DAPLICMT_SANITIZE=ON $(if $(CI),-DAPLICMT_WERROR=ON)
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1200
 
 # Release build of the benchmarks, then bench/run.sh: the demo homes at scales 100 and 10, the
 # data-packet figures and the whole MENSAL run against its floor (bench/results.json).
@@ -52,4 +65,4 @@ format:
 	find app data demo export registers lrf reports viewer tests bench -name '*.cpp' -o -name '*.h' | xargs -r clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize
