@@ -24,11 +24,13 @@ test: build
 # with the sanitizer: its allocations at exit are not reported as leaks (detect_leaks=0), and
 # the desktop tests' preloaded driver comes before the sanitizer's runtime
 # (verify_asan_link_order=0). A report aborts, so that a program the tests run cannot pass it
-# off as one of its own exit codes.
+# off as one of its own exit codes. Warnings stay warnings here: the sanitizers' checks make
+# g++ see uninitialised values in the standard library where there are none, and the plain
+# build already fails on every warning.
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 test-sanitize: deps
-	cmake -S . -B $(BUILD)-sanitize -G Ninja -DAPLICMT_SANITIZE=ON $(if $(CI),-DAPLICMT_WERROR=ON)
+	cmake -S . -B $(BUILD)-sanitize -G Ninja -DAPLICMT_SANITIZE=ON -DAPLICMT_WERROR=OFF
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1200
 
