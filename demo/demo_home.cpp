@@ -174,7 +174,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
         // The event date the demo's procurements were sent on, for a TEMPESTIVO run.
         tcemt.write("TCEMT", "DATATEMPESTIVO", kDataTempestivo);
         writePlanExecution(inTemp(home, temp, dataFolder));
-        writeAnnexSignatures(inTemp(home, temp, dataFolder));
+        writeAnnexSignatures(inTemp(home, temp, dataFolder), db);
         const fs::path tcemtIni = inTemp(home, temp, dataFolder + "TCEMTPARAM.INI");
         fs::create_directories(tcemtIni.parent_path());
         tcemt.saveAs(tcemtIni);

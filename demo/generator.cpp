@@ -13,6 +13,7 @@
 #include "data/validadores.h"
 #include "demo/gen_anexos.h"
 #include "demo/gen_anexos_contabeis.h"
+#include "demo/gen_anexos_licitacao.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_convenio.h"
 #include "demo/gen_empenho.h"
@@ -341,6 +342,7 @@ class Generator {
         generateLicitacaoItens(tr_, stats_, opt_);
         generateContratos(tr_, stats_, opt_);
         generateAnexosContabeis(tr_, stats_);
+        generateAnexosLicitacao(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

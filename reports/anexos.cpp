@@ -9,6 +9,7 @@
 #include "reports/anexos_comum.h"
 #include "reports/anexos_contabeis.h"
 #include "reports/anexos_digitados.h"
+#include "reports/anexos_licitacao.h"
 #include "reports/extenso.h"
 
 namespace aplicmt::reports {
@@ -253,30 +254,30 @@ const std::vector<DefinicaoAnexo>& definicoesAnexos() {
         {10, "XVI",
          "Anexo XVI - Demonstrativo Analítico das Ocorrências Mensais relativas aos Procedimentos "
          "Licitatórios Abertos",
-         "TFrmAnexoXVI", false, true, 99},
+         "TFrmAnexoXVI", false, true, 99, true, anexoXVI},
         {11, "XVII",
          "Anexo XVII - Demonstrativo Analítico das Ocorrências Mensais relativas aos Procedimentos "
          "Licitatórios Homologados",
-         "TFrmAnexoXVII", false, false, 99},
+         "TFrmAnexoXVII", false, false, 99, true, anexoXVII},
         {12, "XVIII",
          "Anexo XVIII - Demonstrativo Analítico das Ocorrências Mensais relativas a Contratos e "
          "Instrumentos Congêneres",
-         "TFrmAnexoXVIII"},
+         "TFrmAnexoXVIII", false, false, 80, true, anexoXVIII},
         {13, "XIX",
          "Anexo XIX - Demonstrativo Analítico das Ocorrências Mensais relativas a Alterações "
          "Contratuais",
-         "TFrmAnexoXIX", false, false, 99},
+         "TFrmAnexoXIX", false, false, 99, true, anexoXIX},
         {14, "XX",
          "Anexo XX - Demonstrativo Analítico das Ocorrências Mensais Relativas a Convênios",
-         "TFrmAnexoXX"},
+         "TFrmAnexoXX", false, false, 80, true, anexoXX},
         {15, "XXI",
          "Anexo XXI - Demonstrativo Analítico das Ocorrências Mensais Relativas a Alterações de "
          "Convênios",
-         "TFrmAnexoXXI"},
+         "TFrmAnexoXXI", false, false, 80, true, anexoXXI},
         {16, "XXII",
          "Anexo XXII - Demonstrativo Analítico das Ocorrências Mensais relativas a Transferências "
          "de Convênios - Recebidas e Concedidas",
-         "TFrmAnexoXXII"},
+         "TFrmAnexoXXII", false, false, 80, true, anexoXXII},
         {17, "XXIII",
          "Anexo XXIII - Demonstrativo Analítico das Execuções Fiscais Iniciadas no Exercício",
          "TFrmAnexoXXIII", false, false, 80, true, digitado},
@@ -290,11 +291,11 @@ const std::vector<DefinicaoAnexo>& definicoesAnexos() {
         {20, "XXVI",
          "Anexo XXVI - Demonstrativo Analítico das Ocorrências Mensais relativas a Bens Móveis e "
          "Imóveis Adquiridos",
-         "TFrmAnexoXXVI"},
+         "TFrmAnexoXXVI", false, false, 80, true, anexoBens},
         {21, "XXVII",
          "Anexo XXVII - Demonstrativo Analítico das Ocorrências Mensais relativas a Bens Móveis e "
          "Imóveis Baixados",
-         "TFrmAnexoXXVII"},
+         "TFrmAnexoXXVII", false, false, 80, true, anexoBens},
         {22, "XXVIII", "Anexo XXVIII - Demonstrativo Analítico das Contas Bancárias",
          "TFrmAnexoXXVIII", false, false, 80, true, anexoXXVIII},
         {23, "XXIX",

@@ -126,3 +126,7 @@ CREATE INDEX IX_RECALP_FICHA ON RECALP (FICHA);
    DESCON and DESDIS have a BALCO too: queries joining them qualify it. */
 ALTER TABLE RECDIS ADD BALCO VARCHAR(20);
 ALTER TABLE RECEIT ADD TRANSFENTIDADE INTEGER;
+
+/* The covenant (CADCONV.CONVENIO) a revenue posting receives money of, read by
+   the annex of covenant transfers. */
+ALTER TABLE RECEIT ADD CONVENIO VARCHAR(10);

@@ -595,3 +595,14 @@ ALTER TABLE CADLIC ADD PARECERRESPDOC VARCHAR(20);
 
 -- The contract (CONTRATOS.CODIGO) a covenant is carried out through.
 ALTER TABLE CADCONV ADD NUMERO VARCHAR(10);
+
+/* ---- What the printed annexes read of procurements and contracts ---------- */
+
+-- The winning proposals as the ratified procurements' annex reads them: the product
+-- (CADEST.CADPRO), the budget line, the winner flag ('1') and the unit value.
+ALTER TABLE CADPRO ADD CADPRO VARCHAR(20);
+ALTER TABLE CADPRO ADD FICHA INTEGER;
+ALTER TABLE CADPRO ADD SUBEM CHAR(1);
+ALTER TABLE CADPRO ADD VAUN1 NUMERIC(18,4);
+-- The value an amendment adds to (or takes from) its contract.
+ALTER TABLE CONTRATOSADITAMENTO ADD VALOR NUMERIC(18,2);

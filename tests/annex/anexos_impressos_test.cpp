@@ -10,6 +10,7 @@
 
 #include "data/packet/reader.h"
 #include "demo/demo_home.h"
+#include "demo/gen_assinaturas.h"
 #include "demo/generator.h"
 #include "reports/anexos.h"
 #include "reports/assinaturas.h"
@@ -429,6 +430,87 @@ TEST_F(Balancetes, OrcamentarioSoDoSistemaOrcamentarioNoLadoDaNatureza) {
     EXPECT_TRUE(t.contains("TOTAL GERAL:"));
 }
 
+// The cells of each body row, for comparing whole rows.
+std::vector<QStringList> celulas(const DocumentoAnexo& d) {
+    std::vector<QStringList> out;
+    for (const auto& l : d.linhas) out.push_back(l.celulas);
+    return out;
+}
+
+TEST_F(AnexosBanco, LicitacoesAbertasEHomologadasNoMes) {
+    auto licitacao = [&](int numlic, int empresa, const char* licit, const char* proclic,
+                         Date abertura, Value homologacao, Value adjudicacao) {
+        db.insert("CADLIC", {{"NUMLIC", numlic},
+                             {"EMPRESA", empresa},
+                             {"LICIT", licit},
+                             {"PROCLIC", proclic},
+                             {"DATAE", abertura},
+                             {"DISCR", "Objeto " + std::string(proclic)},
+                             {"DTHOM", homologacao},
+                             {"DTADJ", adjudicacao}});
+    };
+    licitacao(1, 1, "PREGÃO PRESENCIAL", "000012", {2014, 5, 5}, Date{2014, 5, 20},
+              Date{2014, 5, 19});
+    licitacao(2, 1, "TOMADA", "000002", {2014, 4, 10}, Date{2014, 5, 15}, Value());
+    licitacao(3, 2, "CONVITE", "000013", {2014, 5, 31}, Date{2014, 5, 2}, Date{2014, 5, 1});
+    // The first publication is the earliest by date and hour; one without a date is the last.
+    auto publicacao = [&](int numlic, Value data, const char* hora, const char* veiculo) {
+        db.insert("PUBLICLIC",
+                  {{"NUMLIC", numlic}, {"DTPUB", data}, {"HORPUB", hora}, {"NOMPUBL", veiculo}});
+    };
+    publicacao(1, Date{2014, 5, 7}, "15:00", "JORNAL DA TARDE");
+    publicacao(1, Value(), "", "SEM DATA");
+    publicacao(1, Date{2014, 5, 7}, "08:00", "DIARIO OFICIAL");
+    publicacao(1, Date{2014, 5, 8}, "07:00", "JORNAL DO DIA SEGUINTE");
+    publicacao(2, Date{2014, 4, 12}, "09:00", "DE ABRIL");
+
+    const DocumentoAnexo xvi = anexo("XVI", "2");
+    EXPECT_EQ(xvi.entidade, "MUNICIPIO DE ESPERANCA  (Cód. TCE - 1111)");  // always consolidated
+    EXPECT_EQ(celulas(xvi),
+              (std::vector<QStringList>{
+                  {"PREGÃO PRESENCIAL - 000012", "07/05/2014", "DIARIO OFICIAL", "Objeto 000012"},
+                  {"CONVITE - 000013", "", "", "Objeto 000013"}}));
+
+    // Winning proposals: the entity's budget lines and those without one.
+    db.insert("CADEST", {{"CADPRO", "P1"}, {"DISC1", "Produto"}});
+    db.insert("DESFOR", {{"CODIF", 1}, {"NOME", "UM"}, {"INSMF", "57772376000131"}});
+    db.insert("DESFOR", {{"CODIF", 2}, {"NOME", "DOIS"}, {"INSMF", "32626245000115"}});
+    db.insert("DESDIS", {{"FICHA", 10}, {"EMPRESA", 1}});
+    db.insert("DESDIS", {{"FICHA", 20}, {"EMPRESA", 2}});
+    auto proposta = [&, n = 0](int numlic, int codif, Value ficha, const char* subem,
+                               const char* valor) mutable {
+        db.insert("CADPRO", {{"NUMLIC", numlic},
+                             {"SESSAO", 1},
+                             {"CODIF", codif},
+                             {"ITEMP", ++n},
+                             {"CADPRO", "P1"},
+                             {"FICHA", ficha},
+                             {"SUBEM", subem},
+                             {"VAUN1", *Decimal::parse(valor)}});
+    };
+    proposta(1, 1, 10, "1", "10,5");
+    proposta(1, 1, Value(), "1", "2,25");
+    proposta(1, 2, 10, "0", "9");  // lost
+    proposta(1, 2, 20, "1", "100");
+    proposta(2, 1, 10, "1", "50");  // ratified, never adjudicated
+    proposta(3, 2, Value(), "1", "7");
+    const QStringList convite = {"CONVITE - 000013",   "02/05/2014", "Objeto 000013",
+                                 "32.626.245/0001-15", "7,00",       "X"};
+    auto pregao = [](const char* cnpj, const char* valor) {
+        return QStringList{
+            "PREGÃO PRESENCIAL - 000012", "20/05/2014", "Objeto 000012", cnpj, valor, "X"};
+    };
+    const std::pair<const char*, std::vector<QStringList>> casos[] = {
+        {"0",
+         {convite, pregao("32.626.245/0001-15", "100,00"), pregao("57.772.376/0001-31", "12,75")}},
+        {"1", {convite, pregao("57.772.376/0001-31", "12,75")}},
+        {"2",
+         {convite, pregao("32.626.245/0001-15", "100,00"), pregao("57.772.376/0001-31", "2,25")}},
+    };
+    for (const auto& [entidade, linhas] : casos)
+        EXPECT_EQ(celulas(anexo("XVII", entidade)), linhas) << entidade;
+}
+
 TEST(Assinaturas, ArquivoCriadoGravadoERelido) {
     TempDir dir;
     ArquivoAssinaturas a = abreAssinaturas(dir.path());
@@ -484,6 +566,8 @@ class AnexosDemo : public ::testing::Test {
         fb::ConnectParams params;
         params.database = (*dir_ / "demo.fdb").string();
         demo::buildDatabase(params.database, "schema", "seed/norva.sql");
+        // The signatures `aplicmt demo` stores, from the officials of the base rows.
+        demo::writeAnnexSignatures(*dir_ / "dados", params.database);
         conn_ = fb::Connection::open(params).release();
         demo::generateMunicipality(*conn_, {});
     }
@@ -496,12 +580,15 @@ class AnexosDemo : public ::testing::Test {
     static inline fb::Connection* conn_ = nullptr;
 };
 
-// Each annex of the city hall for May 2014 as `aplicmt annex` prints it: a PDF with as many
-// pages as were painted, the header on every page and a value the demo is known to hold.
+// Each annex of the city hall for May 2014 as `aplicmt annex` prints it (XVI consolidated,
+// signatures as stored for the entity printed): a PDF with as many pages as were painted, the
+// header on every page, values the demo is known to hold, the signature names, and none of
+// another entity's rows.
 TEST_F(AnexosDemo, CadaAnexoDaPrefeituraEmMaio) {
     struct Caso {
         const char* anexo;
         std::vector<const char*> textos;
+        std::vector<const char*> ausentes = {};
     };
     const Caso casos[] = {
         {"I", {"Maria Aparecida Gonçalves", "Prefeita Municipal"}},
@@ -515,15 +602,29 @@ TEST_F(AnexosDemo, CadaAnexoDaPrefeituraEmMaio) {
         {"VII", {"Educação"}},
         {"IX", {"1.500,00", "31/05/2014", "3.3.90.30.00"}},
         {"X", {"Cuiabá - MT", "Entrega da prestação de contas no Tribunal de Contas do Estado"}},
+        // The gazette published at 08:30 before the newspaper's 14:00 of the same day.
+        {"XVI", {"MAT / SERV - CONVITE - 000030", "Diário Oficial dos Municípios de Mato Grosso"}},
+        {"XVII", {"PREGÃO PRESENCIAL - 000012", "57.772.376/0001-31", "114,04"}},
+        {"XVIII",
+         {"0012/14", "202.200,00", "Distribuidora Simões Ltda"},
+         {"Serviços de manutenção de equipamentos hospitalares"}},
+        {"XIX", {"ADITAMENTO Nº00002/14", "60.000,00"}, {"Reajuste anual"}},
+        {"XX", {"22/2014", "Ministério das Cidades"}, {"Reforma do Hospital Municipal"}},
+        {"XXI", {"Aditamento n.º 00012/14", "100.000,00"}},
+        {"XXII", {"27/2013", "350,00", "37.500,00"}},
+        {"XXVI", {"DOAÇÃO", "01/00027", "980,00"}},
+        {"XXVII", {"Furto ou roubo", "01/00031"}},
         {"XXVIII", {"2301-9", "Recursos Ordinários – Conta Movimento 1"}},
     };
+    const ArquivoAssinaturas assinaturas = abreAssinaturas(*dir_ / "dados");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.anexo);
         const DefinicaoAnexo* def = anexoPorNumero(c.anexo);
         ASSERT_TRUE(def);
         ParametrosAnexo par;
-        par.CodEMP = "1";
+        par.CodEMP = def->sempreConsolidado ? "0" : "1";
         par.mes = 5;
+        par.assinaturas = regioesAssinatura(leAssinaturas(assinaturas.tabela, par.CodEMP));
         const DocumentoAnexo doc = montaAnexo(*conn_, *def, par);
         EXPECT_FALSE(doc.linhas.empty());
         std::vector<PaginaAnexo> paginas;
@@ -539,6 +640,10 @@ TEST_F(AnexosDemo, CadaAnexoDaPrefeituraEmMaio) {
             todos << t;
         }
         for (const char* s : c.textos) EXPECT_TRUE(todos.contains(QString::fromUtf8(s))) << s;
+        for (const char* s :
+             {"MARIA APARECIDA GONÇALVES", "ANTÔNIO SÉRGIO FALCÃO", "JOÃO BATISTA DA CONCEIÇÃO"})
+            EXPECT_TRUE(todos.contains(QString::fromUtf8(s))) << s;
+        for (const char* s : c.ausentes) EXPECT_FALSE(todos.contains(QString::fromUtf8(s))) << s;
     }
 }
 
