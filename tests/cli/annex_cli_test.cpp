@@ -35,6 +35,24 @@ TEST(CliAnnex, DemoAnnexesAsPdfAndExitCodes) {
         EXPECT_EQ(r.err.find("sem assinaturas"), std::string::npos) << r.err;
     }
 
+    // Every annex of the list, one PDF each, for the city hall's May.
+    const fs::path todos = dir / "todos";
+    const CliResult all = runCli({"annex", "--home", home.string(), "--annex", "all", "--month",
+                                  "05", "--entity", "1", "--out", todos.string()});
+    EXPECT_EQ(all.exitCode, 0) << all.out << all.err;
+    EXPECT_EQ(all.err.find("sem assinaturas"), std::string::npos) << all.err;
+    int pdfs = 0;
+    for (const auto& e : fs::directory_iterator(todos)) {
+        const std::string nome = e.path().filename().string();
+        EXPECT_EQ(nome.rfind("ANEXO_", 0), 0u) << nome;
+        EXPECT_EQ(e.path().extension(), ".pdf") << nome;
+        EXPECT_EQ(readFile(e.path()).rfind("%PDF-", 0), 0u) << nome;
+        ++pdfs;
+    }
+    EXPECT_EQ(pdfs, 31);
+    for (const char* n : {"I", "XVI", "XXVIII", "XLII", "XXXX"})
+        EXPECT_TRUE(fs::exists(todos / (std::string("ANEXO_") + n + ".pdf"))) << n;
+
     const CliResult semAssinatura =
         runCli({"annex", "--home", home.string(), "--annex", "I", "--month", "5", "--entity", "3",
                 "--out", (dir / "rpps.pdf").string()});
