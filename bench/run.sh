@@ -27,7 +27,8 @@ for scale in $scales; do
   # minutes of generation.
   if [ ! -f "$home/.bench-made" ] ||
     [ -n "$(find "$root/demo" -newer "$home/.bench-made" -type f -print -quit)" ]; then
-    "$build/app/aplicmt" demo --home "$home" --scale "$scale" | head -n 1
+    # sed reads every line: head would close the pipe and fail the demo under pipefail.
+    "$build/app/aplicmt" demo --home "$home" --scale "$scale" | sed -n 1p
     touch "$home/.bench-made"
   fi
   homes+=("$scale=$home")
