@@ -309,6 +309,97 @@ TEST_F(AnexosBanco, TermoDeVerificacaoDeSaldo) {
     EXPECT_TRUE(anexo("XXXX", "0").paragrafos[0].contains("importância de R$1.277,00"));
 }
 
+// The rows of the other accounting annexes, each from a small fixture with the rows it must
+// leave out beside the ones it prints.
+TEST_F(AnexosBanco, AdiantamentosDiariasEContasBancarias) {
+    db.insert("DESDIS", {{"FICHA", 1}, {"EMPRESA", 1}, {"EXTRA", "N"}});
+    db.insert("DESDIS", {{"FICHA", 2}, {"EMPRESA", 2}, {"EXTRA", "N"}});
+    db.insert("DESFOR", {{"CODIF", 7}, {"NOME", "ANA VIAJANTE"}});
+    struct Empenho {
+        int pkemp, nempg, ficha;
+        Date data;
+        const char* tpem;
+        const char* catec;
+        const char* valor;
+    };
+    for (const Empenho& e : {Empenho{1, 10, 1, {2014, 5, 7}, "AD", "3.3.90.30.00", "1500"},
+                             Empenho{2, 11, 1, {2014, 5, 8}, "AD", "3.3.90.30.00", "800"},
+                             Empenho{3, 12, 1, {2014, 5, 9}, "OR", "3.3.90.30.00", "50"},
+                             Empenho{4, 13, 1, {2014, 4, 30}, "AD", "3.3.90.30.00", "60"},
+                             Empenho{5, 14, 2, {2014, 5, 9}, "AD", "3.3.90.30.00", "70"},
+                             Empenho{6, 15, 1, {2014, 5, 10}, "OR", "3.3.90.14.00", "900"},
+                             Empenho{7, 16, 1, {2014, 5, 11}, "OR", "3.3.90.39.00", "90"}})
+        db.insert("DESPES", {{"PKEMP", e.pkemp},
+                             {"NEMPG", e.nempg},
+                             {"FICHA", e.ficha},
+                             {"DATAE", e.data},
+                             {"TPEM", e.tpem},
+                             {"CATEC", e.catec},
+                             {"CODIF", 7},
+                             {"VADEM", *Decimal::parse(e.valor)}});
+    // Accounted for twice (printed once); the others are accounted for but are not advances
+    // of the entity in May, or are not accounted for at all (commitment 11).
+    for (auto [pk, numsub] : {std::pair{1, 1}, {1, 2}, {3, 1}, {4, 1}, {5, 1}})
+        db.insert("DESPESAD", {{"PKEMP", pk}, {"NUMSUB", numsub}, {"TIPO", "A"}});
+    for (int pk : {6, 7})
+        db.insert("TCMCE_DIARIA", {{"PKEMP", pk},
+                                   {"CIDADE", "Cuiabá"},
+                                   {"UF", "MT"},
+                                   {"MOTIVO", "Curso"},
+                                   {"QTD", *Decimal::parse("2,5")},
+                                   {"VLR_TOTAL", *Decimal::parse("900")},
+                                   {"DT_SAIDA", Date{2014, 5, 12}},
+                                   {"DT_CHEGADA", Date{2014, 5, 14}}});
+    const DocumentoAnexo ix = anexo("IX", "1");
+    ASSERT_EQ(ix.linhas.size(), 1u);
+    EXPECT_EQ(ix.linhas[0].celulas, QStringList({"10", "07/05/2014", "ANA VIAJANTE", "3.3.90.30.00",
+                                                 "1.500,00", "07/05/2014", "31/05/2014"}));
+    EXPECT_EQ(anexo("IX", "0").linhas.size(), 2u);
+    const DocumentoAnexo x = anexo("X", "1");
+    ASSERT_EQ(x.linhas.size(), 1u);  // the per-diem classification only
+    EXPECT_EQ(x.linhas[0].celulas,
+              QStringList({"15", "10/05/2014", "ANA VIAJANTE", "900,00", "Curso", "Cuiabá - MT",
+                           "12/05/2014 a 14/05/2014", "2,5"}));
+
+    // Bank accounts: cash left out, an investment in its own column, the reconciled balance
+    // at the month end, the agency '00000' when empty.
+    struct Conta {
+        const char* conta;
+        int empresa;
+        const char* balco;
+        const char* agencia;
+    };
+    for (const Conta& c :
+         {Conta{"1", 1, "31110100001", nullptr}, Conta{"2", 1, "31120000002", nullptr},
+          Conta{"3", 1, "31140000003", "1234-5"}, Conta{"4", 2, "31120000004", "0812"}})
+        db.insert("DESCON", {{"CONTA", c.conta},
+                             {"CONTAC", std::string("CC-") + c.conta},
+                             {"EMPRESA", c.empresa},
+                             {"BANCO", "001"},
+                             {"AGENCIA", c.agencia ? Value(c.agencia) : Value()},
+                             {"BALCO", c.balco},
+                             {"RECUR", "Recursos Ordinários"}});
+    for (auto [conta, dia, mes, credi] : {std::tuple{"1", 2, 5, "10"},
+                                          {"2", 2, 5, "300"},
+                                          {"2", 31, 5, "20"},
+                                          {"2", 1, 6, "999"},
+                                          {"3", 3, 5, "4000"}})
+        db.insert("ORDCAI", {{"CONTA", conta},
+                             {"DTLAN", Date{2014, mes, dia}},
+                             {"CREDI", *Decimal::parse(credi)},
+                             {"DEBIT", Decimal{}}});
+    const DocumentoAnexo xxviii = anexo("XXVIII", "1");
+    ASSERT_EQ(xxviii.linhas.size(), 2u);
+    EXPECT_EQ(xxviii.linhas[0].celulas,
+              QStringList({"001", "00000", "2", "Recursos Ordinários", "320,00", "", "320,00"}));
+    EXPECT_EQ(xxviii.linhas[1].celulas, QStringList({"001", "1234-5", "3", "Recursos Ordinários",
+                                                     "", "4.000,00", "4.000,00"}));
+    EXPECT_EQ(anexo("XXVIII", "0").linhas.size(), 3u);
+    // The number at the bank when the client row asks for it.
+    db.conn().execute("UPDATE CADCLI SET TCEMT_CONTA = 'C'");
+    EXPECT_EQ(anexo("XXVIII", "1").linhas[0].celulas[2], "CC-2");
+}
+
 // The trial balances: a small chart with a class account (10000…), an account below it
 // (11000…), the liabilities' class, a budget account of each nature and another entity.
 class Balancetes : public AnexosBanco {
