@@ -43,6 +43,7 @@ class AnexosContabeis : RowWriter {
         repasses();
         adiantamentos();
         diarias();
+        tr_.execute("UPDATE CADCLI SET CID = CIDADE");
         // The funds each bank account holds: its source's, or the ordinary ones.
         tr_.execute(
             "UPDATE DESCON D SET RECUR = COALESCE((SELECT F.DESCRICAO FROM FONRO F WHERE "

@@ -184,7 +184,7 @@ void termo(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& p
         .replace("<ano>", QString::number(ini.year))
         .replace("<mes>", QString::fromStdString(MesExtenso(par.mes)));
     QString cidade;
-    if (const auto c = conn.query("SELECT CIDADE FROM CADCLI"); !c.empty())
+    if (const auto c = conn.query("SELECT CID FROM CADCLI"); !c.empty())
         cidade = textoAnexo(c.front()[0].asString());
     doc.paragrafos = {"\t" + texto, QStringLiteral("Por ser verdade, firmamos o presente."),
                       QString::fromUtf8("\tO Valor constante em Caixa foi contado por mim "

@@ -215,3 +215,7 @@ CREATE TABLE TABPROJATIV (
 -- Annex reports: 'T' makes the entity's own name (with its TCE code) head the printed
 -- annexes instead of the client's.
 ALTER TABLE TABEMPRESA ADD MNOME CHAR(1);
+
+-- The entity's city as the accounting system names it for its own statements (the cash
+-- verification statement, the per-diems' city of origin).
+ALTER TABLE CADCLI ADD CID VARCHAR(40);

@@ -161,7 +161,7 @@ class AnexosBanco : public ::testing::Test {
         db.insert("CADCLI", {{"EMPRESA", 1},
                              {"CLNT1", "MUNICIPIO DE ESPERANCA"},
                              {"MEXER", 2014},
-                             {"CIDADE", "ESPERANCA"}});
+                             {"CID", "ESPERANCA"}});
         db.insert("TABEMPRESA", {{"EMPRESA", 1},
                                  {"NOME", "PREFEITURA MUNICIPAL"},
                                  {"COD_TCE", "1111"},
