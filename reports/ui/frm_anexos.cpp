@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -185,7 +186,13 @@ bool TFrmAnexos::eventFilter(QObject* o, QEvent* e) {
             focusNextPrevChild(dir > 0);
             return true;
         }
-        if (e->type() == QEvent::FocusOut) saiEntidade();
+        // Leaving for another control; not another window taking the focus, nor this one
+        // closing.
+        if (e->type() == QEvent::FocusOut && isVisible()) {
+            const auto motivo = static_cast<const QFocusEvent*>(e)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                saiEntidade();
+        }
     }
     return QWidget::eventFilter(o, e);
 }
