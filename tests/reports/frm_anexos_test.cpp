@@ -231,6 +231,13 @@ TEST_F(AnexosJanelaTest, EntidadeDigitadaOuPesquisada) {
     EXPECT_EQ(escolhas.titulos, std::vector<std::string>{"Pesquisa Entidades"});
     EXPECT_EQ(f->numeroEntidade()->text(), "1");
     EXPECT_EQ(f->nomeEntidade()->text(), "Prefeitura Municipal");
+
+    // "Assinaturas" opens the dialog for the number in the field, 0 when it is empty.
+    f->numeroEntidade()->setText("0012");
+    QTest::mouseClick(f->btnAssinaturas(), Qt::LeftButton);
+    f->numeroEntidade()->clear();
+    QTest::mouseClick(f->btnAssinaturas(), Qt::LeftButton);
+    EXPECT_EQ(assinaDe, (std::vector<std::string>{"12", "0"}));
 }
 
 TEST_F(AnexosJanelaTest, ImprimirVerificaEntidadeEAssinaturas) {
