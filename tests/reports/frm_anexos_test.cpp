@@ -310,18 +310,15 @@ TEST_F(AnexosJanelaTest, ImprimirVerificaEntidadeEAssinaturas) {
     EXPECT_EQ(doc.assinaturas[0]->nome, "ANA PREFEITA");
     EXPECT_FALSE(doc.assinaturas[1]);  // its FAZ_ flag is off
 
-    // An annex this build cannot print says so instead of printing.
-    const auto& defs = definicoesAnexos();
-    const auto semFonte =
-        std::find_if(defs.begin(), defs.end(), [](const auto& d) { return !d.monta; });
-    if (semFonte != defs.end()) {
-        impressos.clear();
-        f->marca(semFonte->item);
-        QTest::mouseClick(f->btnImprimir(), Qt::LeftButton);
-        EXPECT_TRUE(impressos.empty());
-        ASSERT_FALSE(ui.shown.empty());
-        EXPECT_EQ(ui.shown.back().icon, BoxIcon::Warning);
-    }
+    // An annex that cannot be made says why instead of printing.
+    db.conn().execute("DELETE FROM CADCLI");
+    impressos.clear();
+    ui.shown.clear();
+    QTest::mouseClick(f->btnImprimir(), Qt::LeftButton);
+    EXPECT_TRUE(impressos.empty());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].icon, BoxIcon::Error);
+    EXPECT_NE(ui.shown[0].text.find("CADCLI"), std::string::npos);
 }
 
 // ---- the signature dialog ------------------------------------------------------------------
