@@ -1,5 +1,6 @@
 #include "app/desktop/group_bar.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,21 @@ const char* kHeaderStyle =
 const char* kButtonStyle =
     "QToolButton { border: none; padding: 4px; text-align: left; color: #10325a; }"
     "QToolButton:hover { background: #dce8f5; border: 1px solid #9bb8d8; }";
+
+constexpr int kLadoIcone = 22;
+
+// The icon drawn in the middle of a square of kLadoIcone: a theme without that size gives a
+// smaller picture, and the captions beside the pictures would not line up.
+QIcon quadrado(const QIcon& icone) {
+    const QPixmap origem = icone.pixmap(kLadoIcone, kLadoIcone);
+    QPixmap quadro(kLadoIcone, kLadoIcone);
+    quadro.fill(Qt::transparent);
+    const QSize lado = origem.deviceIndependentSize().toSize();
+    QPainter p(&quadro);
+    p.drawPixmap((kLadoIcone - lado.width()) / 2, (kLadoIcone - lado.height()) / 2, origem);
+    p.end();
+    return QIcon(quadro);
+}
 
 }  // namespace
 
@@ -64,8 +80,8 @@ int GroupBar::addGroup(const QString& title) {
 QToolButton* GroupBar::addButton(int group, const QString& caption, QStyle::StandardPixmap icon) {
     auto* b = new QToolButton;
     b->setText(caption);
-    b->setIcon(style()->standardIcon(icon));
-    b->setIconSize(QSize(22, 22));
+    b->setIcon(quadrado(style()->standardIcon(icon)));
+    b->setIconSize(QSize(kLadoIcone, kLadoIcone));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setStyleSheet(kButtonStyle);

@@ -1127,7 +1127,7 @@ void PLANO_ESTRAT_OBJET_ACOMPANHAM(ExportRun& run) {
         std::error_code ec;
         if (!std::filesystem::exists(pasta / pdf, ec)) {
             run.Advertencia = true;
-            run.Log("Arquivo " + run.Caminho + run.Pasta + pdf +
+            run.Log("Arquivo " + run.naPasta(pdf) +
                         " referente ao Plano Estrategico de Cada Objetivo " +
                         StrZero(5, q.AsString("OBJ_CODIGO")) + " não encontrado",
                     "", q.RecNo());

@@ -259,6 +259,10 @@ class ExportRun {
     int unavailable() const { return unavailable_; }
     // Caminho + Pasta as a folder.
     std::filesystem::path outputFolder() const;
+    // The file `nome` of that folder as a message names it, with this system's separators.
+    std::string naPasta(std::string_view nome) const {
+        return (outputFolder() / std::string(nome)).string();
+    }
     // Saves the log as LOG_ERROS.XML in PastaPrograma.
     void salvaLog() const;
     // Forgets the court tables and written files read so far, the laws looked up and the

@@ -260,7 +260,7 @@ void CONVENIO(ExportRun& run) {
         run.VarArqPDF = "CONV_" + run.Ano + run.Mes + "_" + IntZero(5, q.RecNo()) + ".PDF";
         if (!arq.pdfNaPasta(run.VarArqPDF)) {
             run.Advertencia = true;
-            run.Log("Arquivo " + run.Caminho + run.Pasta + run.VarArqPDF +
+            run.Log("Arquivo " + run.naPasta(run.VarArqPDF) +
                         " referente ao texto de Convênio não encontrado" + doConvenio,
                     kDica, q.RecNo());
         }

@@ -133,10 +133,6 @@ std::string pdfDoDia(const ExportRun& run, std::string_view prefixo, const Query
     return std::string(prefixo) + run.Ano + run.Mes + "_" + IntZero(5, q.RecNo()) + ".PDF";
 }
 
-std::string pasta(const ExportRun& run) {
-    return run.Caminho + run.Pasta;
-}
-
 void advertencia(ExportRun& run, std::string_view descricao, std::string_view hint, int registro) {
     run.Advertencia = true;
     run.Log(descricao, hint, registro);
@@ -368,7 +364,7 @@ void COMISSAO_PROC_LICIT(ExportRun& run) {
         const std::string pdf = pdfDoDia(run, "CMPLIC_", q);
         if (!arq.pdfNaPasta(pdf))
             advertencia(run,
-                        "Arquivo " + pasta(run) + pdf +
+                        "Arquivo " + run.naPasta(pdf) +
                             " referente Portaria de Comissão de Licitação n.º " + portaria +
                             " não encontrado",
                         "", q.RecNo());
@@ -674,7 +670,7 @@ void PROCESSO_LICITATORIO_DOCUMENTO(ExportRun& run) {
         // 2
         if (!arq.pdfNaPasta(pdf))
             advertencia(run,
-                        "Arquivo " + pasta(run) + pdf +
+                        "Arquivo " + run.naPasta(pdf) +
                             " referente ao texto de Processo Licitatório não encontrado "
                             "(Licitação n.º " +
                             numero + ")",
@@ -753,7 +749,7 @@ void CONVIDADO_PROC_LICIT(ExportRun& run) {
                                 IntZero(5, q.RecNo()) + ".PDF";
         if (!arq.pdfNaPasta(pdf))
             advertencia(run,
-                        "Arquivo " + pasta(run) + pdf +
+                        "Arquivo " + run.naPasta(pdf) +
                             " referente ao Convite da Licitação n.º \"" + numero +
                             "\" não encontrado",
                         "", q.RecNo());

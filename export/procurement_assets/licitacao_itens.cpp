@@ -601,7 +601,7 @@ void PARTICIPANTE_PROC_LICIT_CERTID(ExportRun& run) {
                         StrZero(5, q.AsString("PLIC_NUMERO")) + ".PDF";
         if (!arq.pdfNaPasta(run.VarArqPDF))
             advertencia(run,
-                        "Arquivo " + run.Caminho + run.Pasta + run.VarArqPDF +
+                        "Arquivo " + run.naPasta(run.VarArqPDF) +
                             " referente ao texto de Participantes de Processo Licitatório não "
                             "encontrado (Licitação n.º " +
                             numero + ")",

@@ -396,8 +396,9 @@ TEST_F(PlanejamentoTest, FollowUpFilesTakeDecemberWhateverTheMonth) {
                      "0004|12|PEOA_201405_00003.PDF"}));
     const Lines l = log();
     ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[1], "ADVERTENCIA|3|Arquivo " + run.Caminho + run.Pasta +
-                        "PEOA_201405_00003.PDF referente ao Plano Estrategico de Cada Objetivo "
+    EXPECT_EQ(l[1], "ADVERTENCIA|3|Arquivo " +
+                        (run.outputFolder() / "PEOA_201405_00003.PDF").string() +
+                        " referente ao Plano Estrategico de Cada Objetivo "
                         "00004 não encontrado|");
     PLANO_ESTRAT_META_ACOMPANHAM(run);
     EXPECT_EQ(rows("PLANO_ESTRAT_META_ACOMPANHAM.XML"), Lines{"0002|0001|12|65.00"});

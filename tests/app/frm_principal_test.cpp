@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -17,6 +18,7 @@
 #include <set>
 
 #include "app/desktop/group_bar.h"
+#include "app/desktop/modulos.h"
 #include "data/funcoes.h"
 #include "data/packet/writer.h"
 #include "demo/demo_home.h"
@@ -114,6 +116,12 @@ TEST_F(MainWindow, SideBarShowsEveryHeaderButtonAndSairWhole) {
         EXPECT_LE(b->mapTo(bar->viewport(), QPoint(b->width(), 0)).x(), bar->viewport()->width());
     }
     EXPECT_GE(vistos, 16);  // four headers, eleven buttons and Sair
+    // The function buttons' pictures are all as wide, so their captions line up.
+    for (QAbstractButton* b : bar->widget()->findChildren<QAbstractButton*>()) {
+        if (b->icon().isNull() || !b->isVisibleTo(bar)) continue;
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_EQ(b->icon().pixmap(b->iconSize()).deviceIndependentSize().toSize(), b->iconSize());
+    }
     // Closing the groups does not narrow the bar.
     bar->collapseAll();
     QApplication::processEvents();
@@ -425,6 +433,38 @@ TEST_F(MainWindow, RevenueButtonOpensTheMappingWindowOverTheDemo) {
     EXPECT_EQ(paginas, (std::vector<QString>{"Deduções", "Todas as Receitas",
                                              "Receitas de Anulação e Desconto"}));
     EXPECT_TRUE(janela.isNull() || !janela->isVisible());
+}
+
+// Each child window's own "Fechar" takes its frame with it: no empty frame stays behind.
+TEST_F(MainWindow, EveryChildWindowsFecharLeavesNoFrame) {
+    demo::createDemoHome({home.dir.path(), {}});
+    fb::ConnectParams params = db.params();
+    params.database = (home.dir / "NORVA_8" / "ARQ2014" / "NORVA2014.FDB").string();
+    ASSERT_TRUE(open(params));
+    registraModulos(*w, *dm, ui);
+    w->show();
+    auto* mdi = w->findChild<QMdiArea*>();
+    ASSERT_NE(mdi, nullptr);
+    for (Botao botao : {Botao::GeraXML, Botao::LRFCidadao, Botao::Entidades}) {
+        SCOPED_TRACE(static_cast<int>(botao));
+        w->clica(botao);
+        QWidget* filho = w->filhoAtual();
+        ASSERT_NE(filho, nullptr);
+        ASSERT_EQ(mdi->subWindowList().size(), 1);
+        QPushButton* fechar = nullptr;
+        for (auto* b : filho->findChildren<QPushButton*>())
+            if (b->text() == "Fechar" && b->isVisible()) fechar = b;
+        ASSERT_NE(fechar, nullptr);
+        fechar->click();
+        QElapsedTimer t;
+        t.start();
+        while ((w->filhoAtual() || !mdi->subWindowList().isEmpty()) && t.elapsed() < 5000) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_TRUE(mdi->subWindowList().isEmpty());
+        EXPECT_EQ(w->filhoAtual(), nullptr);
+    }
 }
 
 TEST_F(MainWindow, AStartUpRepairThatFailsChangesNothingAndSaysSo) {

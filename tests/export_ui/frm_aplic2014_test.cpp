@@ -602,6 +602,15 @@ TEST_F(Form, CancelSkipsTheLaterFilesAndASecondPressStartsNothing) {
     ASSERT_TRUE(espera([] { return roteiro.emAgencia.load(); }));
     EXPECT_TRUE(form->rodando());
     EXPECT_EQ(form->BtnFechar->text(), "Cancelar");
+    // The wait form is up beside the buttons: the list, the bars and the buttons stay in sight.
+    ASSERT_TRUE(aguardeVisivel(form.get()));
+    const QRect aguarde = form->findChild<aplicmt::ui::FrmAguarde*>()->frameGeometry();
+    for (QWidget* visto :
+         std::initializer_list<QWidget*>{form->LstArqs, form->ProgTotal, form->ProgParcial,
+                                         form->BtnConfirma, form->BtnFechar}) {
+        const QRect onde(visto->mapToGlobal(QPoint(0, 0)), visto->size());
+        EXPECT_FALSE(aguarde.intersects(onde)) << visto->metaObject()->className();
+    }
     // The window is alive while the run waits, and a second press is ignored.
     form->BtnConfirma->click();
     QCoreApplication::processEvents();

@@ -266,6 +266,7 @@ TEST_F(ConvenioTest, LawAccountAndTheTextOfTheCovenant) {
               (Lines{"00000000010/2014|CONV_201499_00001.PDF|001|1234-5|12345-6|1|00123/2014|N|15",
                      "00000000011/2014|CONV_201499_00002.PDF||||||N|"}));
     const std::string doConvenio = " (Convênio n.º 11/2014)";
+    const std::filesystem::path pdf = run.outputFolder() / "CONV_201499_00002.PDF";
     EXPECT_EQ(log(),
               (Lines{
                   "ERRO|2|Modalidade do Convênio não Informado" + doConvenio + "|" + kDica,
@@ -273,10 +274,8 @@ TEST_F(ConvenioTest, LawAccountAndTheTextOfTheCovenant) {
                   "ERRO|2|Data de Encerramento não Informado" + doConvenio + "|" + kDica,
                   "ERRO|2|Data de Publicação do Convênio não Informado" + doConvenio + "|" + kDica,
                   "ERRO|2|Objetivo do Convênio não Informado" + doConvenio + "|" + kDica,
-                  "ADVERTENCIA|2|Arquivo " + run.Caminho + run.Pasta +
-                      "CONV_201499_00002.PDF referente ao texto de Convênio não "
-                      "encontrado" +
-                      doConvenio + "|" + kDica,
+                  "ADVERTENCIA|2|Arquivo " + pdf.string() +
+                      " referente ao texto de Convênio não encontrado" + doConvenio + "|" + kDica,
                   "ERRO|2|Área de Aplicação do Convênio não Informado" + doConvenio + "|" + kDica,
               }));
     // The reduced account number by default; the law needs no registration to be written.

@@ -346,7 +346,7 @@ TEST_F(LicitacaoItensTest, ParticipantsOfTheLastSessionAndTheirCertificates) {
                      "00001.PDF",
                      "00000000002/2014|12|11.444.777/0001-61|000000000000000CRC-2014/7|02|02/01/"
                      "2014|31/12/2014|CERTP_201404_00002.PDF"}));
-    const std::string pasta = run.Caminho + run.Pasta;
+    const std::string pasta = (run.outputFolder() / "").string();
     EXPECT_EQ(log(),
               (Lines{"ADVERTENCIA|2|Numero da Certidão do Participante com CNPJ "
                      "\"529.982.247-25\" da Licitação Nº.: 00000000001/2014 não Informado e é "

@@ -296,7 +296,7 @@ TEST_F(LicitacaoTest, DocumentRule) {
     documento(2, 3, "X");
     documento(2, 4, "Y");
     PROCESSO_LICITATORIO_DOCUMENTO(run);
-    const std::string pasta = run.Caminho + run.Pasta;
+    const std::string pasta = (run.outputFolder() / "").string();
     EXPECT_EQ(rows("PROCESSO_LICITATORIO_DOCUMENTO.XML"),
               (Lines{"00000000001/2014|12|1|02/04/2014|5|E-01/2014|PLICDOC_201405_00001.PDF|"
                      "Diário Oficial",
