@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -399,6 +400,16 @@ TEST_F(Form, RunFillsTheFileListWithImagesColoursAndShowsTheLog) {
         fechar << form->BtnFechar->text();
         aguarde = aguarde || aguardeVisivel(form.get());
     };
+    form->LabParcial->setText("Gravando o Arquivo => ANTERIOR.XML");
+    // The bars keep their place whatever file the step text names.
+    QCoreApplication::processEvents();
+    const int barras = form->ProgParcial->x();
+    for (const CatalogueFile& f : catalogue()) {
+        form->LabParcial->setText("Finalizado o Arquivo => " + QString::fromUtf8(f.file));
+        form->layout()->activate();
+        form->LabParcial->parentWidget()->layout()->activate();
+        ASSERT_EQ(form->ProgParcial->x(), barras) << f.file;
+    }
     form->LabParcial->setText("Gravando o Arquivo => ANTERIOR.XML");
     ASSERT_TRUE(gera());
     ASSERT_FALSE(fechar.isEmpty());

@@ -356,7 +356,16 @@ QWidget* TFrmAplic2014::montaGeracao() {
     progresso->addWidget(LabParcial, 1, 0);
     progresso->addWidget(ProgParcial, 1, 1);
     progresso->setColumnStretch(1, 1);
-    progresso->setColumnMinimumWidth(0, 360);
+    // Room for the step texts of every file: the bars keep their place during a run.
+    int passo = 360;
+    const QFontMetrics medida(LabParcial->font());
+    for (const CatalogueFile& f : catalogue())
+        for (const char* texto :
+             {"Preparando o Arquivo => ", "Gravando o Arquivo => ", "Finalizado o Arquivo => "})
+            passo =
+                std::max(passo, medida.horizontalAdvance(QString::fromUtf8(texto) + qs(f.file)) +
+                                    2 * LabParcial->margin() + 4);
+    progresso->setColumnMinimumWidth(0, passo);
     auto* contadores = new QHBoxLayout;
     for (QLabel* l : {LabContaErros, LabErroIgnorado, LabContaMov, LabContaDuplicada, LabUsuario})
         contadores->addWidget(l);
