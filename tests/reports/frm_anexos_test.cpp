@@ -459,6 +459,17 @@ TEST_F(AnexosJanelaTest, VisualizacaoPorAnexo) {
         auto* pagina = j.dialogo->findChild<QPrintPreviewWidget*>();
         ASSERT_TRUE(pagina);
         EXPECT_NEAR(pagina->zoomFactor(), c.zoom / 100.0, 1e-6);
+        EXPECT_EQ(pagina->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        // The fit buttons are not shown pressed at a zoom of the report's own.
+        int ajustes = 0;
+        for (QAction* a : j.dialogo->findChildren<QAction*>()) {
+            if (a->text() != QCoreApplication::translate("QPrintPreviewDialog", "Fit width") &&
+                a->text() != QCoreApplication::translate("QPrintPreviewDialog", "Fit page"))
+                continue;
+            ++ajustes;
+            EXPECT_FALSE(a->isChecked()) << a->text().toStdString();
+        }
+        EXPECT_EQ(ajustes, 2);
         EXPECT_GE(pagina->pageCount(), 1);
         bool salvar = false;
         for (QAction* a : j.dialogo->findChild<QToolBar*>()->actions())

@@ -1,9 +1,11 @@
 #include "export/engine/ui/visualizacao.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -53,11 +55,17 @@ JanelaVisualizacao montaVisualizacao(Visualizacao entrada, QWidget* parent) {
     preview->setWindowTitle(v->titulo);
     QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
                      [v](QPrinter* p) { v->pinta(*p); });
-    if (v->zoom > 0)
+    if (v->zoom > 0) {
         if (auto* pagina = preview->findChild<QPrintPreviewWidget*>()) {
             pagina->setZoomMode(QPrintPreviewWidget::CustomZoom);
             pagina->setZoomFactor(v->zoom / 100.0);
         }
+        // The zoom typed into the toolbar's box, as the user would: the fit buttons let go too.
+        if (auto* caixa = preview->findChild<QComboBox*>(); caixa && caixa->lineEdit()) {
+            caixa->setEditText(QString::number(v->zoom) + "%");
+            emit caixa->lineEdit()->editingFinished();
+        }
+    }
     if (v->salvaPdf)
         if (auto* barra = preview->findChild<QToolBar*>()) {
             barra->addSeparator();
