@@ -63,6 +63,7 @@ inline bool plainWord(uint64_t w) {
 char* escapeInto(char* out, std::string_view text) {
     size_t i = 0, run = 0;
     auto copyRun = [&](size_t upTo) {
+        if (upTo == run) return;  // an empty text's data() may be null
         std::memcpy(out, text.data() + run, upTo - run);
         out += upTo - run;
     };
@@ -91,7 +92,9 @@ char* escapeInto(char* out, std::string_view text) {
         std::string_view rep = cls == kEscape      ? entity(text[i])
                                : cls == kMultiByte ? std::string_view("\xEF\xBF\xBD")
                                                    : std::string_view();
-        std::memcpy(out, rep.data(), rep.size());
+        // A dropped control character has no replacement: nothing to copy, and memcpy may
+        // not be given the empty view's null pointer.
+        if (!rep.empty()) std::memcpy(out, rep.data(), rep.size());
         out += rep.size();
         run = ++i;
     }

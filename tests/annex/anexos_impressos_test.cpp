@@ -608,8 +608,8 @@ TEST(Assinaturas, ArquivoCriadoGravadoERelido) {
     EXPECT_TRUE(std::filesystem::exists(dir / "ASSINATURA_RELATORIO.XML"));
     EXPECT_TRUE(a.tabela.empty());
     EXPECT_FALSE(leAssinaturas(a.tabela, "1"));
-    EXPECT_TRUE(std::none_of(regioesAssinatura(std::nullopt).begin(),
-                             regioesAssinatura(std::nullopt).end(),
+    const auto semAssinaturas = regioesAssinatura(std::nullopt);
+    EXPECT_TRUE(std::none_of(semAssinaturas.begin(), semAssinaturas.end(),
                              [](const auto& r) { return r.has_value(); }));
 
     AssinaturasEntidade s;
