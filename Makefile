@@ -20,9 +20,10 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in
-# $(BUILD)-sanitize: a report from our code fails its test. The database engine is not built
-# with the sanitizer: its allocations at exit are not reported as leaks (detect_leaks=0), and
-# the desktop tests' preloaded driver comes before the sanitizer's runtime
+# $(BUILD)-sanitize: a report from our code fails its test. Leak checking is off
+# (detect_leaks=0): the database engine's ICU and the font library keep their caches to the
+# end, and the leak checker's own tracer crashes among the database client's threads in the
+# server tests. The desktop tests' preloaded driver comes before the sanitizer's runtime
 # (verify_asan_link_order=0). A report aborts, so that a program the tests run cannot pass it
 # off as one of its own exit codes. Warnings stay warnings here: the sanitizers' checks make
 # g++ see uninitialised values in the standard library where there are none, and the plain
