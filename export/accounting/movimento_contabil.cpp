@@ -187,14 +187,20 @@ void SaldoMovimento::carrega(MesDoRazao* mes) {
     const int64_t mesNum = mesRef.asInt();
     std::unordered_map<std::string, size_t> indice;
     std::string chave;
-    fb::Transaction tx = conn.begin();
-    fb::Cursor c = tx.open(
+    const char* const razao =
         mes ? "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI, A.ESTORNO FROM CONDIA_TCE A "
               "WHERE A.BALCO IS NOT NULL AND (A.IE <= 34 OR EXTRACT(MONTH FROM A.DATAE) < ?)"
             : "SELECT A.UG, A.BALCO, A.IE, A.DATAE, A.DEBIT, A.CREDI FROM CONDIA_TCE A WHERE A.UG "
               "IS NOT NULL AND A.BALCO IS NOT NULL AND (A.IE < 34 OR EXTRACT(MONTH FROM A.DATAE) "
-              "< ?)",
-        {mesRef});
+              "< ?)";
+    const char* const planoSql = mes ? "SELECT BALCO, D_C, N1, N2, N3, N4, N5, N6, N7, N8 FROM "
+                                       "CONPLA_TCE"
+                                     : "SELECT BALCO, D_C FROM CONPLA_TCE";
+    // Both reads are the file's queries: the run's observer sees them as such.
+    run_.observer().queryOpened(razao, {mesRef});
+    run_.observer().queryOpened(planoSql, {});
+    fb::Transaction tx = conn.begin();
+    fb::Cursor c = tx.open(razao, {mesRef});
     while (c.next()) {
         const auto& v = c.row().values();
         if (mes) {
@@ -230,10 +236,7 @@ void SaldoMovimento::carrega(MesDoRazao* mes) {
     }
     indice = {};
     if (mes) mes->fimDaLeitura();
-    fb::Cursor plano =
-        tx.open(mes ? "SELECT BALCO, D_C, N1, N2, N3, N4, N5, N6, N7, N8 FROM CONPLA_TCE"
-                    : "SELECT BALCO, D_C FROM CONPLA_TCE",
-                {});
+    fb::Cursor plano = tx.open(planoSql, {});
     while (plano.next()) {
         const fb::Row& r = plano.row();
         lados_.emplace(r[0].asString(), r[1].asString());
