@@ -1,6 +1,7 @@
 #include "export/procurement_assets/contrato.h"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -318,10 +319,7 @@ void CONTRATADO_CERTIDAO(ExportRun& run) {
     arq.fecha();
 }
 
-void CONTRATO(ExportRun& run) {
-    ArquivoXML arq(run, kContrato);
-    if (!arq) return;
-    fb::Params params;
+std::string selecaoCONTRATO(const ExportRun& run, fb::Params& params) {
     std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
     // The due date: an amendment's whose launch and closing months enclose the month (months
     // only), else the contract's end of validity.
@@ -354,10 +352,44 @@ void CONTRATO(ExportRun& run) {
         "WHEN CT.MODALI STARTING WITH 'PREGÃO ELETRÔNICO' THEN '13' ELSE '08' END) AS "
         "MLIC_CODIGO, CT.CPFLEG AS CG_IDENTIFICACAO FROM CONTRATOS CT LEFT JOIN DESFOR B ON "
         "B.INSMF = CT.CPFLEG LEFT JOIN CADLICITACAO I ON I.NLICITACAO = CT.NUMLIC LEFT JOIN "
-        "CADLIC E ON E.NUMLIC = I.NUMLIC" +
-        kJuncaoAditivos + " LEFT JOIN CADCONV CV ON CV.NUMERO = CT.CODIGO";
-    sql += periodo(run, params, "<=");
-    run.SQL(sql, true, params);
+        "CADLIC E ON E.NUMLIC = I.NUMLIC";
+    return sql;
+}
+
+void CONTRATO(ExportRun& run) {
+    escreveCONTRATO(run, [](ExportRun& r) {
+        fb::Params params;
+        std::string sql = selecaoCONTRATO(r, params);
+        // The covenant whose NUMERO is the contract's code. CADCONV has no index on NUMERO,
+        // so an outer join would read the covenants once per contract: the join is an inner
+        // one Firebird hashes, on the covenants plus a row of nulls for each contract code no
+        // covenant carries (one grouped pass over both tables).
+        sql +=
+            " INNER JOIN (SELECT CV1.NUMERO, CV1.CONVENIO, CV1.NUMCONV, CV1.ANO, CV1.DTVENC FROM "
+            "CADCONV CV1 UNION ALL SELECT G.N, CAST(NULL AS VARCHAR(10)), CAST(NULL AS "
+            "VARCHAR(20)), CAST(NULL AS INTEGER), CAST(NULL AS DATE) FROM (SELECT CT1.CODIGO AS "
+            "N, 0 AS M FROM CONTRATOS CT1 "
+            "UNION ALL SELECT CV2.NUMERO, 1 FROM CADCONV CV2) G GROUP BY G.N HAVING MAX(G.M) = "
+            "0) CV ON CV.NUMERO = CT.CODIGO";
+        // The amendments only choose the contracts (the rows are distinct): one look-up by
+        // the contract's key in place of a join that repeats each contract per amendment.
+        if (cargaInicial(r)) {
+            sql += vigentesNoExercicio("<=");
+        } else {
+            sql += " WHERE " + noMes("CT.DTASSI", r, params);
+            sql +=
+                " OR EXISTS (SELECT 1 FROM CONTRATOSADITAMENTO CAD WHERE CAD.CONTRATO = "
+                "CT.CODIGO AND " +
+                noMes("CAD.DATAINSC", r, params) + ")";
+        }
+        r.SQL(sql, true, params);
+    });
+}
+
+void escreveCONTRATO(ExportRun& run, const std::function<void(ExportRun&)>& consulta) {
+    ArquivoXML arq(run, kContrato);
+    if (!arq) return;
+    consulta(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const int r = q.RecNo();
         // 1

@@ -9,7 +9,9 @@
 
 #include "data/config.h"
 #include "data/ini_file.h"
+#include "export/accounting/exportador.h"
 #include "tests/accounting/exporter_fixture.h"
+#include "tests/support/reference_check.h"
 
 namespace aplicmt::procurement {
 namespace {
@@ -25,6 +27,32 @@ Value data(int y, int m, int d) {
 }
 
 const char* const kDica = "Módulo Contas > Cadastros Auxiliares > 12 - Contratos";
+
+// CONTRATO by its query with outer joins: every contract joined to its amendments (which the
+// period reads) and to the covenants of the same number. Kept to check the exporter against,
+// byte for byte.
+void contratoReferencia(ExportRun& run) {
+    escreveCONTRATO(run, [](ExportRun& r) {
+        fb::Params params;
+        std::string sql = selecaoCONTRATO(r, params) +
+                          " LEFT JOIN CONTRATOSADITAMENTO CAD ON CAD.CONTRATO = CT.CODIGO LEFT "
+                          "JOIN CADCONV CV ON CV.NUMERO = CT.CODIGO";
+        const std::string exercicio = "(SELECT CADCLI.MEXER FROM CADCLI)";
+        if (r.TipoPasta == "CARGA INICIAL") {
+            sql += " WHERE EXTRACT(YEAR FROM CT.DTASSI) <= " + exercicio +
+                   " AND EXTRACT(YEAR FROM CT.VIGENF) >= " + exercicio;
+        } else {
+            const auto noMes = [&](const std::string& c) {
+                params.push_back(accounting::mesReferencia(r));
+                return "(EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c +
+                       ") = " + exercicio + ")";
+            };
+            sql += " WHERE " + noMes("CT.DTASSI");
+            sql += " OR " + noMes("CAD.DATAINSC");
+        }
+        r.SQL(sql, true, params);
+    });
+}
 
 // The contract files of May 2014, city hall (entity 1); files with errors are written too.
 class ContratoTest : public ExporterTest {
@@ -212,6 +240,73 @@ TEST_F(ContratoTest, ContractByNatureOpinionProcurementAndCovenant) {
     CONTRATO(run);
     EXPECT_EQ(colunas("CONTRATO.XML", {"PLIC_Numero"}).front(), "0000000000122014");
     EXPECT_EQ(mensagens().front(), pdfAusente("CONT_201405_00002.PDF"));
+}
+
+TEST_F(ContratoTest, CovenantsAndAmendmentsAsTheOuterJoinsGiveThem) {
+    // Two covenants carry contract 0001/14's number, one of them with an amendment in force
+    // closing on its due date; one covenant has no number, one a number no contract has.
+    db.insert("CADCONV", {{"CONVENIO", "5"},
+                          {"NUMERO", "0001/14"},
+                          {"NUMCONV", "27/2013"},
+                          {"ANO", 2013},
+                          {"DTVENC", data(2014, 12, 31)}});
+    db.insert("CADCONVADITAMENTO", {{"CONVENIO", "5"},
+                                    {"TERMO", "00003/14"},
+                                    {"DTLAN", data(2014, 4, 1)},
+                                    {"DATAENCERRAMENTO", data(2014, 12, 31)},
+                                    {"VALOR", Value(Decimal{5000, 2})}});
+    db.insert("CADCONV",
+              {{"CONVENIO", "6"}, {"NUMERO", "0001/14"}, {"NUMCONV", "31/2014"}, {"ANO", 2014}});
+    db.insert("CADCONV",
+              {{"CONVENIO", "7"}, {"NUMERO", "0003/13"}, {"NUMCONV", "4/2013"}, {"ANO", 2013}});
+    db.insert("CADCONV", {{"CONVENIO", "8"}, {"NUMCONV", "8/2014"}, {"ANO", 2014}});
+    db.insert("CADCONV",
+              {{"CONVENIO", "9"}, {"NUMERO", "9999/99"}, {"NUMCONV", "9/2014"}, {"ANO", 2014}});
+    db.insert("CADCONV",
+              {{"CONVENIO", "10"}, {"NUMERO", "0005/14"}, {"NUMCONV", "10/2014"}, {"ANO", 2014}});
+    contrato("0001/14");
+    contrato("0002/14");
+    // Signed before the exercise: two amendments, one inscribed in May; one in March only.
+    const std::initializer_list<testing::Col> antes = {
+        {"ANO", 2013}, {"DTASSI", data(2013, 3, 1)}, {"VIGENF", data(2015, 3, 1)}};
+    contrato("0003/13", antes);
+    aditivo("0003/13", "00001/14", "3 - Prazo", data(2014, 3, 3));
+    aditivo("0003/13", "00002/14", "4 - Valor e prazo", data(2014, 5, 6));
+    contrato("0004/13", antes);
+    aditivo("0004/13", "00001/14", "3 - Prazo", data(2014, 3, 3));
+    // Another entity's, with a covenant; another month's.
+    contrato("0005/14", {{"EMPRESA", 2}});
+    contrato("0006/14", {{"DTASSI", data(2014, 6, 2)}});
+    run.Entidade = "0";
+    CONTRATO(run);
+    EXPECT_EQ(colunas("CONTRATO.XML", {"CONT_Numero", "CONT_NumAditivo", "CONV_Numero"}),
+              (Lines{"00000000001/2014|00000000000/2014|00000000027/2013",
+                     "00000000001/2014|00000000000/2014|00000000031/2014",
+                     "00000000002/2014|00000000000/2014|",
+                     "00000000003/2013|00000000002/2014|00000000004/2013",
+                     "00000000005/2014|00000000000/2014|00000000010/2014"}));
+    for (const GenerationType t : {GenerationType::Mensal, GenerationType::CargaInicial}) {
+        SCOPED_TRACE(std::string(engine::tipoPasta(t)));
+        tipo(t);
+        testing::comparaComReferencia(run, db.dir().path() / "comparados" / run.Mes, "CONTRATO.XML",
+                                      CONTRATO, contratoReferencia);
+    }
+}
+
+// The demo municipality (scale 1), May and the initial load, for the city hall and for every
+// entity.
+TEST(ContratoDemo, CovenantsAndAmendmentsAsTheOuterJoinsGiveThem) {
+    testing::DemoRun demo;
+    demo.run.CheckFazComErros = true;
+    for (const GenerationType t : {GenerationType::Mensal, GenerationType::CargaInicial}) {
+        SCOPED_TRACE(std::string(engine::tipoPasta(t)));
+        demo.tipo(t);
+        const fs::path pasta = demo.dir / "comparados" / demo.run.Mes;
+        testing::comparaComReferencia(demo.run, pasta, "CONTRATO.XML", CONTRATO,
+                                      contratoReferencia);
+        // The city hall's contracts of the period are there to compare.
+        EXPECT_GT(demo.registros(pasta, "CONTRATO.XML"), 0u);
+    }
 }
 
 TEST_F(ContratoTest, ContractedPartyOncePerContract) {

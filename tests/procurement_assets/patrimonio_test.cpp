@@ -5,9 +5,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,7 @@
 #include "data/funcoes.h"
 #include "export/accounting/exportador.h"
 #include "tests/accounting/exporter_fixture.h"
-#include "tests/support/demo_database.h"
+#include "tests/support/reference_check.h"
 
 namespace aplicmt::procurement {
 namespace {
@@ -52,38 +50,10 @@ void bensMoveisEmpenhoReferencia(ExportRun& run) {
     });
 }
 
-// The bytes of BENS_MOVEIS_EMPENHO.XML and the log `exportador` leaves, run into `pasta`.
-std::string feito(ExportRun& run, const std::filesystem::path& pasta,
-                  void (*exportador)(ExportRun&)) {
-    run.Caminho = pasta.string();
-    std::filesystem::create_directories(run.outputFolder());
-    run.CdsLog.clear();
-    run.clearFileList();
-    run.clearCaches();
-    exportador(run);
-    std::string s = "(não escrito)";
-    if (auto arquivo = packet::findFileNoCase(run.outputFolder(), "BENS_MOVEIS_EMPENHO.XML")) {
-        std::ifstream in(*arquivo, std::ios::binary);
-        s.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    for (const auto& e : run.CdsLog.entries())
-        s += fmt::format("\n{}|{}|{}|{}|{}", e.STATUS, e.ARQUIVO, e.REGISTRO, e.DESCRICAO,
-                         e.RESOLVER);
-    return s;
-}
-
-// The exporter against the reference for the city hall and for every entity, each run in a
-// folder of its own under `pasta`; the run's Caminho is left as it was.
+// The exporter against the reference, as comparaComReferencia runs them.
 void comparaComReferencia(ExportRun& run, const std::filesystem::path& pasta) {
-    const std::string caminho = run.Caminho;
-    for (const char* entidade : {"1", "0"}) {
-        SCOPED_TRACE(std::string("Entidade ") + entidade);
-        run.Entidade = entidade;
-        const std::filesystem::path aqui = pasta / entidade;
-        EXPECT_EQ(feito(run, aqui / "exportador", BENS_MOVEIS_EMPENHO),
-                  feito(run, aqui / "referencia", bensMoveisEmpenhoReferencia));
-    }
-    run.Caminho = caminho;
+    testing::comparaComReferencia(run, pasta, "BENS_MOVEIS_EMPENHO.XML", BENS_MOVEIS_EMPENHO,
+                                  bensMoveisEmpenhoReferencia);
 }
 
 constexpr const char* kMovel = "331110100";
@@ -630,23 +600,10 @@ TEST_F(PatrimonioTest, MovableCommitmentsAsTheOuterJoinGivesThem) {
 
 // The demo municipality (scale 1): May for the city hall and for every entity.
 TEST(PatrimonioDemo, MovableCommitmentsAsTheOuterJoinGivesThem) {
-    testing::TempDir dir;
-    const fb::ConnectParams params = testing::demoDatabase(dir / "demo.fdb");
-    BaseDados dados(params, params);
-    RecordingInteraction ui;
-    ExportRun run(dados, ui);
-    run.Ano = "2014";
-    run.Mes = "05";
-    run.TipoPasta = std::string(engine::tipoPasta(GenerationType::Mensal));
-    run.Pasta = run.TipoPasta + "\\";
-    run.PastaPrograma = dir.path();
-    run.CheckXML.fill(GenerationType::Mensal, true);
-    comparaComReferencia(run, dir / "comparados");
+    testing::DemoRun demo;
+    comparaComReferencia(demo.run, demo.dir / "comparados");
     // The city hall's May has rows to compare.
-    run.Caminho = (dir / "comparados" / "1" / "exportador").string();
-    const auto arquivo = packet::findFileNoCase(run.outputFolder(), "BENS_MOVEIS_EMPENHO.XML");
-    ASSERT_TRUE(arquivo);
-    EXPECT_GT(packet::readPacket(*arquivo).rowCount(), 0u);
+    EXPECT_GT(demo.registros(demo.dir / "comparados", "BENS_MOVEIS_EMPENHO.XML"), 0u);
 }
 
 }  // namespace
