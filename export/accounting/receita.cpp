@@ -672,12 +672,11 @@ struct Total {
 
 bool confronta(ExportRun& run, const std::string& inicio, const std::string& fim,
                Total orcamentario, Total razao, std::string_view cabecalho) {
-    fb::Connection& conn = run.db().Conexao();
     auto total = [&](const Total& t) {
         fb::Params params{dataDoPeriodo(inicio), dataDoPeriodo(fim)};
         const std::string sql =
             std::string(t.sql) + engine::filtroEntidade(run, t.entidade, params);
-        const auto r = conn.query(sql, params);
+        const auto r = run.consulta(sql, params);
         return Arredonda_decimal(2, r.empty() ? Decimal{0, 2} : decimal(r.front()[0]));
     };
     const Decimal contas = total(orcamentario);

@@ -193,6 +193,12 @@ class ExportRun {
     BaseDados& db() { return db_; }
     Interaction& ui() { return ui_; }
     RunObserver& observer() { return *observer_; }
+    // A read of the run outside its files' queries (a check before the files, a look-up):
+    // the observer is told of it as of every other query the run sends.
+    std::vector<fb::Row> consulta(std::string_view sql, const fb::Params& params = {}) {
+        observer_->queryOpened(sql, params);
+        return db_.Conexao().query(sql, params);
+    }
 
     // ---- services of the exporters
     // Runs the exporter's query into CdsGeral; with `filtro` only the rows whose EMPRESA is

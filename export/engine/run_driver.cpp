@@ -497,8 +497,8 @@ RunResult RunDriver::executa(ExportForm& form) {
         run.salvaLog();
         std::vector<fs::path> outros;
         for (const auto& e : fs::directory_iterator(run.PastaPrograma))
-            if (e.path().filename() != kLogFileName && Upper(e.path().filename().string()) ==
-                                                           Upper(std::string(kLogFileName)))
+            if (e.path().filename() != kLogFileName &&
+                Upper(e.path().filename().string()) == Upper(std::string(kLogFileName)))
                 outros.push_back(e.path());
         for (const fs::path& p : outros) fs::remove(p);
     }
@@ -539,7 +539,7 @@ RunResult RunDriver::executa(ExportForm& form) {
 std::optional<RunResult> RunDriver::verificaRestosAPagar() {
     for (const RestosCheck& c : kRestos) {
         std::vector<std::string> empenhos;
-        for (const fb::Row& r : dm_.Conexao().query(
+        for (const fb::Row& r : run_.consulta(
                  std::string("SELECT A.* FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
                              "WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' AND ") +
                  c.condicao + " ORDER BY A.NEMPG"))
@@ -557,10 +557,9 @@ std::optional<RunResult> RunDriver::verificaRestosAPagar() {
 
 bool RunDriver::verificaFonteRecurso(int errosAntes) {
     ExportRun& run = run_;
-    fb::Connection& conn = dm_.Conexao();
 
     // Budget against execution. Each row is one error (counted once).
-    for (const fb::Row& r : conn.query(sqlOrcamentoExecucao())) {
+    for (const fb::Row& r : run.consulta(sqlOrcamentoExecucao())) {
         run.ArqXML = std::string(kFonteRecurso);
         run.Advertencia = false;
         run.Log("A Fonte de Recurso \"(" + texto(r, "FONTERECURSO") + ")\" da " + texto(r, "TIPO") +
@@ -574,7 +573,7 @@ bool RunDriver::verificaFonteRecurso(int errosAntes) {
     // Funding sources against the court's tables.
     fb::Params params;
     const std::string sql = sqlFontesContas(run, params);
-    const auto rows = conn.query(sql, params);
+    const auto rows = run.consulta(sql, params);
     if (!rows.empty()) {
         run.ArqXML = std::string(kTodos);
         const bool temTabelas =
@@ -671,7 +670,7 @@ std::optional<RunResult> RunDriver::ramo(GenerationType tipo, const ExportForm& 
             run.Mes = substrChars(itensMes()[mes - 1], 0, 2);
             run.Dia = PegaDia(mes, toInt(run.Ano).value_or(0));
             // Payment orders up to the month that are not split over commitments.
-            auto rows = conn.query(
+            auto rows = run.consulta(
                 "SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
                 "RP.ORDPG = ORDPAG.ORDPG WHERE RP.ID IS NULL AND ORDPAG.COMP = 'S' AND "
                 "EXTRACT(MONTH FROM ORDPAG.DTPAG) <= ? AND EXTRACT(YEAR FROM ORDPAG.DTPAG) = ?",
