@@ -15,6 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-bench}" && pwd)
 json=${2:-$root/bench/results.json}
 work=${BENCH_WORK:-${TMPDIR:-/tmp}/aplicmt-bench}
+# bench_run writes the work folder into the figures as $BENCH_WORK.
+export BENCH_WORK=$work
 mkdir -p "$work"
 
 echo "machine: $(nproc) cores, $(free -m | awk '/^Mem:/ {print $2}') MB of memory," \

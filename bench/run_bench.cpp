@@ -288,6 +288,24 @@ std::string jsonString(std::string_view s) {
     return out + "\"";
 }
 
+// A path as the figures file keeps it: the work folder as $BENCH_WORK and the current folder
+// left out, so the committed figures name no one machine's folders.
+std::string semPastaDaMaquina(std::string texto) {
+    auto troca = [&texto](std::string pasta, std::string_view nome) {
+        if (pasta.empty()) return;
+        while (pasta.size() > 1 && pasta.back() == '/') pasta.pop_back();
+        for (size_t i = texto.find(pasta); i != std::string::npos; i = texto.find(pasta, i)) {
+            texto.replace(i, pasta.size(), nome);
+            i += nome.size();
+        }
+    };
+    if (const char* work = std::getenv("BENCH_WORK")) troca(work, "$BENCH_WORK");
+    std::error_code erro;
+    const std::string atual = std::filesystem::current_path(erro).string();
+    if (!erro && atual != "/") troca(atual + "/", "");
+    return texto;
+}
+
 std::vector<std::string> jsonStrings(const std::vector<std::string>& v) {
     std::vector<std::string> out;
     for (const std::string& x : v) out.push_back(jsonString(x));
@@ -426,7 +444,7 @@ int main(int argc, char** argv) {
         "{{\n  \"command\": {},\n  \"machine\": {{\"nproc\": {}, \"mem_total_kb\": {}, "
         "\"loadavg_start\": {}, \"loadavg_end\": {}, \"loadavg_1min_samples\": {}}},\n"
         "  \"rounds\": {},\n  \"scales\": [",
-        jsonString(fmt::format("{}", fmt::join(argv, argv + argc, " "))),
+        jsonString(semPastaDaMaquina(fmt::format("{}", fmt::join(argv, argv + argc, " ")))),
         sysconf(_SC_NPROCESSORS_ONLN), memKb, jsonList(loadStart, "{:.2f}"),
         jsonList(loadEnd, "{:.2f}"), jsonList(loadSamples, "{:.2f}"), rounds);
 
@@ -555,8 +573,8 @@ int main(int argc, char** argv) {
             "\"scan_floor_cpu_s\": {}}},\n"
             "     \"largest_file\": {}, \"largest_file_bytes\": {}, \"files_bytes\": {}, "
             "\"heap_peak_vs_largest_file\": {:.3f},\n     \"files\": [{}]}}",
-            si ? "," : "", s.scale, jsonString(s.home.string()), jsonList(runWall),
-            jsonList(each(s.runs, [](const Measure& m) { return m.cpu; })),
+            si ? "," : "", s.scale, jsonString(semPastaDaMaquina(s.home.string())),
+            jsonList(runWall), jsonList(each(s.runs, [](const Measure& m) { return m.cpu; })),
             jsonList(heaps, "{:.0f}"), jsonList(rss, "{:.0f}"), runMed, runBest,
             s.runs.front().exit, runMed - inFiles, jsonList(floorWall),
             jsonList(each(s.floors, [](const Measure& m) { return m.cpu; })),
