@@ -16,6 +16,7 @@
 #include "demo/gen_anexos_licitacao.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_convenio.h"
+#include "demo/gen_desconto_resto.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_licitacao.h"
 #include "demo/gen_licitacao_itens.h"
@@ -343,6 +344,7 @@ class Generator {
         generateContratos(tr_, stats_, opt_);
         generateAnexosContabeis(tr_, stats_);
         generateAnexosLicitacao(tr_, stats_);
+        generateDescontosRestos(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }
@@ -889,9 +891,11 @@ class Generator {
                      Value(rng_.pick(companies_)),
                      Value(),
                      Value(),
-                     Value(std::string(f.organ->orgao) + f.unidade),
+                     // Last year's location "PPOOUU" and economic classification, dotted.
+                     Value(fmt::format("{}{}{}", f.organ->poder, f.organ->orgao,
+                                       f.unidade.substr(1))),
                      semCatec ? Value()
-                              : Value(fmt::format("{}{}{}{}00", nat.categoria, nat.grupo,
+                              : Value(fmt::format("{}.{}.{}.{}.00", nat.categoria, nat.grupo,
                                                   nat.modalidade, nat.elemento)),
                      Value(fmt::format("{}.{}.{}.{}", f.organ->funcao, f.organ->subfuncao,
                                        f.programa, f.projativ)),

@@ -1,6 +1,7 @@
 #include "export/accounting/accounting.h"
 
 #include "export/accounting/banco_contabil.h"
+#include "export/accounting/desconto_resto.h"
 #include "export/accounting/empenho.h"
 #include "export/accounting/organizacao.h"
 #include "export/accounting/planejamento.h"
@@ -13,6 +14,7 @@ void registerAccounting() {
     registerBancoContabil();
     registerReceita();
     registerEmpenho();
+    registerDescontoResto();
     registerPlanejamento();
 }
 

@@ -425,3 +425,45 @@ TEST(CliDemoExport, ContractFilesOfTheInitialLoadAndOfMay) {
     EXPECT_EQ(packet::readPacket(out / "MENSAL (05 - MAIO)" / "CONTRATADO_CERTIDAO.XML").rowCount(),
               2u);
 }
+
+// The deductions and carry-overs: the initial load and May on the demo home write each of
+// their files with rows, columns exactly as the layout; the city hall's are clean.
+TEST(CliDemoExport, DeductionAndCarryOverFiles) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    struct Caso {
+        std::vector<std::string> args;
+        std::string folder;
+        std::vector<const char*> files;
+    };
+    const std::vector<Caso> casos = {
+        {{"--type", "carga-inicial"}, "CARGA_INICIAL", {"INSCRICAO_RESTO_PAGAR.XML"}},
+        {{"--type", "mensal", "--month", "05"},
+         "MENSAL (05 - MAIO)",
+         {"DESCONTO_LIQUIDADO.XML", "ANULACAO_ESTORNO_DESC_LIQUIDAD.XML",
+          "DESCONTO_LIQUIDADO_PAGO.XML", "ANULACAO_ESTORNO_DESC_LIQ_PAGO.XML", "CONSIGNACAO.XML",
+          "MOVIMENTO_RESTO_PAGAR.XML", "ITEM_RESTO_PAGAR_NAO_PROCESSAD.XML"}},
+    };
+    for (const Caso& c : casos) {
+        for (const bool todos : {false, true}) {
+            SCOPED_TRACE(c.folder + (todos ? " every file kept" : " as it stands"));
+            fs::remove_all(out / c.folder);
+            std::vector<std::string> args = {"export", "--home", home.string(), "--out",
+                                             out.string()};
+            if (todos) args.insert(args.end(), {"--with-empty", "--with-errors"});
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const CliResult r = runCli(args);
+            ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err << r.out;
+            for (const char* f : c.files) {
+                SCOPED_TRACE(f);
+                for (const Listed& l : fileList(r.out))
+                    if (l.arquivo == f) EXPECT_EQ(l.status.find("ERROS"), std::string::npos);
+                const fs::path file = out / c.folder / f;
+                ASSERT_TRUE(fs::is_regular_file(file)) << r.out;
+                expectFieldsMatchLayout(file);
+                EXPECT_GT(packet::readPacket(file).rowCount(), 0u);
+            }
+        }
+    }
+}
