@@ -457,8 +457,11 @@ TEST(CliDemoExport, DeductionAndCarryOverFiles) {
             ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err << r.out;
             for (const char* f : c.files) {
                 SCOPED_TRACE(f);
-                for (const Listed& l : fileList(r.out))
-                    if (l.arquivo == f) EXPECT_EQ(l.status.find("ERROS"), std::string::npos);
+                for (const Listed& l : fileList(r.out)) {
+                    if (l.arquivo == f) {
+                        EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.status;
+                    }
+                }
                 const fs::path file = out / c.folder / f;
                 ASSERT_TRUE(fs::is_regular_file(file)) << r.out;
                 expectFieldsMatchLayout(file);
