@@ -225,6 +225,12 @@ std::string RTrim(std::string_view s) {
     return std::string(s.substr(0, last + 1));
 }
 
+std::string Trim(std::string_view s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
 std::string Upper(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), asciiUpper);

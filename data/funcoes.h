@@ -41,6 +41,8 @@ bool Empty(std::string_view s);
 std::string AllTrim(std::string_view s);
 // `s` without trailing spaces; a text of spaces only keeps one.
 std::string RTrim(std::string_view s);
+// `s` without leading and trailing spaces; inner ones stay.
+std::string Trim(std::string_view s);
 // a-z turned into A-Z; every other character unchanged.
 std::string Upper(std::string_view s);
 // Upper case as the upper-case lists and edits show text: ASCII and the accented letters of

@@ -18,6 +18,7 @@
 #include "demo/gen_convenio.h"
 #include "demo/gen_desconto_resto.h"
 #include "demo/gen_empenho.h"
+#include "demo/gen_legislacao.h"
 #include "demo/gen_licitacao.h"
 #include "demo/gen_licitacao_itens.h"
 #include "demo/gen_lrf.h"
@@ -342,6 +343,7 @@ class Generator {
         generateAnexos(tr_, stats_);
         generateLicitacaoItens(tr_, stats_, opt_);
         generateContratos(tr_, stats_, opt_);
+        generateLegislacao(tr_, stats_);
         generateAnexosContabeis(tr_, stats_);
         generateAnexosLicitacao(tr_, stats_);
         generateDescontosRestos(tr_, stats_);

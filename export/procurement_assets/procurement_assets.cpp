@@ -2,6 +2,7 @@
 
 #include "export/procurement_assets/contrato.h"
 #include "export/procurement_assets/convenio.h"
+#include "export/procurement_assets/legislacao.h"
 #include "export/procurement_assets/licitacao.h"
 #include "export/procurement_assets/licitacao_itens.h"
 #include "export/procurement_assets/patrimonio.h"
@@ -14,6 +15,7 @@ void registerProcurementAssets() {
     registerConvenio();
     registerLicitacaoItens();
     registerContrato();
+    registerLegislacao();
 }
 
 }  // namespace aplicmt::procurement

@@ -127,6 +127,41 @@ void makeDemo(const fs::path& home, const fs::path& out) {
     ASSERT_EQ(demo.exitCode, 0) << demo.err;
 }
 
+// A run of the demo home that keeps every file (--with-empty --with-errors), and the files it
+// must write with rows.
+struct RunOfFiles {
+    std::vector<std::string> args;
+    std::string folder;
+    std::vector<const char*> files;
+};
+
+// Makes each run and checks that each of its files is there with rows and exactly the columns of
+// its layout; the printed output of each run, in order.
+std::vector<std::string> filesKeptWithRows(const fs::path& home, const fs::path& out,
+                                           const std::vector<RunOfFiles>& runs) {
+    std::vector<std::string> outputs;
+    for (const RunOfFiles& c : runs) {
+        SCOPED_TRACE(c.folder);
+        std::vector<std::string> args = {"export",     "--home",       home.string(),  "--out",
+                                         out.string(), "--with-empty", "--with-errors"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = runCli(args);
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err << r.out;
+        for (const char* f : c.files) {
+            SCOPED_TRACE(f);
+            const fs::path file = out / c.folder / f;
+            if (!fs::is_regular_file(file)) {
+                ADD_FAILURE() << "not written\n" << r.out;
+                continue;
+            }
+            expectFieldsMatchLayout(file);
+            EXPECT_GT(packet::readPacket(file).rowCount(), 0u);
+        }
+        outputs.push_back(r.out);
+    }
+    return outputs;
+}
+
 }  // namespace
 
 TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
@@ -374,40 +409,23 @@ TEST(CliDemoExport, ContractFilesOfTheInitialLoadAndOfMay) {
     TempDir dir;
     const fs::path home = dir / "home", out = dir / "out";
     ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
-    struct Caso {
-        std::vector<std::string> args;
-        std::string folder;
-        std::vector<const char*> files;
-    };
-    const std::vector<Caso> casos = {
-        {{"--type", "carga-inicial"},
-         "CARGA_INICIAL",
-         {"CONTRATADO.XML", "CONTRATO.XML", "CONTRATO_APOSTILAMENTO.XML", "CONTRATO_DOTACAO.XML"}},
-        {{"--type", "mensal", "--month", "05"},
-         "MENSAL (05 - MAIO)",
-         {"CONTRATADO.XML", "CONTRATADO_CERTIDAO.XML", "CONTRATO.XML", "CONTRATO_APOSTILAMENTO.XML",
-          "CONTRATO_DOTACAO.XML", "PARALISACAO_RESCISAO_CONTRATO.XML", "PUBLICACAO_CONTRATO.XML",
-          "CONTRATO_ACOMPANHAMENTO.XML"}},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.folder);
-        std::vector<std::string> args = {"export",     "--home",       home.string(),  "--out",
-                                         out.string(), "--with-empty", "--with-errors"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliResult r = runCli(args);
-        ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err << r.out;
-        // The city hall's contracts bring warnings only (PDFs to be put beside the files).
-        for (const Listed& l : fileList(r.out)) {
+    const std::vector<std::string> saidas = filesKeptWithRows(
+        home, out,
+        {{{"--type", "carga-inicial"},
+          "CARGA_INICIAL",
+          {"CONTRATADO.XML", "CONTRATO.XML", "CONTRATO_APOSTILAMENTO.XML", "CONTRATO_DOTACAO.XML"}},
+         {{"--type", "mensal", "--month", "05"},
+          "MENSAL (05 - MAIO)",
+          {"CONTRATADO.XML", "CONTRATADO_CERTIDAO.XML", "CONTRATO.XML",
+           "CONTRATO_APOSTILAMENTO.XML", "CONTRATO_DOTACAO.XML",
+           "PARALISACAO_RESCISAO_CONTRATO.XML", "PUBLICACAO_CONTRATO.XML",
+           "CONTRATO_ACOMPANHAMENTO.XML"}}});
+    // The city hall's contracts bring warnings only (PDFs to be put beside the files).
+    for (const std::string& saida : saidas) {
+        for (const Listed& l : fileList(saida)) {
             if (l.arquivo.find("CONTRAT") != std::string::npos) {
                 EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.arquivo << l.status;
             }
-        }
-        for (const char* f : c.files) {
-            SCOPED_TRACE(f);
-            const fs::path file = out / c.folder / f;
-            ASSERT_TRUE(fs::is_regular_file(file)) << r.out;
-            expectFieldsMatchLayout(file);
-            EXPECT_GT(packet::readPacket(file).rowCount(), 0u);
         }
     }
     // The health fund's contract of May: an amendment of an unknown kind, no overseer, no
@@ -469,4 +487,52 @@ TEST(CliDemoExport, DeductionAndCarryOverFiles) {
             }
         }
     }
+}
+
+// The laws, decrees and officials of the city hall: every file of the family has rows in its
+// runs, with its columns exactly as its layout; May brings only warnings (the PDFs the user must
+// put beside the files, a decree under a law the register lacks), and the legislative decree
+// is a file of columns without rows.
+TEST(CliDemoExport, LegislationAndOfficialFiles) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const std::vector<const char*> maio = {"LEI.XML",
+                                           "LEI_ALTERADA.XML",
+                                           "DECRETO.XML",
+                                           "REMUNERACAO_RESPONSAVEL.XML",
+                                           "RESPONSAVEL.XML",
+                                           "RESPONSAVEL_PERIODO_ATIVIDADE.XML",
+                                           "RESPONSAVEL_DECLARACAO_BEM.XML",
+                                           "DECLARACAO_BENS.XML"};
+    const std::vector<std::string> saidas = filesKeptWithRows(
+        home, out,
+        {{{"--type", "orcamento"}, "ORCAMENTO", {"LEI.XML", "LEI_ALTERADA.XML"}},
+         {{"--type", "carga-inicial"},
+          "CARGA_INICIAL",
+          {"LEI.XML", "LEI_ALTERADA.XML", "DECRETO.XML", "REMUNERACAO_RESPONSAVEL.XML"}},
+         {{"--type", "mensal", "--month", "05"}, "MENSAL (05 - MAIO)", maio}});
+    ASSERT_EQ(saidas.size(), 3u);
+    // May brings warnings only: the PDFs to be put beside the files, a decree under a law the
+    // register lacks.
+    for (const Listed& l : fileList(saidas[2])) {
+        for (const char* f : maio) {
+            if (l.arquivo == f) {
+                EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.arquivo << l.status;
+            }
+        }
+    }
+    // The legislative decree of the initial load: its three columns and no row.
+    const fs::path decreto = out / "CARGA_INICIAL" / "DECRETO_LEGISLATIVO.XML";
+    ASSERT_TRUE(fs::is_regular_file(decreto)) << saidas[1];
+    expectFieldsMatchLayout(decreto);
+    EXPECT_EQ(packet::readPacket(decreto).fields().size(), 3u);
+    EXPECT_EQ(packet::readPacket(decreto).rowCount(), 0u);
+    // Without --with-empty it is not written.
+    fs::remove_all(out / "CARGA_INICIAL");
+    const CliResult r = runCli({"export", "--home", home.string(), "--out", out.string(), "--type",
+                                "carga-inicial", "--only", "DECRETO_LEGISLATIVO,LEI"});
+    ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err << r.out;
+    EXPECT_TRUE(fs::is_regular_file(out / "CARGA_INICIAL" / "LEI.XML")) << r.out;
+    EXPECT_FALSE(fs::exists(out / "CARGA_INICIAL" / "DECRETO_LEGISLATIVO.XML")) << r.out;
 }

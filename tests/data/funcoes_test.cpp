@@ -104,6 +104,8 @@ TEST(TextHelpers, TrimCaseAndCharacterSelection) {
     EXPECT_EQ(RTrim("  ab  "), "  ab");
     EXPECT_EQ(RTrim("    "), " ");
     EXPECT_EQ(RTrim(""), "");
+    EXPECT_EQ(Trim("  a b  "), "a b");
+    EXPECT_EQ(Trim("   "), "");
     EXPECT_EQ(Upper("ação abc-1"), "AçãO ABC-1");
     EXPECT_EQ(UpperAcentos("Câmara de São José ÿ ÷ ü"), "CÂMARA DE SÃO JOSÉ ÿ ÷ Ü");
     EXPECT_EQ(Right("coração", 3), "ção");
