@@ -135,11 +135,11 @@ class Legislacao : RowWriter {
         };
         const Decreto decretos[] = {
             // A special credit opened in December 2013, its balance reopened in 2014.
-            {2013090, data(2013, 12, 16), "1275", data(2013, 12, 2),
+            {488, data(2013, 12, 16), "1275", data(2013, 12, 2),
              Value(Timestamp{Date{2014, 1, 15}, Time{9, 0, 0, 0}}), 12000000, "2 - Especial",
              "1 - Superávit"},
             // May: a supplement under a law the register does not hold.
-            {2014130, dia(26), "1299", dia(23),
+            {530, dia(26), "1299", dia(23),
              Value(Timestamp{Date{2014, 5, 26}, Time{9, 0, 0, 0}}), 5000000, "1 - Suplementar",
              "2 - Excesso"},
         };
