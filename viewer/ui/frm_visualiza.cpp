@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "data/errors.h"
+#include "data/ui/dialogos_arquivo.h"
 #include "viewer/visualiza.h"
 
 namespace aplicmt::viewer {
@@ -161,7 +162,7 @@ void TFrmVisualiza::ListaDiretorio() {
 }
 
 void TFrmVisualiza::escolhePasta() {
-    const QString folder = QFileDialog::getExistingDirectory(
+    const QString folder = ui::escolhePasta(
         this, QStringLiteral("Selecione onde o Arquivo será Gerado"), edtLocal_->text());
     if (folder.isEmpty()) return;
     edtLocal_->setText(folder.endsWith('/') ? folder : folder + '/');
