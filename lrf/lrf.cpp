@@ -186,6 +186,22 @@ const std::vector<std::string>& arquivos() {
     return a;
 }
 
+const std::vector<std::string>& arquivosDaJanela() {
+    static const std::vector<std::string> a = {"DED_ORCD", "DED_RZDA", "DES_ORCD", "DES_RZDA",
+                                               "DFS_ORCD", "DFS_RZDA", "DIV_RZDA", "DPR_ORCD",
+                                               "DPR_RZDA", "DSO_ORCD", "DSA_ORCD", "REC_ORCD",
+                                               "REC_RZDA"};
+    return a;
+}
+
+std::string textoParametros(const fb::Params& params) {
+    std::string s;
+    for (size_t i = 0; i < params.size(); ++i)
+        s += "-- " + std::to_string(i + 1) + ": " +
+             (params[i].isNull() ? std::string("NULL") : params[i].asString()) + "\n";
+    return s;
+}
+
 bool semConteudo(std::string_view nome) {
     return nome == "DIV_RZDA" || nome == "DPR_ORCD" || nome == "DPR_RZDA";
 }
@@ -391,7 +407,9 @@ Resultado gera(fb::Connection& conn, const Pedido& pedido, const Eventos& ev) {
         }
         const std::string arquivo = nome + ".TXT";
         const Consulta c = consulta(nome, periodo, pedido.entidades);
-        if (ev.log) ev.log("\n-- ############ " + arquivo + ") ############\n\n" + c.sql + "\n");
+        if (ev.log)
+            ev.log("\n-- ############ " + arquivo + ") ############\n\n" + c.sql + "\n" +
+                   textoParametros(c.params));
         std::vector<fb::Row> linhas;
         try {
             linhas = conn.query(c.sql, c.params);

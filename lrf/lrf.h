@@ -26,7 +26,12 @@ std::string condicaoEntidades(std::string_view coluna, const std::vector<int>& e
 
 // The thirteen file names in the order of a run ("DED_ORCD" ...); three of them write nothing.
 const std::vector<std::string>& arquivos();
+// The same names in the order the window shows their boxes.
+const std::vector<std::string>& arquivosDaJanela();
 bool semConteudo(std::string_view nome);  // DIV_RZDA, DPR_ORCD, DPR_RZDA
+// The values bound to a query's marks, one comment line each ("-- 1: 01/05/2014"), written to
+// the query log after the statement so that it can be run by hand.
+std::string textoParametros(const fb::Params& params);
 
 // Amount text of the files: two decimals, comma, a leading "-", never "-0,00".
 std::string valorTexto(const Decimal& v);

@@ -1,6 +1,7 @@
 #include "registers/registro.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "data/errors.h"
@@ -300,25 +301,33 @@ bool Registro::confirmar() {
         mostra(d_.mensagens.erroGravar);
         return false;
     }
-    // The working copy takes the row as it was sent; a table with a surrogate code is read
-    // again so the new row shows the code the database gave it.
+    // The working copy takes the row as it was sent; after an insertion it is read again, as
+    // the database may have filled what the form left empty (a column's default, a trigger's
+    // code): the new row is then addressed by what is stored and can be altered or deleted at
+    // once.
     auto& t = dados_.tabela;
     const bool novo = inserindo_;
+    const std::vector<Value> enviada = edicao_;
+    const bool comCodigo = indice("CODIGO") == 0;
     std::set<std::string> codigos;  // the codes before the save, to find the new row after it
-    if (novo && indice("CODIGO") == 0)
+    if (novo && comCodigo)
         for (packet::RowId r : t.rows()) codigos.insert(t.value(r, 0).asString());
     const packet::RowId id = inserindo_ ? t.append() : t.row(atual_);
     for (size_t i = 0; i < edicao_.size(); ++i) t.set(id, static_cast<int>(i), edicao_[i]);
     t.mergeChangeLog();
     if (inserindo_) atual_ = static_cast<int>(linhas()) - 1;
     paraNavegacao();
-    if (indice("CODIGO") == 0) {
+    if (novo || comCodigo) {
         reler();
-        // The code the database gave need not be the largest: the new row is the one whose
-        // code was not there before (the last such, should another user have added one too).
-        if (novo)
+        if (novo) {
+            // The code the database gave need not be the largest: the new row is the one whose
+            // code was not there before (the last such, should another user have added one
+            // too). Without a code, the last row that holds every value the form sent.
             for (size_t i = 0; i < linhas(); ++i)
-                if (!codigos.count(t.value(t.row(i), 0).asString())) atual_ = static_cast<int>(i);
+                if (comCodigo ? !codigos.count(t.value(t.row(i), 0).asString())
+                              : mesmaGravacao(linha(static_cast<int>(i)), enviada))
+                    atual_ = static_cast<int>(i);
+        }
     }
     preencheRotulos();
     mostra(d_.mensagens.gravado);
@@ -364,8 +373,11 @@ bool Registro::enviaEm(fb::Transaction& tr, const std::vector<Alteracao>& altera
     std::vector<int> chave;
     for (const auto& k : d_.chave)
         if (int i = indice(k); i >= 0) chave.push_back(i);
+    // Without a key, a row is addressed by every column the form writes: a column the database
+    // fills itself (a date of registration) says nothing of which row the user means.
     if (chave.empty())
-        for (size_t i = 0; i < cols.size(); ++i) chave.push_back(static_cast<int>(i));
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (!contem(d_.naoGrava, cols[i].nome)) chave.push_back(static_cast<int>(i));
 
     // Column names come from the database's own description of the table, never from data.
     auto onde = [&](const std::vector<Value>& antes, fb::Params& p) {
@@ -414,6 +426,27 @@ bool Registro::enviaEm(fb::Transaction& tr, const std::vector<Alteracao>& altera
         // Two rows that cannot be told apart, or a row another user changed meanwhile,
         // reject the whole save.
         if (tr.execute(sql, p) != 1) return false;
+    }
+    return true;
+}
+
+bool Registro::mesmaGravacao(const std::vector<Value>& lida,
+                             const std::vector<Value>& enviada) const {
+    const auto& cols = dados_.colunas;
+    for (size_t i = 0; i < cols.size() && i < enviada.size() && i < lida.size(); ++i) {
+        if (contem(d_.naoGrava, cols[i].nome)) continue;
+        const Value v = valorParaBanco(cols[i], enviada[i]);
+        if (v.isNull()) continue;  // left to the database
+        const Value l = valorParaBanco(cols[i], lida[i]);
+        if (l.isNull()) return false;
+        bool igual = l == v;
+        // Fixed-width texts come back padded with blanks; a FLOAT column keeps fewer digits.
+        if (cols[i].tipo == TipoColuna::Texto)
+            igual = RTrim(l.asString()) == RTrim(v.asString());
+        else if (cols[i].tipo == TipoColuna::Real)
+            igual = std::abs(l.asDouble() - v.asDouble()) <=
+                    1e-6 * std::max(1.0, std::abs(v.asDouble()));
+        if (!igual) return false;
     }
     return true;
 }

@@ -247,6 +247,9 @@ class Registro {
     // one stored row (the caller rolls back).
     bool enviaEm(fb::Transaction& tr, const std::vector<Alteracao>& alteracoes);
     int indice(const std::string& coluna) const;
+    // Whether a row read holds every value of a row sent (the values the form left empty and
+    // the columns it never writes aside).
+    bool mesmaGravacao(const std::vector<Value>& lida, const std::vector<Value>& enviada) const;
     void preencheRotulos();
     bool verifica();
     void paraNavegacao();

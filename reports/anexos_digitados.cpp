@@ -242,6 +242,8 @@ Descricao porValores(const Valores& v) {
         d.campos.push_back(
             campo(coluna, rotulo, i < v.decimais ? TipoCampo::Decimal : TipoCampo::Texto));
         if (*titulo) grade(d, {{coluna, titulo}});
+        // Amounts shown and printed as amounts: dotted thousands, two decimals, right-aligned.
+        if (*titulo && i < v.decimais) d.colunasValor.push_back(coluna);
     }
     return d;
 }
@@ -255,6 +257,7 @@ Descricao xli() {
               {"ANO", "Ano"},
               {"DESCRICAO", "Identificação da Despesa"},
               {"VALOR", "Valor"}});
+    d.colunasValor = {"VALOR"};
     verifica(d, {{"DESCRICAO", "Campo Identificação da Despesa Obrigatório!"},
                  {"VALOR", "Campo Valor Obrigatório!"}});
     return d;

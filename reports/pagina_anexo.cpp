@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/funcoes.h"
-#include "reports/arquivo_pdf.h"
+#include "data/ui/arquivo_pdf.h"
 
 namespace aplicmt::reports {
 
@@ -41,7 +41,17 @@ QFont fonte(FonteAnexo f) {
     return q;
 }
 
-constexpr int kQuebra = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// Texts that wrap in their area: broken by quebraEmBrancos, the same way when measured and
+// when painted.
+constexpr int kQuebra = Qt::TextWordWrap;
+
+// The flags of a text as drawn, and the text broken as it is drawn.
+int semQuebra(int alinhamento) {
+    return alinhamento & ~(Qt::TextWordWrap | Qt::TextWrapAnywhere);
+}
+QString comoDesenhado(const QString& t, int alinhamento, const QFontMetricsF& m, qreal largura) {
+    return alinhamento & kQuebra ? quebraEmBrancos(t, m, largura) : t;
+}
 
 class Montagem {
   public:
@@ -98,7 +108,9 @@ class Montagem {
     qreal alturaTexto(const QString& t, FonteAnexo f, qreal largura) const {
         const QFontMetricsF m(fonte(f), &device_);
         return std::max(m.height(),
-                        m.boundingRect(QRectF(0, 0, largura, 1e6), kQuebra, t).height());
+                        m.boundingRect(QRectF(0, 0, largura, 1e6), 0,
+                                       quebraEmBrancos(t, m, largura))
+                            .height());
     }
     qreal alturaLinha(const QStringList& celulas, FonteAnexo f) const {
         qreal h = QFontMetricsF(fonte(f), &device_).height();
@@ -244,6 +256,37 @@ class Montagem {
 
 }  // namespace
 
+QString quebraEmBrancos(const QString& texto, const QFontMetricsF& medida, qreal largura) {
+    QStringList linhas;
+    for (const QString& paragrafo : texto.split(QLatin1Char('\n'))) {
+        QString atual;
+        bool temAtual = false;
+        for (QString palavra : paragrafo.split(QLatin1Char(' '))) {
+            if (temAtual) {
+                const QString junto = atual + QLatin1Char(' ') + palavra;
+                if (medida.horizontalAdvance(junto) <= largura) {
+                    atual = junto;
+                    continue;
+                }
+                linhas << atual;
+            }
+            // The word starts a line; alone wider than the cell, it is broken inside.
+            while (palavra.size() > 1 && medida.horizontalAdvance(palavra) > largura) {
+                qsizetype cabe = 1;
+                while (cabe + 1 < palavra.size() &&
+                       medida.horizontalAdvance(palavra.left(cabe + 1)) <= largura)
+                    ++cabe;
+                linhas << palavra.left(cabe);
+                palavra = palavra.mid(cabe);
+            }
+            atual = palavra;
+            temAtual = true;
+        }
+        linhas << atual;
+    }
+    return linhas.join(QLatin1Char('\n'));
+}
+
 std::vector<PaginaAnexo> paginasAnexo(QPaintDevice& device, const DocumentoAnexo& doc,
                                       const QDateTime& impressao) {
     return Montagem(device, doc, impressao).monta();
@@ -264,7 +307,9 @@ int pintaAnexo(QPagedPaintDevice& device, const DocumentoAnexo& doc, const QDate
         for (const QLineF& l : paginas[n].linhas) p.drawLine(l);
         for (const TextoAnexo& t : paginas[n].textos) {
             p.setFont(fonte(t.fonte));
-            p.drawText(t.area, t.alinhamento, t.texto);
+            const QFontMetricsF m(p.font(), &device);
+            p.drawText(t.area, semQuebra(t.alinhamento),
+                       comoDesenhado(t.texto, t.alinhamento, m, t.area.width()));
         }
     }
     p.end();
@@ -274,7 +319,7 @@ int pintaAnexo(QPagedPaintDevice& device, const DocumentoAnexo& doc, const QDate
 
 int salvaAnexoPdf(const std::filesystem::path& file, const DocumentoAnexo& doc,
                   const QDateTime& impressao, std::vector<PaginaAnexo>* paginas) {
-    return salvaPdf(file, doc.numero + " - " + doc.titulo, [&](QPagedPaintDevice& pdf) {
+    return aplicmt::ui::salvaPdf(file, doc.numero + " - " + doc.titulo, [&](QPagedPaintDevice& pdf) {
         return pintaAnexo(pdf, doc, impressao, paginas);
     });
 }

@@ -17,6 +17,7 @@
 
 #include "data/value.h"
 
+class QFontMetricsF;
 class QPagedPaintDevice;
 class QPaintDevice;
 
@@ -70,6 +71,11 @@ struct PaginaAnexo {
     std::vector<TextoAnexo> textos;
     std::vector<QLineF> linhas;
 };
+
+// A text of a cell broken into lines of at most `largura`, as the annexes print it: at blanks
+// ("Saldo Anterior" never as "Saldo Anteri" and "or"); only a word wider than the cell by
+// itself is broken inside.
+QString quebraEmBrancos(const QString& texto, const QFontMetricsF& medida, qreal largura);
 
 // The pages of the document on `device` (whose page layout the caller has set).
 std::vector<PaginaAnexo> paginasAnexo(QPaintDevice& device, const DocumentoAnexo& doc,

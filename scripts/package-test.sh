@@ -14,7 +14,7 @@ code=0
 "$aplicmt" export --home "$tmp/demo" --type mensal --month 05 --out "$tmp/demo/XML" \
   --log-format json >"$tmp/summary.json" || code=$?
 [ "$code" -le 1 ] || { echo "export ended with $code" >&2; exit 1; }
-grep -q '"outcome":"completed"' "$tmp/summary.json"
+grep -Eq '"outcome":"(completed|incomplete)"' "$tmp/summary.json"
 
 # No --home, no APLICMT_HOME: the user's data folder, never the folder of the program.
 mkdir -p "$tmp/user"

@@ -29,6 +29,7 @@
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
 #include "data/ui/form_back.h"
+#include "data/ui/form_helpers.h"
 #include "data/ui/qt_interaction.h"
 #include "registers/ui/frm_config_receita.h"
 #include "registers/ui/frm_dotacao.h"
@@ -107,6 +108,7 @@ bool mesmoCodigo(std::string_view a, std::string_view b) {
 TFrmPrincipalMT8::TFrmPrincipalMT8(BaseDados& dm, Interaction& ui, QWidget* parent)
     : QMainWindow(parent), dm_(dm), ui_(ui) {
     setWindowTitle(QStringLiteral("TCE-MT - 2014"));
+    abreEndereco = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     montaTela();
     // The viewer is built in; the other functions come with their modules.
     registraDialogo(Botao::VisualizarXML, [this](QWidget* owner) -> QDialog* {
@@ -395,6 +397,17 @@ void TFrmPrincipalMT8::abreFilho(Botao botao, bool aguarde) {
         semFuncao();
         return;
     }
+    // The window in view is never deleted under a job of its own (its loop or its run is on
+    // the stack below, or waits on it): the click is refused until the job has ended.
+    if (abrindo_ || aplicmt::ui::emTrabalho(filhoAtual())) {
+        QApplication::beep();
+        return;
+    }
+    abrindo_ = true;
+    struct Libera {
+        bool& flag;
+        ~Libera() { flag = false; }
+    } libera{abrindo_};
     std::unique_ptr<ui::FrmAguarde> espera;
     if (aguarde) {
         espera = std::make_unique<ui::FrmAguarde>(this);
@@ -402,9 +415,10 @@ void TFrmPrincipalMT8::abreFilho(Botao botao, bool aguarde) {
         QCoreApplication::processEvents();
     }
     if (filho_) {
-        QMdiSubWindow* old = filho_;
-        mdi_->removeSubWindow(old);
-        delete old;
+        // Through its own close path, which saves its settings and may refuse; its frame
+        // goes once control is back in the event loop.
+        if (aplicmt::ui::emTrabalho(filhoAtual()) || !filho_->close()) return;
+        filho_ = nullptr;
     }
     setUpdatesEnabled(false);
     QWidget* form = it->second();
@@ -481,10 +495,14 @@ void TFrmPrincipalMT8::clica(Botao botao) {
             else
                 iniciaPrograma("LRF_CIDADAO_MT.EXE");
             break;
-        case Botao::SitePUG:
-            QDesktopServices::openUrl(
-                QUrl(qs(aplicmtIni().read("Aplic", "Portal", "https://www.tce.mt.gov.br/aplic"))));
+        case Botao::SitePUG: {
+            const std::string portal =
+                aplicmtIni().read("Aplic", "Portal", "https://www.tce.mt.gov.br/aplic");
+            if (!abreEndereco || !abreEndereco(QUrl(qs(portal))))
+                ui_.show(atencao("Não foi possível abrir o Site Aplic PUG (" + portal +
+                                 "): nenhum navegador disponível neste computador."));
             break;
+        }
         case Botao::VisualizarXML:
         case Botao::ConfigGerais:
         case Botao::Dotacoes:

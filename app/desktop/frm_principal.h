@@ -21,6 +21,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
 class QToolButton;
+class QUrl;
 
 namespace aplicmt::desktop {
 
@@ -69,6 +70,8 @@ class TFrmPrincipalMT8 : public QMainWindow {
     using FabricaDialogo = std::function<QDialog*(QWidget* parent)>;
     void registraFilho(Botao botao, FabricaFilho fabrica);
     void registraDialogo(Botao botao, FabricaDialogo fabrica);
+    // Opens a web address in the workstation's browser; false when there is none.
+    std::function<bool(const QUrl&)> abreEndereco;
     // Prints the saved log (LOG_ERROS.XML) when it has records.
     std::function<void(const packet::Table& log)> imprimeLog;
 
@@ -110,6 +113,7 @@ class TFrmPrincipalMT8 : public QMainWindow {
     GroupBar* grupos_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QPointer<QMdiSubWindow> filho_;
+    bool abrindo_ = false;  // a child window is being opened (its wait form spins the loop)
     QWidget* painel_ = nullptr;
     QLineEdit* edtSenha_ = nullptr;
     QLabel* anos_[2] = {};

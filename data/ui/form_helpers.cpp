@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
+#include <vector>
 
 namespace aplicmt::ui {
 
@@ -213,6 +214,7 @@ class AjusteColunas : public QObject {
         setObjectName(kNome);
         grade->viewport()->installEventFilter(this);
     }
+    int descricao = -1;  // the column that takes the slack and gives way; -1: the widest
     void aplica() {
         if (aplicando_ || !grade_->model()) return;
         aplicando_ = true;
@@ -230,9 +232,41 @@ class AjusteColunas : public QObject {
                 larga = c;
             }
         }
+        const bool escolhida =
+            descricao >= 0 && descricao < h->count() && !grade_->isColumnHidden(descricao);
+        if (escolhida) {
+            larga = descricao;
+            maior = grade_->columnWidth(descricao);
+        }
         const int sobra = grade_->viewport()->width() - total;
         if (larga >= 0 && sobra > 0) grade_->setColumnWidth(larga, maior + sobra);
+        if (escolhida && sobra < 0) cedeLargura(-sobra);
         aplicando_ = false;
+    }
+
+  private:
+    // The grid is `falta` wider than its view: the description gives way first, then the
+    // other columns wider than their titles, the widest first; no title is ever cut.
+    void cedeLargura(int falta) {
+        QHeaderView* h = grade_->horizontalHeader();
+        auto cede = [&](int c) {
+            const int w = grade_->columnWidth(c);
+            const int tira = std::min(falta, w - std::max(h->sectionSizeHint(c), 40));
+            if (tira <= 0) return;
+            grade_->setColumnWidth(c, w - tira);
+            falta -= tira;
+        };
+        cede(descricao);
+        std::vector<int> outras;
+        for (int c = 0; c < h->count(); ++c)
+            if (c != descricao && !grade_->isColumnHidden(c)) outras.push_back(c);
+        std::stable_sort(outras.begin(), outras.end(), [this](int a, int b) {
+            return grade_->columnWidth(a) > grade_->columnWidth(b);
+        });
+        for (int c : outras) {
+            if (falta <= 0) break;
+            cede(c);
+        }
     }
 
   protected:
@@ -248,7 +282,7 @@ class AjusteColunas : public QObject {
 
 }  // namespace
 
-void ajustaColunas(QTableView* grade) {
+void ajustaColunas(QTableView* grade, int descricao) {
     // Found by name: the helper has no meta-object of its own to be found by type.
     auto* ajuste = static_cast<AjusteColunas*>(
         grade->findChild<QObject*>(AjusteColunas::kNome, Qt::FindDirectChildrenOnly));
@@ -261,6 +295,7 @@ void ajustaColunas(QTableView* grade) {
                              [ajuste] { ajuste->aplica(); });
         }
     }
+    if (descricao >= 0) ajuste->descricao = descricao;
     ajuste->aplica();
 }
 
@@ -285,6 +320,18 @@ void fechaForm(QWidget* form) {
         sub->close();
     else
         form->close();
+}
+
+namespace {
+constexpr const char* kTrabalho = "aplicmtTrabalhoEmCurso";
+}
+
+void marcaTrabalho(QWidget* janela, bool emCurso) {
+    if (janela) janela->setProperty(kTrabalho, emCurso);
+}
+
+bool emTrabalho(const QWidget* janela) {
+    return janela && janela->property(kTrabalho).toBool();
 }
 
 void soDigitos(QLineEdit* editor) {

@@ -47,11 +47,19 @@ void fechaForm(QWidget* form);
 
 // Columns sized to their contents and titles, the widest one (the description) taking the
 // width that remains, so that texts that differ only at their end can be told apart. Kept
-// when the rows or the grid's size change.
-void ajustaColunas(QTableView* grade);
+// when the rows or the grid's size change. With `descricao` named, that column takes the
+// width that remains and gives up what the others need to be in view whole (never narrower
+// than its title), so a column the user comes to fill is in sight when the window opens.
+void ajustaColunas(QTableView* grade, int descricao = -1);
 // A chooser as wide as its grid needs to show every column whole (at least `minima`, at most
 // nine tenths of the screen); its height stays.
 void ajustaLarguraJanela(QWidget* janela, const QTableView* grade, int minima);
+
+// A job of the window is running (an export, a generation, an annex being filled): the main
+// window neither closes nor replaces it meanwhile, as the job runs in the window's own loop
+// or waits on it.
+void marcaTrabalho(QWidget* janela, bool emCurso);
+bool emTrabalho(const QWidget* janela);
 
 // An editor of whole numbers: it takes digits only.
 void soDigitos(QLineEdit* editor);

@@ -202,6 +202,7 @@ void SaldoMovimento::carrega(MesDoRazao* mes) {
     fb::Transaction tx = conn.begin();
     fb::Cursor c = tx.open(razao, {mesRef});
     while (c.next()) {
+        if (run_.Parar.load()) throw engine::RunCancelled();
         const auto& v = c.row().values();
         if (mes) {
             mes->entrada(v);
@@ -238,6 +239,7 @@ void SaldoMovimento::carrega(MesDoRazao* mes) {
     if (mes) mes->fimDaLeitura();
     fb::Cursor plano = tx.open(planoSql, {});
     while (plano.next()) {
+        if (run_.Parar.load()) throw engine::RunCancelled();
         const fb::Row& r = plano.row();
         lados_.emplace(r[0].asString(), r[1].asString());
         if (mes) mes->conta(r);
@@ -437,6 +439,7 @@ class Somador {
         const size_t total = grupos.size();
         for (size_t i = 0; !grupos.empty(); ++i, grupos.pop_front()) {
             const MesDoRazao::Grupo& g = grupos.front();
+            if (run_.Parar.load()) throw engine::RunCancelled();
             if ((i & 1023) == 0) run_.observer().rowsProgress(i, total + 1);
             if (!daEntidade(run_, g.empresa)) continue;
             const auto* contas = mes.contas(g.conta);
@@ -626,6 +629,7 @@ class MovimentoContaContabil {
     // too); then the file closed.
     void percorre(const std::function<void(const LinhaMovimento&, size_t&)>& escreve) {
         for (size_t i = 0; i < linhas_.size(); ++i) {
+            if (run_.Parar.load()) throw engine::RunCancelled();
             const LinhaMovimento l = linha(i);
             run_.observer().rowsProgress(i + 1, linhas_.size() + 1);
             run_.observer().accountText(" Inserindo Conta: " + contaPontuada(l.codigo));

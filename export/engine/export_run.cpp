@@ -508,11 +508,14 @@ bool ExportRun::CRIAR_ARQ() {
 }
 
 void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
+    // A cancel that came after the file's last row still leaves it unwritten.
+    if (Parar.load()) throw RunCancelled();
     if (ArqXML != kJustificativaFile) deleteOutput();
     Cds.mergeChangeLog();
     if (CheckFazComErros) CdsLog.ComErros = false;
     ValidaChavePrimaria(Cds);
     VarChavePrimaria.clear();
+    if (Parar.load()) throw RunCancelled();
 
     const fs::path target = outputFile(ArqXML);
     bool written = false;

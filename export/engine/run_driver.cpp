@@ -719,8 +719,9 @@ RunResult RunDriver::fimDaGeracao(const ExportForm& form, RunResult::Outcome out
     // 24.
     run.observer().filesProgress(run.filesDone() + 1);
     run.observer().runEnding();
-    // A file chosen by name that this version does not make.
-    const bool incompleto = run.unavailable() > 0 && !form.CheckBoxXML;
+    // A chosen file that this version does not make, by name or with every file ticked: the
+    // packet lacks it, so the run is never a complete success.
+    const bool incompleto = run.unavailable() > 0;
     if (run.Parar.load()) {
         show(kCancelada);
         outcome = RunResult::Outcome::Cancelled;

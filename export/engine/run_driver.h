@@ -84,7 +84,7 @@ struct RunResult {
         Failed,          // an exception ended the run
         AlreadyRunning,  // a second press while a run is going: ignored
         Cancelled,       // "Cancelar" or a signal: the file in progress was not written
-        Incomplete,      // a file chosen by name has no exporter in this version
+        Incomplete,      // a chosen file has no exporter in this version
     };
     Outcome outcome = Outcome::Completed;
     StopReason stopReason = StopReason::None;
@@ -101,7 +101,8 @@ struct RunResult {
 const char* outcomeName(RunResult::Outcome outcome);
 
 // The exit code of the command line: 0 every selected file written (warnings allowed);
-// 1 files withheld for errors, or a file chosen by name that this version does not make;
+// 1 files withheld for errors, or a chosen file (by name or with every file ticked) that this
+// version does not make;
 // 2 a check stopped the run before the exporters; 3 an error or a cancel ended it.
 int exitCode(const RunResult& result);
 

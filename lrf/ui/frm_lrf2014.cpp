@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include "data/ini_file.h"
+#include "data/ui/dialogos_arquivo.h"
+#include "data/ui/form_helpers.h"
 #include "lrf/lrf.h"
 
 namespace aplicmt::lrf::ui {
@@ -62,7 +64,7 @@ TFrmLRF2014::TFrmLRF2014(std::function<fb::Connection&()> conexao, Interaction& 
     auto* grupo = new QGroupBox(QStringLiteral("   Arquivos a serem gerados   "));
     auto* grade = new QGridLayout(grupo);
     int i = 0;
-    for (const auto& nome : arquivos()) {
+    for (const auto& nome : arquivosDaJanela()) {
         QString rotulo = qs(nome).toLower() + QStringLiteral(".txt");
         rotulo[0] = rotulo[0].toUpper();
         auto* c = new QCheckBox(rotulo);
@@ -104,7 +106,7 @@ TFrmLRF2014::TFrmLRF2014(std::function<fb::Connection&()> conexao, Interaction& 
     raiz->addLayout(botoes);
 
     escolhePasta = [this] {
-        return QFileDialog::getExistingDirectory(
+        return aplicmt::ui::escolhePasta(
             this, QStringLiteral("Selecione onde o Arquivo será Gerado"), pasta_->text());
     };
 }
@@ -183,7 +185,10 @@ void TFrmLRF2014::gera() {
     mensagens_->clear();
 
     Eventos ev;
-    ev.mensagem = [this](const std::string& s) { mensagens_->addItem(qs(s)); };
+    ev.mensagem = [this](const std::string& s) {
+        auto* item = new QListWidgetItem(qs(s), mensagens_);
+        mensagens_->scrollToItem(item);
+    };
     ev.log = [this](const std::string& s) {
         log_->moveCursor(QTextCursor::End);
         log_->insertPlainText(qs(s));
@@ -199,6 +204,7 @@ void TFrmLRF2014::gera() {
     };
     // The window neither restarts nor closes under a running generation.
     gerando_ = true;
+    aplicmt::ui::marcaTrabalho(this, true);
     iniciar_->setEnabled(false);
     Resultado r;
     try {
@@ -208,7 +214,11 @@ void TFrmLRF2014::gera() {
         r.erro = e.what();
     }
     gerando_ = false;
+    aplicmt::ui::marcaTrabalho(this, false);
     iniciar_->setEnabled(true);
+    // The bar counts the boxes ticked, "Marca/Desmarca Todos" among them: a run that reached
+    // its end fills it.
+    if (!r.interrompida) geral_->setValue(geral_->maximum());
     if (r.interrompida) ui_.show({"Erro", BoxIcon::Error, r.erro});
     if (fecharAoFim_) close();
 }

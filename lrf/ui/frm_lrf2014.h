@@ -37,6 +37,7 @@ public:
     QCheckBox* caixa(const std::string& arquivo) const;
     QCheckBox* todos() const { return todos_; }
     QPushButton* iniciar() const { return iniciar_; }
+    QProgressBar* barraGeral() const { return geral_; }
     // The folder chooser; a test replaces it.
     std::function<QString()> escolhePasta;
 

@@ -276,14 +276,14 @@ FrmConfigReceita::FrmConfigReceita(fb::Connection& conn, Interaction& ui, std::s
             g->setStyleSheet("QTableView { color: black; }");
             g->installEventFilter(this);
         }
-        // Widths by what the columns hold, not measured over the rows.
+        // The same sizing as the other grids: every column and title whole, the description
+        // taking what remains and giving way, so "Nº Lançto Rec. Anulada" is in view.
+        int descricao = -1;
         for (int c = 0; c < modelos_[i]->columnCount(); ++c) {
             const auto& col = modelos_[i]->coluna(c);
-            g->setColumnWidth(c, col.descricao || col.campo == "HISTO" ? 340
-                                 : col.campo.starts_with("COD")        ? 130
-                                                                       : 110);
+            if (col.descricao || col.campo == "HISTO") descricao = c;
         }
-        g->horizontalHeader()->setStretchLastSection(true);
+        aplicmt::ui::ajustaColunas(g, descricao);
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 [this, p](int coluna) { ordena(p, coluna); });
         v->addWidget(g, 1);

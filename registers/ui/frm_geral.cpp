@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "data/ui/dialogos_arquivo.h"
 #include "data/ui/form_helpers.h"
 
 namespace aplicmt::registers::ui {
@@ -67,8 +68,8 @@ FrmGeral::FrmGeral(fb::Connection& conn, Interaction& ui, QWidget* parent)
     lay->addLayout(botoes);
 
     escolhePasta = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Local do Sistema Aplic"),
-                                                 edtAplic_->text());
+        return aplicmt::ui::escolhePasta(this, QStringLiteral("Local do Sistema Aplic"),
+                                         edtAplic_->text());
     };
     connect(btnPasta_, &QPushButton::clicked, this, [this] {
         QString p = escolhePasta ? escolhePasta() : QString();

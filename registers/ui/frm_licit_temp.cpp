@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "data/ui/form_helpers.h"
 #include "data/ui/packet_model.h"
 #include "registers/licitacoes_tempestivas.h"
 
@@ -136,6 +137,8 @@ TFrmLicitTemp::TFrmLicitTemp(fb::Connection& conn, Interaction& ui, const std::s
     connect(filtrarPor_, &QComboBox::currentIndexChanged, this, filtra);
     releLista();
     resize(1000, 520);
+    // "Data Geração", the column to fill, in view; the description takes what remains.
+    aplicmt::ui::ajustaColunas(grade_, kLicit);
 }
 
 void TFrmLicitTemp::releLista() {

@@ -108,6 +108,9 @@ void TFrmAnexos::montaTela() {
     pesquisa_->setToolTip(QStringLiteral("Pesquisa Entidades"));
     connect(pesquisa_, &QToolButton::clicked, this, [this] { pesquisaEntidade(); });
     nome_ = new QLabel;
+    // A long name neither widens the panel nor moves the list beside it: it wraps within.
+    nome_->setWordWrap(true);
+    nome_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* escolha = new QHBoxLayout;
     escolha->addWidget(consolidado_);
     escolha->addWidget(entidade_);
@@ -278,6 +281,13 @@ void TFrmAnexos::Imprimir() {
     DocumentoAnexo doc;
     {
         aplicmt::ui::FrmAguarde espera(this);
+        // The wait form is drawn in a turn of the event loop: the window is not replaced
+        // meanwhile, nor while the annex is filled.
+        aplicmt::ui::marcaTrabalho(this, true);
+        struct Libera {
+            QWidget* janela;
+            ~Libera() { aplicmt::ui::marcaTrabalho(janela, false); }
+        } libera{this};
         espera.show();
         QCoreApplication::processEvents();
         try {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "data/ui/form_helpers.h"
 #include "data/ui/qt_interaction.h"
@@ -77,13 +78,21 @@ TFDefineAssina::TFDefineAssina(fb::Connection& conn, Interaction& ui,
         form->addRow(pn.mostrar);
         pn.papel = new QComboBox;
         for (const char* papel : kPapeisAssinatura) pn.papel->addItem(QString::fromUtf8(papel));
-        form->addRow(QStringLiteral("Redefinir para:"), pn.papel);
+        // The list gives way to its label when the panel is narrow, never the label to it.
+        pn.papel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        pn.papel->setMinimumContentsLength(12);
         pn.nome = maiusculas(200);
         pn.cargo = maiusculas(200);
         pn.cpf = maiusculas(20);
-        form->addRow(QStringLiteral("Nome:"), pn.nome);
-        form->addRow(QStringLiteral("Cargo:"), pn.cargo);
-        form->addRow(QStringLiteral("CPF:"), pn.cpf);
+        for (const auto& [texto, campo] :
+             {std::pair<const char*, QWidget*>{"Redefinir para:", pn.papel},
+              {"Nome:", pn.nome},
+              {"Cargo:", pn.cargo},
+              {"CPF:", pn.cpf}}) {
+            auto* rotulo = new QLabel(QString::fromUtf8(texto));
+            rotulo->setMinimumWidth(rotulo->sizeHint().width());
+            form->addRow(rotulo, campo);
+        }
         connect(pn.papel, &QComboBox::activated, this,
                 [this, p](int item) { escolhePapel(p, item); });
         colunas->addWidget(caixa);

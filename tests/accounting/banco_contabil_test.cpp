@@ -746,6 +746,55 @@ TEST_F(MovimentoTest, LabelsNameEachAccountAndCountEverySkip) {
     }
 }
 
+// A cancel while the ledger movement reads the ledger or walks its accounts ends the file
+// there: nothing written, and the ledger not read to its end.
+TEST_F(MovimentoTest, ACancelStopsTheLedgerMovementsOwnLoops) {
+    struct Para : engine::RunObserver {
+        engine::ExportRun* run = nullptr;
+        bool naLeitura = false;  // at the ledger's read, else at the second account written
+        int contas = 0;
+        int buscasAntes = -1;
+        void queryOpened(std::string_view text, const fb::Params&) override {
+            if (!naLeitura || text.find("CONDIA_TCE") == std::string_view::npos) return;
+            buscasAntes = fb::faultCalls(fb::FaultPoint::Fetch);
+            run->Parar = true;
+        }
+        void accountText(std::string_view t) override {
+            if (!naLeitura && t.starts_with(" Inserindo Conta") && ++contas == 2)
+                run->Parar = true;
+        }
+    };
+    for (const bool naLeitura : {true, false})
+        for (const bool antigo : {false, true}) {
+            SCOPED_TRACE(std::string(naLeitura ? "leitura " : "contas ") +
+                         (antigo ? "antigo" : "novo"));
+            fb::injectFailure(fb::FaultPoint::Fetch, 0);
+            Para para;
+            para.naLeitura = naLeitura;
+            engine::ExportRun r(dados, ui, &para);
+            para.run = &r;
+            r.Caminho = (db.dir().path() / (naLeitura ? "leitura" : "contas")).string();
+            r.PastaPrograma = run.PastaPrograma;
+            r.Ano = "2014";
+            r.Mes = "05";
+            r.TipoPasta = "MENSAL";
+            r.Pasta = antigo ? "ANTIGO\\" : "NOVO\\";
+            r.CheckXML.fill(GenerationType::Mensal, true);
+            r.Entidade = "0";
+            EXPECT_THROW(
+                (antigo ? MOVIMENTO_CONTA_CONTABIL_TCEMT : MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO)(r),
+                engine::RunCancelled);
+            EXPECT_FALSE(packet::findFileNoCase(r.outputFolder(), "MOVIMENTO_CONTA_CONTABIL_TCEMT.XML"));
+            if (naLeitura) {
+                ASSERT_GE(para.buscasAntes, 0) << "the ledger was read";
+                // The ledger has dozens of entries; the first one fetched stops it.
+                EXPECT_LE(fb::faultCalls(fb::FaultPoint::Fetch) - para.buscasAntes, 2);
+            } else {
+                EXPECT_EQ(para.contas, 2);
+            }
+        }
+}
+
 // The demo municipality (scale 1) in every generation type.
 TEST(MovimentoDemo, BothWritersGiveWhatThePlainQueryGives) {
     testing::TempDir dir;

@@ -3,6 +3,9 @@
 // from a real embedded database.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPdfWriter>
@@ -113,6 +116,34 @@ TEST(PaginaAnexo, SemLinhasImprimeCabecalhoTitulosEAssinaturas) {
     // The centre signature was not asked for: no "CPF: " beyond the left one's.
     EXPECT_EQ(t.filter("CPF:").size(), 1);
     EXPECT_EQ(paginasDoPdf(dir / "vazio.pdf"), 1);
+}
+
+// Texts wrap at blanks: "Saldo Anterior" and "Município" never break inside a word, unless a
+// word alone is wider than its cell.
+TEST(PaginaAnexo, TextoQuebraNosBrancos) {
+    app();
+    QFont f;
+    f.setPointSizeF(7);
+    const QFontMetricsF m(f);
+    auto cabe = [&](const char* t) { return m.horizontalAdvance(QString::fromUtf8(t)) + 0.5; };
+    struct Caso {
+        const char* texto;
+        qreal largura;
+        const char* esperado;
+    };
+    for (const Caso& c : {
+             Caso{"Saldo Anterior", cabe("Saldo Anterio"), "Saldo\nAnterior"},
+             Caso{"Saldo Anterior", cabe("Saldo Anterior"), "Saldo Anterior"},
+             Caso{"Receita do Município de Esperança", cabe("Receita do Municíp"),
+                  "Receita do\nMunicípio de\nEsperança"},
+             Caso{"Município", cabe("Munic"), "Munic\nípio"},  // alone wider than the cell
+             Caso{"Linha um\nLinha dois", cabe("Linha dois"), "Linha um\nLinha dois"},
+             Caso{"", 50, ""},
+         }) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(quebraEmBrancos(QString::fromUtf8(c.texto), m, c.largura).toStdString(),
+                  c.esperado);
+    }
 }
 
 TEST(PaginaAnexo, PaginasComSomaETotalGeral) {
@@ -273,6 +304,41 @@ TEST_F(AnexosBanco, AnexosDigitadosDoMes) {
     EXPECT_EQ(vii.linhas[3].celulas[8], "7,00");
     EXPECT_EQ(anexo("VII", "2").linhas[0].celulas[2], "50,25");
     EXPECT_EQ(anexo("VIII", "1").linhas[2].celulas[0], "Fundef 60%");
+}
+
+// The amounts of the annexes typed by value are printed as every other annex's: dotted
+// thousands, two decimals, in right-aligned columns.
+TEST_F(AnexosBanco, ValoresDosAnexosDigitadosFormatadosEAlinhados) {
+    db.insert("TCEMT_ANX_XLI", {{"CODIGO", 1},
+                                {"ENTIDADE", 1},
+                                {"MES", "05"},
+                                {"ANO", "2014"},
+                                {"DESCRICAO", "Manutenção do RPPS"},
+                                {"VALOR", *Decimal::parse("1234,5")}});
+    db.insert("TCEMT_ANX_XXXII", {{"CODIGO", 1},
+                                  {"ENTIDADE", 1},
+                                  {"MES", "05"},
+                                  {"ANO", "2014"},
+                                  {"VL_PROV", *Decimal::parse("98765,4")},
+                                  {"VL_DAPL", *Decimal::parse("0,5")}});
+    struct Caso {
+        const char* anexo;
+        const char* titulo;
+        const char* valor;
+    };
+    for (const Caso& c : {Caso{"XLI", "Valor", "1.234,50"},
+                          Caso{"XXXII", "Proventos e Pensões", "98.765,40"},
+                          Caso{"XXXII", "Desp.com Aplic. Financeira", "0,50"}}) {
+        SCOPED_TRACE(std::string(c.anexo) + " " + c.titulo);
+        const DocumentoAnexo d = anexo(c.anexo, "1");
+        ASSERT_EQ(d.linhas.size(), 1u);
+        int coluna = -1;
+        for (size_t i = 0; i < d.colunas.size(); ++i)
+            if (d.colunas[i].titulo == QString::fromUtf8(c.titulo)) coluna = static_cast<int>(i);
+        ASSERT_GE(coluna, 0);
+        EXPECT_TRUE(d.colunas[static_cast<size_t>(coluna)].numero);
+        EXPECT_EQ(d.linhas[0].celulas[coluna].toStdString(), c.valor);
+    }
 }
 
 TEST_F(AnexosBanco, TermoDeVerificacaoDeSaldo) {

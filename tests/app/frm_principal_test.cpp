@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +14,10 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <QToolButton>
 #include <filesystem>
 #include <set>
@@ -20,8 +25,10 @@
 #include "app/desktop/group_bar.h"
 #include "app/desktop/modulos.h"
 #include "data/funcoes.h"
+#include "data/ini_file.h"
 #include "data/packet/writer.h"
 #include "demo/demo_home.h"
+#include "lrf/ui/frm_lrf2014.h"
 #include "registers/ui/frm_config_receita.h"
 #include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
@@ -491,4 +498,118 @@ TEST_F(MainWindow, AStartUpRepairThatFailsChangesNothingAndSaysSo) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text.rfind("Não foi possível ajustar as baixas", 0), 0u);
     EXPECT_NE(ui.shown[0].text.find("baixa travada"), std::string::npos);
+}
+
+namespace {
+
+// A plain child window standing for the registers' list.
+QWidget* simples() {
+    auto* f = new QWidget;
+    f->setObjectName("lancamentos");
+    return f;
+}
+
+}  // namespace
+
+// The LRF Cidadão generation lets the window's loop run once per file: a side-bar click that
+// arrives there is refused, and the window, its run and its files come through whole.
+TEST_F(MainWindow, ASideBarClickDuringTheLrfGenerationLeavesItsWindowAlone) {
+    prepare();
+    ASSERT_TRUE(open());
+    const fs::path ini = home.dir / "TCEMTPARAM.INI";
+    const fs::path pasta = home.dir / "lrf";
+    fs::create_directories(pasta);
+    w->registraFilho(Botao::LRFCidadao, [&]() -> QWidget* {
+        return new lrf::ui::TFrmLRF2014([&]() -> fb::Connection& { return db.conn(); }, ui,
+                                        ini);
+    });
+    w->registraFilho(Botao::LanctoManual, simples);
+    w->show();
+    w->clica(Botao::LRFCidadao);
+    QPointer<lrf::ui::TFrmLRF2014> lrf = qobject_cast<lrf::ui::TFrmLRF2014*>(w->filhoAtual());
+    ASSERT_FALSE(lrf.isNull());
+    lrf->pasta()->setText(QString::fromStdString(pasta.string() + "/"));
+    lrf->bimestre()->setCurrentIndex(2);
+
+    int cliques = 0;
+    bool vivo = false;
+    // Served by the generation's own turn of the event loop, after its first query.
+    QTimer::singleShot(0, [&] {
+        ++cliques;
+        w->clica(Botao::LanctoManual);
+        flushDeletes();
+        vivo = !lrf.isNull() && lrf->gerando();
+    });
+    lrf->gera();
+    ASSERT_EQ(cliques, 1);
+    EXPECT_TRUE(vivo) << "the window was freed under its generation";
+    ASSERT_FALSE(lrf.isNull());
+    EXPECT_EQ(w->filhoAtual(), lrf.data());
+    ASSERT_GT(lrf->mensagens()->count(), 0);
+    EXPECT_EQ(lrf->mensagens()->item(lrf->mensagens()->count() - 3)->text(), ".: Finalizei :.");
+    EXPECT_TRUE(fs::exists(pasta / "REC_RZDA.TXT"));
+
+    // Once the generation is over the click opens the other window, the LRF one closing
+    // through its own path (its settings kept).
+    w->clica(Botao::LanctoManual);
+    flushDeletes();
+    EXPECT_TRUE(lrf.isNull());
+    ASSERT_NE(w->filhoAtual(), nullptr);
+    EXPECT_EQ(w->filhoAtual()->objectName(), "lancamentos");
+    EXPECT_EQ(IniFile(ini).read("TCEMT", "BIMESTRELRF"), "2");
+}
+
+// A window that refuses to close (a register in the middle of an edit, say) stays, and the
+// other window is not opened over it.
+TEST_F(MainWindow, AChildThatRefusesToCloseIsNotReplaced) {
+    prepare();
+    ASSERT_TRUE(open());
+    struct Teimosa : QWidget {
+        bool recusa = true;
+        void closeEvent(QCloseEvent* e) override {
+            if (recusa) e->ignore();
+            else QWidget::closeEvent(e);
+        }
+    };
+    Teimosa* teimosa = nullptr;
+    w->registraFilho(Botao::Entidades, [&]() -> QWidget* { return teimosa = new Teimosa; });
+    w->registraFilho(Botao::LanctoManual, simples);
+    w->show();
+    w->clica(Botao::Entidades);
+    QPointer<QWidget> primeira = w->filhoAtual();
+    ASSERT_EQ(primeira.data(), teimosa);
+    w->clica(Botao::LanctoManual);
+    flushDeletes();
+    ASSERT_FALSE(primeira.isNull());
+    EXPECT_EQ(w->filhoAtual(), primeira.data());
+    EXPECT_EQ(w->findChild<QMdiArea*>()->subWindowList().size(), 1);
+    teimosa->recusa = false;
+    w->clica(Botao::LanctoManual);
+    flushDeletes();
+    EXPECT_TRUE(primeira.isNull());
+    ASSERT_NE(w->filhoAtual(), nullptr);
+    EXPECT_EQ(w->filhoAtual()->objectName(), "lancamentos");
+}
+
+// "Site Aplic PUG" opens the court's portal in the browser; without one it says so.
+TEST_F(MainWindow, SiteAplicPugWithoutABrowserSaysSo) {
+    prepare();
+    ASSERT_TRUE(open());
+    std::vector<QString> abertos;
+    bool navegador = true;
+    w->abreEndereco = [&](const QUrl& url) {
+        abertos.push_back(url.toString());
+        return navegador;
+    };
+    w->clica(Botao::SitePUG);
+    ASSERT_EQ(abertos.size(), 1u);
+    EXPECT_EQ(abertos[0], "https://www.tce.mt.gov.br/aplic");
+    EXPECT_TRUE(ui.shown.empty());
+    navegador = false;
+    w->clica(Botao::SitePUG);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].caption, "Atenção");
+    EXPECT_EQ(ui.shown[0].text,
+              "Não foi possível abrir o Site Aplic PUG (https://www.tce.mt.gov.br/aplic): nenhum "
+              "navegador disponível neste computador.");
 }

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
+#include <regex>
 
 #include "data/trata_erros.h"
+#include "data/ui/dialogos_arquivo.h"
 #include "data/ui/form_back.h"
 #include "data/ui/form_helpers.h"
 #include "data/ui/qt_interaction.h"
 #include "tests/app/qt_app.h"
+#include "tests/support/temp_dir.h"
 
 using namespace aplicmt;
 using namespace aplicmt::ui;
@@ -204,4 +211,52 @@ TEST(FormBackShowModal, ShowsTheDialogOverTheBackgroundUpToFiveLevels) {
     EXPECT_EQ(openLevel(1), 7);
     EXPECT_EQ(levelsSeen, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(niveisFundoEmUso(), 0);
+}
+
+// The file and folder dialogs speak Portuguese on any machine: the kind of each entry and its
+// date as the users read them, the columns titled in Portuguese.
+TEST(DialogosArquivo, TiposEDatasEmPortugues) {
+    aplicmt::testing::qtApp();
+    aplicmt::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "MENSAL");
+    dir.write("ORGAO.XML", "<DATAPACKET/>");
+    const QDateTime quando(QDate(2014, 5, 15), QTime(10, 20));
+    QFile arquivo(QString::fromStdString((dir / "ORGAO.XML").string()));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
+    arquivo.close();
+
+    for (const bool pastas : {false, true}) {
+        SCOPED_TRACE(pastas ? "pastas" : "arquivos");
+        std::unique_ptr<QFileDialog> d(criaDialogoArquivo(
+            nullptr, "Selecione", QString::fromStdString(dir.path().string()), pastas));
+        EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
+        auto* proxy = d->proxyModel();
+        ASSERT_NE(proxy, nullptr);
+        auto* fs = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+        ASSERT_NE(fs, nullptr);
+        const QModelIndex pasta = proxy->mapFromSource(fs->index(QString::fromStdString((dir / "MENSAL").string())));
+        ASSERT_TRUE(pasta.isValid());
+        QElapsedTimer t;
+        t.start();
+        auto celula = [&](const QModelIndex& i, int coluna) {
+            return proxy->index(i.row(), coluna, i.parent()).data().toString().toStdString();
+        };
+        while (celula(pasta, 3).empty() && t.elapsed() < 5000) QCoreApplication::processEvents();
+        EXPECT_EQ(celula(pasta, 2), "Pasta");
+        EXPECT_TRUE(std::regex_match(celula(pasta, 3), std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d)")))
+            << celula(pasta, 3);
+        if (!pastas) {
+            const QModelIndex xml =
+                proxy->mapFromSource(fs->index(QString::fromStdString((dir / "ORGAO.XML").string())));
+            ASSERT_TRUE(xml.isValid());
+            while (celula(xml, 3).empty() && t.elapsed() < 5000) QCoreApplication::processEvents();
+            EXPECT_EQ(celula(xml, 2), "Arquivo XML");
+            EXPECT_EQ(celula(xml, 3), "15/05/2014 10:20");
+        }
+        QStringList titulos;
+        for (int c = 0; c < 4; ++c) titulos << proxy->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos,
+                  (QStringList{"Nome", "Tamanho", "Tipo", QString::fromUtf8("Data de Modificação")}));
+    }
 }

@@ -190,9 +190,11 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
         std::set<std::string> expected;
         for (const Listed& l : listed)
             if (l.expectWritten()) expected.insert(l.arquivo);
-        // A withheld file means exit code 1, and 1 means something was withheld.
+        // A withheld file, or one this version does not make, means exit code 1, and 1 means
+        // the packet lacks something.
         const bool withheld = std::any_of(listed.begin(), listed.end(), [](const Listed& l) {
-            return l.status.find("COM ERROS") != std::string::npos;
+            return l.status.find("COM ERROS") != std::string::npos ||
+                   l.status == "Não disponível nesta versão";
         });
         EXPECT_EQ(last.exitCode, withheld ? 1 : 0) << last.out;
 
@@ -283,9 +285,12 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
         FAIL() << e.what() << "\n" << json.out;
     }
     EXPECT_EQ(doc.at("exitCode"), json.exitCode);
-    EXPECT_EQ(doc.at("outcome"), "completed");
-    EXPECT_TRUE(doc.at("message").is_string());
     const std::vector<Listed> listed = fileList(last.out);
+    const bool indisponivel = std::any_of(listed.begin(), listed.end(), [](const Listed& l) {
+        return l.status == "Não disponível nesta versão";
+    });
+    EXPECT_EQ(doc.at("outcome"), indisponivel ? "incomplete" : "completed");
+    EXPECT_TRUE(doc.at("message").is_string());
     const auto& files = doc.at("files");
     ASSERT_EQ(files.size(), listed.size());
     size_t written = 0;

@@ -211,7 +211,9 @@ Arquivos exporta(BaseDados& dm, const Tipo& t, const std::string& entidade, cons
     driver.iniPath = dir / "TCEMTPARAM.INI";
     driver.run().PastaPrograma = dir;
     const engine::RunResult r = driver.BtnConfirmaClick(form);
-    EXPECT_EQ(r.outcome, engine::RunResult::Outcome::Completed)
+    // Every file ticked: the files this version does not make leave the run incomplete.
+    EXPECT_EQ(r.outcome, r.unavailable > 0 ? engine::RunResult::Outcome::Incomplete
+                                           : engine::RunResult::Outcome::Completed)
         << (r.message ? r.message->text : std::string());
     return lidos(driver.run(), t.tipo);
 }

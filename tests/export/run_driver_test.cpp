@@ -42,6 +42,8 @@ struct Roteiro {
     RunDriver* driver = nullptr;
     std::string cancelaEm;  // the file after which "Cancelar" is pressed
     std::string cancelaDentro;  // the file during whose rows "Cancelar" is pressed
+    std::string cancelaAoFechar;  // the file after whose last row "Cancelar" is pressed
+    std::string longaEm;  // the file whose query brings a few thousand rows
     std::string erroEm;     // the file that logs an error on its second row
     std::string falhaEm;    // the file whose row holds a value that is no date
     std::string vazioEm;    // the file that has no row and one error
@@ -61,6 +63,14 @@ void escreve(ExportRun& run, const char* arquivo) {
         roteiro.driver->cancel();
         while (!run.CdsGeral.Eof()) run.Incrementar();
     }
+    if (roteiro.longaEm == arquivo) {
+        // 60 x 60 rows; "Cancelar" comes as the query starts (see Observador::queryOpened).
+        run.SQL(
+            "WITH RECURSIVE N (I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N "
+            "WHERE I < 60) SELECT A.I * 100 + B.I AS COD FROM N A CROSS JOIN N B",
+            false);
+        while (!run.CdsGeral.Eof()) run.Incrementar();
+    }
     packet::Table t({Field::text("COD", 5)});
     if (roteiro.vazioEm == arquivo) {
         run.Log("Previsão sem lançamento", "Orçamento", 0);
@@ -71,6 +81,7 @@ void escreve(ExportRun& run, const char* arquivo) {
         t.append({Value(std::to_string(i))});
         if (roteiro.erroEm == arquivo && i == 2) run.Log("Empenho sem credor", "Módulo Contas", i);
     }
+    if (roteiro.cancelaAoFechar == arquivo) roteiro.driver->cancel();
     run.Fecha_arq(2, t);
     if (roteiro.cancelaEm == arquivo) roteiro.driver->cancel();
 }
@@ -91,6 +102,13 @@ void TITULO(ExportRun& run) {
 struct Observador : RunObserver {
     size_t total = 0;
     size_t feitos = 0;
+    int buscasNoInicio = -1;  // fetches made when the long query started
+    void queryOpened(std::string_view sql, const fb::Params&) override {
+        if (sql.find("RECURSIVE") == std::string_view::npos) return;
+        fb::injectFailure(fb::FaultPoint::Fetch, 0);
+        buscasNoInicio = fb::faultCalls(fb::FaultPoint::Fetch);
+        roteiro.driver->cancel();
+    }
     void runStarted(size_t t) override { total = t; }
     void filesProgress(size_t d) override { feitos = d; }
 };
@@ -120,6 +138,28 @@ class DriverTest : public ::testing::Test {
         form.ComboTIPOChange();
     }
 
+    // The four test exporters alone: every other file of a type is one this version does not
+    // make.
+    static const ExporterRegistry& soOsQuatro() {
+        static ExporterRegistry r;
+        static const bool cheio = [] {
+            r.add("AGENCIA", AGENCIA);
+            r.add("EMPENHO", EMPENHO);
+            r.add("ORGAO", ORGAO);
+            r.add("TITULO", TITULO);
+            return true;
+        }();
+        (void)cheio;
+        return r;
+    }
+    // Every file of every type has an exporter: the four above, the others making nothing.
+    static void completa(ExporterRegistry& r) {
+        for (GenerationType t : kGenerationTypes)
+            for (int mov : {0, 1})
+                for (const RunStep& step : runPlan(t, mov))
+                    if (step.action == StepAction::Export && !r.find(step.exporter))
+                        r.add(step.exporter, [](ExportRun& run) { run.ProcedureVazia(); });
+    }
     static const ExporterRegistry& registry() {
         static ExporterRegistry r;
         static const bool cheio = [] {
@@ -127,6 +167,7 @@ class DriverTest : public ::testing::Test {
             r.add("EMPENHO", EMPENHO);
             r.add("ORGAO", ORGAO);
             r.add("TITULO", TITULO);
+            completa(r);
             return true;
         }();
         (void)cheio;
@@ -463,6 +504,30 @@ TEST_F(DriverTest, CancelDuringTheRowsOfAFileLeavesItUnwritten) {
     EXPECT_EQ(r.message->text.rfind("Geração Cancelada!", 0), 0u);
 }
 
+// "Cancelar" as a long query starts: the fetch stops at its first row, not after thousands.
+TEST_F(DriverTest, CancelAtTheStartOfALongFetchStopsItThere) {
+    roteiro.longaEm = "EMPENHO.XML";
+    const RunResult r = gera();
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Cancelled);
+    ASSERT_GE(obs.buscasNoInicio, 0) << "the long query was opened";
+    EXPECT_LE(fb::faultCalls(fb::FaultPoint::Fetch) - obs.buscasNoInicio, 2);
+    EXPECT_FALSE(fs::exists(mensal() / "EMPENHO.XML"));
+    ASSERT_FALSE(driver.run().LstArqs().empty());
+    EXPECT_EQ(driver.run().LstArqs().back().status, "CANCELADO!");
+}
+
+// "Cancelar" after a file's last row, before it is written: the file is not written.
+TEST_F(DriverTest, CancelAfterTheLastRowLeavesTheFileUnwritten) {
+    roteiro.cancelaAoFechar = "EMPENHO.XML";
+    const RunResult r = gera();
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Cancelled);
+    EXPECT_EQ(arquivos(mensal()), std::vector<std::string>{"AGENCIA.XML"});
+    ASSERT_FALSE(driver.run().LstArqs().empty());
+    EXPECT_EQ(driver.run().LstArqs().back().arquivo, "EMPENHO.XML");
+    EXPECT_FALSE(driver.run().LstArqs().back().written);
+    EXPECT_EQ(driver.run().LstArqs().back().status, "CANCELADO!");
+}
+
 TEST_F(DriverTest, AChosenFileWithoutExporterIsListedAsUnavailableNotDone) {
     fs::create_directories(mensal());
     packet::savePacket(packet::Table({Field::text("OLD", 3)}), mensal() / "LIQUIDACAO_EMPENHO.XML");
@@ -471,13 +536,16 @@ TEST_F(DriverTest, AChosenFileWithoutExporterIsListedAsUnavailableNotDone) {
     form.ComboTIPOChange();
     ASSERT_EQ(form.CheckXML.setChecked("AGENCIA", true), SelectionList::Result::Done);
     ASSERT_EQ(form.CheckXML.setChecked("LIQUIDACAO_EMPENHO", true), SelectionList::Result::Done);
-    const RunResult r = gera();
+    RunDriver d(dados, ui, nullptr, soOsQuatro());
+    d.iniPath = driver.iniPath;
+    d.run().PastaPrograma = home();
+    const RunResult r = d.BtnConfirmaClick(form);
     EXPECT_EQ(r.outcome, RunResult::Outcome::Incomplete);
     EXPECT_STREQ(outcomeName(r.outcome), "incomplete");
     EXPECT_EQ(exitCode(r), 1);
     EXPECT_EQ(r.unavailable, 1);
     EXPECT_EQ(testing::readFile(mensal() / "LIQUIDACAO_EMPENHO.XML"), antes);
-    const auto& lista = driver.run().LstArqs();
+    const auto& lista = d.run().LstArqs();
     ASSERT_EQ(lista.size(), 2u);
     EXPECT_EQ(lista[1].arquivo, "LIQUIDACAO_EMPENHO.XML");
     EXPECT_EQ(lista[1].status, "Não disponível nesta versão");
@@ -485,14 +553,26 @@ TEST_F(DriverTest, AChosenFileWithoutExporterIsListedAsUnavailableNotDone) {
     EXPECT_NE(r.message->text.find("LIQUIDACAO_EMPENHO.XML"), std::string::npos);
     EXPECT_EQ(r.message->text.find("Sucesso"), std::string::npos);
 
-    // Every file chosen: those without exporter are listed the same way; the run itself
-    // is complete for what this version makes.
+    // Every file chosen: those without exporter are listed the same way, and the packet that
+    // lacks them is not reported as a complete success either.
     form.CheckBoxXML = true;
     form.ComboTIPOChange();
-    const RunResult todos = gera();
-    EXPECT_EQ(todos.outcome, RunResult::Outcome::Completed);
+    ui.shown.clear();
+    const RunResult todos = d.BtnConfirmaClick(form);
+    EXPECT_EQ(todos.outcome, RunResult::Outcome::Incomplete);
+    EXPECT_EQ(exitCode(todos), 1);
     EXPECT_GT(todos.unavailable, 1);
     EXPECT_EQ(testing::readFile(mensal() / "LIQUIDACAO_EMPENHO.XML"), antes);
+    ASSERT_TRUE(todos.message);
+    EXPECT_EQ(todos.message->caption, "Atenção");
+    EXPECT_EQ(todos.message->text.rfind("Arquivos não disponíveis nesta versão NÃO foram gerados: ",
+                                        0),
+              0u)
+        << todos.message->text;
+    EXPECT_NE(todos.message->text.find("LIQUIDACAO_EMPENHO.XML"), std::string::npos);
+    for (const auto& box : ui.shown) EXPECT_EQ(box.text.find("Sucesso"), std::string::npos);
+    // The files it makes were written all the same.
+    EXPECT_TRUE(fs::exists(mensal() / "AGENCIA.XML"));
 }
 
 TEST_F(DriverTest, FileWithErrorIsWithheldUnlessTheDeveloperOptionIsOn) {
@@ -573,6 +653,7 @@ TEST_F(DriverTest, DocumentsInConflictWithholdTheDocumentFileInTheRunsThatMakeIt
     const MessageBox sucesso{"OK", BoxIcon::Information, "Arquivos Gerados com Sucesso!"};
     ExporterRegistry comDocumentos;
     comDocumentos.add("DOCUMENTO_DIVERSO", DOCUMENTO_DIVERSO);
+    completa(comDocumentos);
     struct Case {
         const char* nome;
         int tipo;
@@ -581,7 +662,7 @@ TEST_F(DriverTest, DocumentsInConflictWithholdTheDocumentFileInTheRunsThatMakeIt
         bool retem;
     };
     const Case cases[] = {
-        {"MENSAL, no exporter of the file yet", 2, false, &registry(), true},
+        {"MENSAL, no exporter of the file yet", 2, false, &soOsQuatro(), true},
         {"MENSAL, with its exporter", 2, false, &comDocumentos, true},
         {"MENSAL, the file not selected", 2, true, &registry(), false},
         {"CARGA INICIAL, not in its order", 1, false, &registry(), false},
@@ -597,7 +678,10 @@ TEST_F(DriverTest, DocumentsInConflictWithholdTheDocumentFileInTheRunsThatMakeIt
         form.ComboTIPOChange();
         if (c.soEmpenho) form.CheckXML.setChecked("EMPENHO", true);
         const RunResult r = d.BtnConfirmaClick(form);
-        ASSERT_EQ(r.outcome, RunResult::Outcome::Completed);
+        // Without its exporter the document file, chosen with every other, leaves the run
+        // incomplete.
+        ASSERT_EQ(r.outcome, c.registro == &soOsQuatro() ? RunResult::Outcome::Incomplete
+                                                         : RunResult::Outcome::Completed);
 
         // The exact copy is gone in every run; the two that differ stay.
         EXPECT_EQ(dados.Conexao().query("SELECT CODIGO FROM TCEMT_DOCDIVERSOS").size(), 2u);
@@ -672,6 +756,7 @@ TEST_F(DriverTest, ASecondPressDuringARunIsIgnored) {
     };
     ExporterRegistry r;
     r.add("AGENCIA", Reentra::AGENCIA2);
+    completa(r);
     RunDriver d(dados, ui, nullptr, r);
     d.iniPath = driver.iniPath;
     d.run().PastaPrograma = home();

@@ -33,6 +33,7 @@
 #include "app/desktop/modulos.h"
 #include "data/ini_file.h"
 #include "data/packet/writer.h"
+#include "data/stop_signals.h"
 #include "data/ui/form_back.h"
 #include "data/ui/qt_interaction.h"
 #include "export/accounting/receita.h"
@@ -58,6 +59,7 @@ struct Roteiro {
     std::atomic<int> chamadas{0};        // AGENCIA calls, across runs
     std::atomic<bool> falha{false};      // EMPENHO's query fails
     std::atomic<int> inacabado{0};  // ORGAO stops after its file began: 1 at once, 2 after an error
+    std::atomic<bool> trava{false};  // AGENCIA's query waits on a row another transaction holds
 } roteiro;
 
 void escreve(ExportRun& run, const char* arquivo, int linhas, bool erro, bool advertencia,
@@ -80,9 +82,11 @@ void escreve(ExportRun& run, const char* arquivo, int linhas, bool erro, bool ad
 
 void AGENCIA(ExportRun& run) {
     ++roteiro.chamadas;
-    escreve(run, "AGENCIA.XML", 2, false, false, [] {
+    escreve(run, "AGENCIA.XML", 2, false, false, [&run] {
         roteiro.emAgencia = true;
         while (roteiro.segura) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (roteiro.trava)
+            run.SQL("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 1 WITH LOCK", false);
     });
 }
 void EMPENHO(ExportRun& run) {
@@ -199,6 +203,7 @@ struct Form : ::testing::Test {
         roteiro.chamadas = 0;
         roteiro.falha = false;
         roteiro.inacabado = 0;
+        roteiro.trava = false;
     }
     ~Form() override {
         form.reset();
@@ -528,6 +533,48 @@ TEST_F(Form, AFileThatStopsAfterItBeganStillLetsTheRunEndAtRest) {
     EXPECT_EQ(resultado->withheld, 2) << "EMPENHO and ORGAO withheld for their errors";
 }
 
+// A description that begins with a folder is cut at its start in the cell: its end (the file
+// and what is wrong with it) stays in view; any other is cut at its end.
+TEST(GradeLog, ADescriptionThatBeginsWithAFolderShowsItsEnd) {
+    for (const auto& [texto, corte] :
+         {std::pair{"/home/contab/xml/MENSAL (05 - MAIO)/CMPLIC_2014_05_00001.PDF não encontrado",
+                    Qt::ElideLeft},
+          std::pair{"C:\\Aplic\\MENSAL\\NF_2014_05_00002.PDF não encontrado", Qt::ElideLeft},
+          std::pair{"\\\\servidor\\xml\\NF.PDF não encontrado", Qt::ElideLeft},
+          std::pair{"Empenho sem credor", Qt::ElideRight},
+          std::pair{"Arquivo /home/x.pdf não encontrado", Qt::ElideRight}})
+        EXPECT_EQ(DelegadoDescricao::corte(QString::fromUtf8(texto)), corte) << texto;
+    // What the grid draws: the end of the path and the message, not its start.
+    aplicmt::testing::qtApp();
+    packet::Table log({Field::text("DESCRICAO", 250)});
+    const QString longa = QStringLiteral(
+        "/home/contabilidade/geracao/aplic/MENSAL (05 - MAIO)/CMPLIC_2014_05_00001.PDF não "
+        "encontrado");
+    log.append({Value(longa.toStdString())});
+    log.mergeChangeLog();
+    LogTableModel modelo;
+    modelo.setTable(std::move(log));
+    QTableView grade;
+    grade.setModel(&modelo);
+    grade.setItemDelegate(new DelegadoDescricao(&grade));
+    grade.setColumnWidth(0, 220);
+    grade.resize(300, 120);
+    grade.show();
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(&grade);
+    opcao.textElideMode = Qt::ElideRight;
+    opcao.rect = grade.visualRect(modelo.index(0, 0));
+    struct Expoe : DelegadoDescricao {
+        using DelegadoDescricao::DelegadoDescricao;
+        using DelegadoDescricao::initStyleOption;
+    } expoe;
+    expoe.initStyleOption(&opcao, modelo.index(0, 0));
+    EXPECT_EQ(opcao.textElideMode, Qt::ElideLeft);
+    const QString visto =
+        opcao.fontMetrics.elidedText(opcao.text, opcao.textElideMode, opcao.rect.width() - 8);
+    EXPECT_TRUE(visto.endsWith(QStringLiteral("00001.PDF não encontrado"))) << visto.toStdString();
+}
+
 TEST_F(Form, LogFiltersSortingMemoAndNote) {
     abre();
     preparaMensal();
@@ -536,6 +583,15 @@ TEST_F(Form, LogFiltersSortingMemoAndNote) {
     QStringList arquivos;
     for (int i = 0; i < form->ComboXML->count(); ++i) arquivos << form->ComboXML->itemText(i);
     EXPECT_EQ(arquivos, (QStringList{"TODOS", "EMPENHO.XML", "ORGAO.XML"}));
+    // After the run the memo shows the selected record's description.
+    EXPECT_EQ(form->MemoLog->toPlainText().toStdString(), "Empenho sem credor");
+    // A filter that hides it moves the memo to the first record shown, or empties it.
+    form->ComboFiltroErro->setCurrentText("Advertências");
+    EXPECT_EQ(form->MemoLog->toPlainText().toStdString(), "Órgão sem sigla na linha 1");
+    form->ComboXML->setCurrentText("EMPENHO.XML");
+    EXPECT_EQ(form->MemoLog->toPlainText().toStdString(), "");
+    form->ComboXML->setCurrentText("TODOS");
+    form->ComboFiltroErro->setCurrentText("Erros e Advertências");
 
     LogTableModel* m = form->modeloLog();
     const int status = m->table().fieldIndex("STATUS");
@@ -899,11 +955,17 @@ TEST_F(Form, ABoxOfTheRunOutlivesWhatHappensInItsLoop) {
         return mdi->subWindowList().isEmpty() && janela.filhoAtual() == nullptr;
     };
 
+    janela.registraFilho(desktop::Botao::LanctoManual, [] { return new QWidget; });
+    // What comes while the box is up: the frame's deletion, the form's own, a click on the
+    // side bar that would open another child window, a stop signal.
+    enum class Acao { Moldura, Formulario, Clique, Sinal };
     struct Caso {
         const char* nome;
-        bool sinal;  // a stop signal instead of the frame's deletion
+        Acao acao;
     };
-    for (const Caso& c : {Caso{"frame deleted", false}, Caso{"stop signal", true}}) {
+    for (const Caso& c : {Caso{"frame deleted", Acao::Moldura},
+                          Caso{"form deleted", Acao::Formulario},
+                          Caso{"side-bar click", Acao::Clique}, Caso{"stop signal", Acao::Sinal}}) {
         SCOPED_TRACE(c.nome);
         janela.clica(desktop::Botao::GeraXML);
         QPointer<TFrmAplic2014> f = qobject_cast<TFrmAplic2014*>(janela.filhoAtual());
@@ -913,34 +975,96 @@ TEST_F(Form, ABoxOfTheRunOutlivesWhatHappensInItsLoop) {
         const size_t caixasAntes = ui.shown.size();
         int caixas = 0;
         bool vivoNaCaixa = false;
+        QWidget* filhoNaCaixa = nullptr;
         ui.aoMostrar = [&] {
             if (caixas++ > 0) return;
             // A real box: a modal dialog in its own event loop, where the deletion or the
             // signal arrives.
             QMessageBox caixa(QMessageBox::Warning, "Atenção", "caixa da geração");
             QTimer::singleShot(0, [&] {
-                if (c.sinal)
-                    janela.encerra();
-                else if (moldura)
-                    moldura->deleteLater();
+                switch (c.acao) {
+                    case Acao::Sinal:
+                        janela.encerra();
+                        break;
+                    case Acao::Moldura:
+                        if (moldura) moldura->deleteLater();
+                        break;
+                    case Acao::Formulario:
+                        if (f) f->deleteLater();
+                        break;
+                    case Acao::Clique:
+                        janela.clica(desktop::Botao::LanctoManual);
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                        filhoNaCaixa = janela.filhoAtual();
+                        break;
+                }
             });
-            if (!c.sinal) QTimer::singleShot(200, &caixa, &QDialog::accept);
+            if (c.acao != Acao::Sinal) QTimer::singleShot(200, &caixa, &QDialog::accept);
             caixa.exec();
             vivoNaCaixa = !f.isNull();
         };
+        resultado.reset();
         f->BtnConfirma->click();
+        if (c.acao == Acao::Clique) {
+            // The run goes on to its end and the form stays the child window.
+            ASSERT_TRUE(espera([&] { return resultado.has_value(); }));
+            ui.aoMostrar = {};
+            EXPECT_TRUE(vivoNaCaixa);
+            EXPECT_EQ(filhoNaCaixa, f.data());
+            ASSERT_FALSE(f.isNull());
+            EXPECT_EQ(janela.filhoAtual(), f.data());
+            EXPECT_FALSE(f->rodando());
+            f->BtnFechar->click();
+            ASSERT_TRUE(espera(semFilho, 30000));
+            continue;
+        }
         ASSERT_TRUE(espera(semFilho, 30000));
         ui.aoMostrar = {};
         EXPECT_TRUE(vivoNaCaixa);
         EXPECT_TRUE(f.isNull());
-        EXPECT_TRUE(moldura.isNull());
-        if (c.sinal) {
+        // The frame goes with the form, once its own deletion has run.
+        EXPECT_TRUE(espera(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return moldura.isNull();
+            },
+            5000));
+        if (c.acao == Acao::Sinal) {
             // Closed without a question; the run's boxes after the signal were not shown.
             EXPECT_TRUE(ui.asked.empty());
             EXPECT_EQ(ui.shown.size(), caixasAntes + 1);
             EXPECT_FALSE(janela.isVisible());
         }
     }
+}
+
+// "Cancelar" cuts the run's database call in progress: a query that waits on a row another
+// transaction holds ends at once instead of at the statement's time limit, and the run ends
+// cancelled with nothing of the file written.
+TEST_F(Form, CancelCutsTheDatabaseCallInProgress) {
+    abre();
+    preparaMensal();
+    fb::Transaction segura = db.conn().begin();
+    segura.execute("UPDATE TABEMPRESA SET NOME = 'travada' WHERE EMPRESA = 1");
+    roteiro.trava = true;
+    resultado.reset();
+    form->BtnConfirma->click();
+    ASSERT_TRUE(espera([] { return roteiro.emAgencia.load(); }));
+    // The run is inside its query, waiting on the lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(resultado.has_value());
+    form->BtnFechar->click();
+    // Well before the statement's limit of a minute.
+    ASSERT_TRUE(espera([&] { return resultado.has_value(); }, 20000));
+    segura.rollback();
+    EXPECT_TRUE(resultado->cancelled);
+    EXPECT_EQ(resultado->outcome, RunResult::Outcome::Cancelled);
+    EXPECT_FALSE(fs::exists(saida() / "MENSAL (05 - MAIO)" / "AGENCIA.XML"));
+    EXPECT_EQ(linha("AGENCIA.XML")->text(5), "CANCELADO!");
+    // The stop was the run's alone: the database answers again.
+    EXPECT_FALSE(fb::stopRequested());
+    EXPECT_EQ(db.conn().query("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 1")[0][0],
+              Value("Prefeitura"));
 }
 
 TEST_F(Form, LicitacoesPutsTheChosenProcesssDateInTheReferenceDate) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <memory>
 
@@ -70,4 +71,36 @@ TEST(FrmLRF2014, StopsRunAndKeepsItsSettings) {
     auto g = abre();
     EXPECT_EQ(g->bimestre()->currentIndex(), 2);
     EXPECT_EQ(g->pasta()->text().toStdString(), db.dir().path().string());
+}
+
+// The boxes in the order the users know; a run fills the overall bar and shows its last lines.
+TEST(FrmLRF2014, BoxesInOrderAndARunEndsInView) {
+    qtApp();
+    TestDatabase db;
+    db.insert("CADCLI", {{"EMPRESA", 1}, {"MEXER", 2014}});
+    db.insert("TABEMPRESA", {{"EMPRESA", 1}, {"NOME", "Prefeitura"}});
+    RecordingInteraction ui;
+    lrf::ui::TFrmLRF2014 f([&]() -> fb::Connection& { return db.conn(); }, ui,
+                           db.dir() / "TCEMTPARAM.INI");
+    f.resize(700, 420);
+    f.show();
+    QStringList rotulos;
+    for (auto* c : f.findChildren<QCheckBox*>()) rotulos << c->text();
+    EXPECT_EQ(rotulos, (QStringList{"Ded_orcd.txt", "Ded_rzda.txt", "Des_orcd.txt", "Des_rzda.txt",
+                                    "Dfs_orcd.txt", "Dfs_rzda.txt", "Div_rzda.txt", "Dpr_orcd.txt",
+                                    "Dpr_rzda.txt", "Dso_orcd.txt", "Dsa_orcd.txt", "Rec_orcd.txt",
+                                    "Rec_rzda.txt", "Marca/Desmarca Todos"}));
+
+    f.pasta()->setText(QString::fromStdString(db.dir().path().string() + "/"));
+    f.bimestre()->setCurrentIndex(0);
+    f.gera();
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+    QListWidget* m = f.mensagens();
+    ASSERT_EQ(m->item(m->count() - 3)->text(), ".: Finalizei :.");
+    EXPECT_EQ(f.barraGeral()->maximum(), 14);  // the thirteen boxes and "Marca/Desmarca Todos"
+    EXPECT_EQ(f.barraGeral()->value(), f.barraGeral()->maximum());
+    // The last line is in view.
+    QCoreApplication::processEvents();
+    const QRect ultima = m->visualItemRect(m->item(m->count() - 1));
+    EXPECT_TRUE(m->viewport()->rect().contains(ultima)) << ultima.y();
 }

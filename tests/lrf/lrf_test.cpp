@@ -268,4 +268,15 @@ TEST(LrfExecucao, BoxesWithoutContentAndAFailingQuery) {
                                                    "Arquivo DES_ORCD.TXT criado com sucesso!"}));
     EXPECT_FALSE(fs::exists(out / "DES_RZDA.TXT"));
     EXPECT_NE(log.find("\n-- ############ DES_RZDA.TXT) ############\n\nSELECT "), std::string::npos);
+    // Each statement is followed by the values bound to its marks, in order.
+    const auto des = lrf::consulta("DES_RZDA", lrf::periodoBimestre(2014, 3), {});
+    ASSERT_FALSE(des.params.empty());
+    EXPECT_NE(log.find(des.sql + "\n" + lrf::textoParametros(des.params)), std::string::npos);
+}
+
+TEST(LrfExecucao, BoundValuesAsTheQueryLogShowsThem) {
+    EXPECT_EQ(lrf::textoParametros({}), "");
+    EXPECT_EQ(lrf::textoParametros({Value(Date{2014, 5, 1}), Value(int64_t{3}), Value(),
+                                    Value("N")}),
+              "-- 1: 01/05/2014\n-- 2: 3\n-- 3: NULL\n-- 4: N\n");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,6 +197,28 @@ TEST_F(FrmConfigReceitaTest, F3DeleteEAnulacaoSalvosERelidos) {
     QTest::mouseClick(f->btnConfirmar(), Qt::LeftButton);
     EXPECT_EQ(ui.shown,
               (std::vector<MessageBox>{{"", BoxIcon::Warning, "Nenhum registro a ser salvo!"}}));
+}
+
+// "Receitas de Anulação e Desconto": the column to fill, "Nº Lançto Rec. Anulada", is in view
+// when the page opens, every title is whole, and the description takes what remains.
+TEST_F(FrmConfigReceitaTest, ColunaAPreencherAVistaAoAbrir) {
+    db.conn().execute(
+        "UPDATE RECEIT SET HISTO = 'Estorno da arrecadação lançada em duplicidade no dia anterior "
+        "conforme ofício da tesouraria e extrato bancário da conta'");
+    auto f = abre();
+    f->resize(1000, 560);
+    f->paginas()->setCurrentIndex(static_cast<int>(P::Anulacao));
+    QApplication::processEvents();
+    QTableView* g = f->grade(P::Anulacao);
+    QHeaderView* h = g->horizontalHeader();
+    const int anulada = g->model()->columnCount() - 1;
+    ASSERT_EQ(g->model()->headerData(anulada, Qt::Horizontal).toString().toStdString(),
+              "Nº Lançto Rec. Anulada");
+    EXPECT_LE(g->columnViewportPosition(anulada) + g->columnWidth(anulada),
+              g->viewport()->width());
+    for (int c = 0; c < h->count(); ++c)
+        EXPECT_GE(g->columnWidth(c), h->sectionSizeHint(c))
+            << g->model()->headerData(c, Qt::Horizontal).toString().toStdString();
 }
 
 TEST_F(FrmConfigReceitaTest, GravacaoRecusadaNadaGravaEMantemPendentes) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -121,6 +122,26 @@ TEST_F(FrmLicitTempTest, FilterAndSelecionar) {
     w.selecionar()->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(w.dataEscolhida(), "15/05/2014");
+}
+
+// "Data Geração", the column the user comes to fill, is in view when the window opens, every
+// title is whole, and the description takes what remains.
+TEST_F(FrmLicitTempTest, TheColumnToFillIsInViewWhenTheWindowOpens) {
+    db.conn().execute(
+        "UPDATE CADLIC SET LICIT = 'Aquisição de gêneros alimentícios para merenda escolar' "
+        "WHERE NUMLIC = 1");
+    TFrmLicitTemp w(db.conn(), ui, "0001 - PREFEITURA", nullptr, semBloqueio);
+    w.show();
+    QApplication::processEvents();
+    QTableView* g = w.grade();
+    QHeaderView* h = g->horizontalHeader();
+    const int fim = g->columnViewportPosition(kDtEnvio) + g->columnWidth(kDtEnvio);
+    EXPECT_GE(g->columnViewportPosition(kDtEnvio), 0);
+    EXPECT_LE(fim, g->viewport()->width()) << "Data Geração out of view";
+    for (int c = 0; c < h->count(); ++c) {
+        if (g->isColumnHidden(c)) continue;
+        EXPECT_GE(g->columnWidth(c), h->sectionSizeHint(c)) << kTitulosLicitacao[c];
+    }
 }
 
 TEST(LicitacoesTempestivas, EntityOfTheExportFormsItem) {

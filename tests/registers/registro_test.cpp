@@ -201,6 +201,47 @@ TEST_F(RegistroTest, LeiRepetidaRecusadaMesmoDeOutraEntidade) {
     EXPECT_EQ(rows[0][0], Value("2-Estadual"));
 }
 
+TEST_F(RegistroTest, LeiRecemIncluidaSeAlteraEExcluiSemReabrir) {
+    // DATACADASTRO is filled by the column's default: the form never writes it.
+    db.insert("TCEMT_LEI",
+              {{"EMPRESA", 1}, {"LEI_NUMERO", 10}, {"DATAAPROVACAO", Date{2013, 3, 1}}});
+    Registro r = abre("01.00");
+    ASSERT_TRUE(r.incluir());
+    r.define("EMPRESA", 1);
+    r.define("LEI_NUMERO", 77);
+    r.define("ESFERA", "2-Estadual");
+    r.define("NATUREZA", "05-Outros");
+    r.define("DATAAPROVACAO", Date{2014, 4, 1});
+    r.define("LEI_ALTERA", "N");
+    ASSERT_TRUE(r.confirmar());
+    // The working copy holds the row as stored, the default included, and it is the current.
+    const auto gravada = linhas("SELECT DATACADASTRO FROM TCEMT_LEI WHERE LEI_NUMERO = 77");
+    ASSERT_EQ(gravada.size(), 1u);
+    ASSERT_FALSE(gravada[0][0].isNull());
+    EXPECT_EQ(r.texto("LEI_NUMERO"), "77");
+    EXPECT_EQ(r.valor("DATACADASTRO").asString(), gravada[0][0].asString());
+
+    ASSERT_TRUE(r.alterar());
+    r.define("ESFERA", "1-Federal");
+    ASSERT_TRUE(r.confirmar()) << (ui.shown.empty() ? "" : ui.shown.back().text);
+    EXPECT_EQ(linhas("SELECT ESFERA FROM TCEMT_LEI WHERE LEI_NUMERO = 77")[0][0],
+              Value("1-Federal"));
+
+    // A date of registration changed behind the form does not make the row unreachable.
+    db.conn().execute("UPDATE TCEMT_LEI SET DATACADASTRO = '2010-01-01' WHERE LEI_NUMERO = 77");
+    ASSERT_TRUE(r.alterar());
+    r.define("NATUREZA", "01-Lei Ordinária");
+    ASSERT_TRUE(r.confirmar()) << (ui.shown.empty() ? "" : ui.shown.back().text);
+    EXPECT_EQ(linhas("SELECT NATUREZA FROM TCEMT_LEI WHERE LEI_NUMERO = 77")[0][0],
+              Value("01-Lei Ordinária"));
+
+    ASSERT_EQ(r.texto("LEI_NUMERO"), "77");
+    ASSERT_TRUE(r.excluir());
+    EXPECT_TRUE(linhas("SELECT * FROM TCEMT_LEI WHERE LEI_NUMERO = 77").empty());
+    EXPECT_EQ(linhas("SELECT * FROM TCEMT_LEI").size(), 1u) << "the other law stays";
+    EXPECT_EQ(ui.shown.back().text, "Registro Excluído com Sucesso!!!");
+}
+
 TEST_F(RegistroTest, CodigoDoConselhoEOMaiorMaisUm) {
     db.insert("TCEMT_LEI",
               {{"EMPRESA", 1}, {"LEI_NUMERO", 9}, {"DATAAPROVACAO", Date{2010, 3, 1}}});

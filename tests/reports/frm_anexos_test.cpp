@@ -4,6 +4,9 @@
 // the roles copied from the entity's officials, and the preview each annex gets.
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
+#include <QLabel>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -238,6 +241,51 @@ TEST_F(AnexosJanelaTest, EntidadeDigitadaOuPesquisada) {
     f->numeroEntidade()->clear();
     QTest::mouseClick(f->btnAssinaturas(), Qt::LeftButton);
     EXPECT_EQ(assinaDe, (std::vector<std::string>{"12", "0"}));
+}
+
+// A long entity name does not move the window's parts: the list of annexes keeps its width.
+TEST_F(AnexosJanelaTest, NomeLongoDaEntidadeMantemOLayout) {
+    db.insert("TABEMPRESA",
+              {{"EMPRESA", 30},
+               {"NOME", "Instituto Municipal de Previdência Social dos Servidores de Esperança"}});
+    RecordingInteraction ui;
+    auto f = janela(ui);
+    f->marca(0);
+    f->entidade()->setChecked(true);
+    QApplication::processEvents();
+    auto* lista = f->findChild<QListWidget*>();
+    ASSERT_NE(lista, nullptr);
+    const QRect antes = lista->geometry();
+    const QRect grupo = f->nomeEntidade()->parentWidget()->geometry();
+    f->numeroEntidade()->setFocus();
+    f->numeroEntidade()->setText("30");
+    f->mes()->setFocus();
+    ASSERT_TRUE(f->nomeEntidade()->text().startsWith("Instituto Municipal"));
+    QApplication::processEvents();
+    EXPECT_EQ(lista->geometry(), antes);
+    EXPECT_EQ(f->nomeEntidade()->parentWidget()->geometry().width(), grupo.width());
+    EXPECT_LE(f->nomeEntidade()->geometry().right(),
+              f->nomeEntidade()->parentWidget()->contentsRect().right());
+}
+
+// Every label of the signature dialog is whole at the dialog's own size.
+TEST_F(AnexosJanelaTest, AssinaturasRotulosInteiros) {
+    RecordingInteraction ui;
+    TFDefineAssina d(db.conn(), ui, pasta.path(), "1");
+    d.show();
+    QApplication::processEvents();
+    for (auto* rotulo : d.findChildren<QLabel*>()) {
+        if (!rotulo->isVisible() || rotulo->wordWrap()) continue;
+        EXPECT_GE(rotulo->width(), rotulo->sizeHint().width()) << rotulo->text().toStdString();
+    }
+    for (size_t p = 0; p < 3; ++p) {
+        auto* form = qobject_cast<QFormLayout*>(d.painel(p).papel->parentWidget()->layout());
+        ASSERT_NE(form, nullptr);
+        auto* rotulo = qobject_cast<QLabel*>(form->labelForField(d.painel(p).papel));
+        ASSERT_NE(rotulo, nullptr);
+        EXPECT_EQ(rotulo->text(), "Redefinir para:");
+        EXPECT_GE(rotulo->width(), rotulo->fontMetrics().horizontalAdvance(rotulo->text()));
+    }
 }
 
 TEST_F(AnexosJanelaTest, ImprimirVerificaEntidadeEAssinaturas) {

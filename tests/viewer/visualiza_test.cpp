@@ -114,8 +114,9 @@ struct ViewerDialog : ::testing::Test {
     void clickItem(const char* name) {
         const auto items = form->Lista()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        form->Lista()->setCurrentItem(items[0]);
-        form->abreArquivo(items[0]);
+        QListWidget* lista = form->Lista();
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          lista->visualItemRect(items[0]).center());
     }
     void clickTitle(int column) {
         QHeaderView* h = form->DBGrid1()->horizontalHeader();
@@ -194,4 +195,56 @@ TEST_F(ViewerDialog, AMalformedFileIsReportedAndLeavesTheGridClosed) {
     EXPECT_NE(ui.shown[0].text.find("RUIM.XML"), std::string::npos) << ui.shown[0].text;
     EXPECT_FALSE(form->Cds().isOpen());
     EXPECT_FALSE(form->btnSalvar()->isEnabled());
+}
+
+TEST_F(ViewerDialog, SaveWritesOnlyTheFileTheGridHolds) {
+    const std::string liquidacao = aplicmt::testing::readFile(saida / "LIQUIDACAO.XML");
+    clickItem("EMPENHO.XML");
+    ASSERT_EQ(form->arquivoAberto(), "EMPENHO.XML");
+    // The arrow key moves to the next file and opens it, as a click does.
+    form->Lista()->setFocus();
+    QTest::keyClick(form->Lista(), Qt::Key_Down);
+    ASSERT_EQ(form->Lista()->currentItem()->text(), "LIQUIDACAO.XML");
+    EXPECT_EQ(form->arquivoAberto(), "LIQUIDACAO.XML");
+    EXPECT_EQ(form->panel(1), "   Foi encontrado 000001 Registro(s)");
+    EXPECT_EQ(cell(0, 0), "9");
+    QTest::keyClick(form->Lista(), Qt::Key_Up);
+    EXPECT_EQ(form->arquivoAberto(), "EMPENHO.XML");
+    EXPECT_EQ(form->panel(1), "   Foi encontrado 000003 Registro(s)");
+
+    // An edit of EMPENHO, then another folder typed in the edit (not left yet): the save goes
+    // to EMPENHO.XML of the folder it was read from, and LIQUIDACAO.XML is untouched.
+    ASSERT_TRUE(form->Cds().setData(form->Cds().index(0, 1), "11.00", Qt::EditRole));
+    const fs::path outra = home.dir / "outra";
+    fs::create_directories(outra);
+    packet::savePacket(empenhos({{"8", "8.00"}}), outra / "EMPENHO.XML");
+    const std::string outraAntes = aplicmt::testing::readFile(outra / "EMPENHO.XML");
+    form->edtLocal()->setText(QString::fromStdString(outra.string() + "/"));
+    form->salvar();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Arquivo Salvo com Sucesso!");
+    const auto back = packet::readPacket(saida / "EMPENHO.XML");
+    EXPECT_EQ(back.text(back.row(0), 1), "11.00");
+    EXPECT_EQ(back.rowCount(), 3u);
+    EXPECT_EQ(aplicmt::testing::readFile(saida / "LIQUIDACAO.XML"), liquidacao);
+    EXPECT_EQ(aplicmt::testing::readFile(outra / "EMPENHO.XML"), outraAntes);
+}
+
+TEST_F(ViewerDialog, AFileThatFailsToOpenLeavesNothingToSave) {
+    std::ofstream(saida / "RUIM.XML") << "<?xml version=\"1.0\"?><DATAPACKET><METADATA>";
+    const std::string empenho = aplicmt::testing::readFile(saida / "EMPENHO.XML");
+    form->ListaDiretorio();
+    clickItem("EMPENHO.XML");
+    // Moved to the malformed file by the keyboard: its error, the grid closed, and "Salvar"
+    // writes nothing over the file that was open before.
+    const auto ruim = form->Lista()->findItems("RUIM.XML", Qt::MatchExactly);
+    ASSERT_EQ(ruim.size(), 1);
+    form->Lista()->setCurrentItem(ruim[0]);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].caption, "Erro");
+    EXPECT_TRUE(form->arquivoAberto().empty());
+    form->salvar();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, "Arquivo ou Pasta não Encontrada ou não foi Selecionada.");
+    EXPECT_EQ(aplicmt::testing::readFile(saida / "EMPENHO.XML"), empenho);
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "data/errors.h"
+#include "data/ui/dialogos_arquivo.h"
 #include "viewer/visualiza.h"
 
 namespace aplicmt::viewer {
@@ -105,7 +106,17 @@ TFrmVisualiza::TFrmVisualiza(Interaction& ui, QWidget* parent) : QDialog(parent)
 
     connect(btnPasta_, &QToolButton::clicked, this, &TFrmVisualiza::escolhePasta);
     connect(edtLocal_, &QLineEdit::editingFinished, this, &TFrmVisualiza::edtLocalExit);
-    connect(lista_, &QListWidget::itemClicked, this, &TFrmVisualiza::abreArquivo);
+    // The arrow keys open the file they move to, as a click does; the click that moved the
+    // current item has opened its file already.
+    connect(lista_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        abertoAoMover_ = item;
+        abreArquivo(item);
+    });
+    connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const bool jaAberto = item == abertoAoMover_;
+        abertoAoMover_ = nullptr;
+        if (!jaAberto) abreArquivo(item);
+    });
     connect(salvar_, &QPushButton::clicked, this, &TFrmVisualiza::salvar);
     connect(sair, &QPushButton::clicked, this, &QDialog::accept);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -138,7 +149,12 @@ std::string TFrmVisualiza::pasta() const {
 }
 
 void TFrmVisualiza::ListaDiretorio() {
-    lista_->clear();
+    {
+        // Emptying the list moves no file into the grid.
+        const QSignalBlocker bloqueia(lista_);
+        lista_->clear();
+        abertoAoMover_ = nullptr;
+    }
     pastaListada_ = pasta();
     const auto names = viewer::ListaDiretorio(pastaListada_);
     for (const auto& name : names) lista_->addItem(qs(name));
@@ -146,7 +162,7 @@ void TFrmVisualiza::ListaDiretorio() {
 }
 
 void TFrmVisualiza::escolhePasta() {
-    const QString folder = QFileDialog::getExistingDirectory(
+    const QString folder = ui::escolhePasta(
         this, QStringLiteral("Selecione onde o Arquivo será Gerado"), edtLocal_->text());
     if (folder.isEmpty()) return;
     edtLocal_->setText(folder.endsWith('/') ? folder : folder + '/');
@@ -170,25 +186,38 @@ void TFrmVisualiza::edtLocalExit() {
     }
     if (folder.empty()) return;
     salvar_->setEnabled(false);
-    lista_->clear();
+    {
+        const QSignalBlocker bloqueia(lista_);
+        lista_->clear();
+        abertoAoMover_ = nullptr;
+    }
     pastaListada_.clear();
     panels_[0]->setText(qs(textoArquivos(0)));
-    cds_.clear();
+    fechaArquivo();
     ui_.show({"Atenção", BoxIcon::Warning, "Pasta não Encontrada. Verifique!", false});
+}
+
+void TFrmVisualiza::fechaArquivo() {
+    cds_.clear();
+    pastaAberta_.clear();
+    arquivoAberto_.clear();
+    salvar_->setEnabled(false);
 }
 
 void TFrmVisualiza::abreArquivo(QListWidgetItem* item) {
     if (!item) return;
-    cds_.clear();
-    salvar_->setEnabled(false);
+    fechaArquivo();
+    const std::string nome = item->text().toStdString();
     try {
-        cds_.setTable(viewer::abreArquivo(pasta(), item->text().toStdString()));
+        cds_.setTable(viewer::abreArquivo(pasta(), nome));
     } catch (const std::exception& e) {
         // The previous dataset stays closed.
         ui_.show({"Erro", BoxIcon::Error, e.what(), false});
         panels_[1]->clear();
         return;
     }
+    pastaAberta_ = pasta();
+    arquivoAberto_ = nome;
     grid_->resizeColumnsToContents();
     salvar_->setEnabled(true);
     panels_[1]->setText(qs(textoRegistros(cds_.table().rowCount())));
@@ -214,10 +243,10 @@ void TFrmVisualiza::somarColuna() {
 }
 
 void TFrmVisualiza::salvar() {
-    const QListWidgetItem* item = lista_->currentItem();
-    // Nothing is written over a file whose contents were never loaded.
-    const std::string name = item && cds_.isOpen() ? item->text().toStdString() : std::string{};
-    ui_.show(salvaArquivo(cds_.table(), pasta(), name));
+    // Only the file whose contents the grid holds: never the one the list has moved to since,
+    // nor one of another folder typed in the edit.
+    const std::string name = cds_.isOpen() ? arquivoAberto_ : std::string{};
+    ui_.show(salvaArquivo(cds_.table(), pastaAberta_, name));
 }
 
 }  // namespace aplicmt::viewer

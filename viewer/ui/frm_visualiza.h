@@ -26,8 +26,10 @@ class TFrmVisualiza : public QDialog {
     void ListaDiretorio();
     // Leaving the folder edit.
     void edtLocalExit();
-    // A click on the list.
+    // A click on the list, or the current item moved by the keyboard.
     void abreArquivo(QListWidgetItem* item);
+    // The file the grid holds (empty: none).
+    const std::string& arquivoAberto() const { return arquivoAberto_; }
     void somarColuna();
     void salvar();
 
@@ -40,12 +42,17 @@ class TFrmVisualiza : public QDialog {
 
   private:
     void escolhePasta();
+    void fechaArquivo();
     void atualizaLinha();
     std::string pasta() const;
 
     Interaction& ui_;
     ui::PacketTableModel cds_;
     std::string pastaListada_;
+    // The file in the grid: "Salvar" writes there and nowhere else, whatever the list or the
+    // folder edit show by then.
+    std::string pastaAberta_, arquivoAberto_;
+    const QListWidgetItem* abertoAoMover_ = nullptr;  // opened when it became the current item
     QLineEdit* edtLocal_;
     QToolButton* btnPasta_;
     QListWidget* lista_;

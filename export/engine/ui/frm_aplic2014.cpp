@@ -27,6 +27,8 @@
 #include "data/config.h"
 #include "data/funcoes.h"
 #include "data/packet/file_lookup.h"
+#include "data/stop_signals.h"
+#include "data/ui/dialogos_arquivo.h"
 #include "data/ui/form_back.h"
 #include "data/ui/form_helpers.h"
 #include "data/ui/qt_interaction.h"
@@ -229,7 +231,7 @@ TFrmAplic2014::~TFrmAplic2014() {
     if (thread_.joinable()) {
         // The run is told to stop and its boxes are no longer shown; its queued calls are
         // served until it has ended, so it never waits for a window that is gone.
-        driver_->cancel();
+        paraGeracao();
         interacao_->desliga();
         while (!terminou_) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -237,6 +239,7 @@ TFrmAplic2014::~TFrmAplic2014() {
         }
         // The run's last queued call (fimDaGeracao) may have been served above and joined it.
         if (thread_.joinable()) thread_.join();
+        liberaBanco();
     }
     if (mostrado_) {
         try {
@@ -439,6 +442,10 @@ QWidget* TFrmAplic2014::montaLog() {
             [this](int column) { aplicmt::ui::ORDENA_GRID(*modeloLog_, GradeLog, column); });
     connect(GradeLog, &QTableView::clicked, this,
             [this](const QModelIndex& i) { MemoLog->setPlainText(modeloLog_->textoCelula(i)); });
+    // The memo follows the current cell however it moves (keys, a click, a new filter).
+    connect(GradeLog->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) { MemoLog->setPlainText(modeloLog_->textoCelula(i)); });
+    GradeLog->setItemDelegate(new DelegadoDescricao(GradeLog));
     return pagina;
 }
 
@@ -569,7 +576,7 @@ void TFrmAplic2014::CheckBoxXMLClick() {
 }
 
 void TFrmAplic2014::btnAbreClick() {
-    QString pasta = QFileDialog::getExistingDirectory(
+    QString pasta = aplicmt::ui::escolhePasta(
         this, QStringLiteral("Selecione onde o Arquivo será Gerado"), EdtLocal->text());
     if (pasta.isEmpty()) return;
     if (!pasta.endsWith('/')) pasta += '/';
@@ -664,6 +671,7 @@ void TFrmAplic2014::BtnConfirmaClick() {
     aguarde_->show();
 
     terminou_ = false;
+    aplicmt::ui::marcaTrabalho(this, true);
     thread_ = std::thread([this, form = estado_]() mutable {
         RunResult r = driver_->BtnConfirmaClick(form);
         QMetaObject::invokeMethod(
@@ -676,8 +684,8 @@ void TFrmAplic2014::BtnFecharClick() {
     BtnConfirma->setEnabled(true);
     BtnFechar->setEnabled(true);
     if (rodando()) {
-        // The current file finishes; the files after it are skipped.
-        driver_->cancel();
+        // The current file is abandoned unwritten; the files after it are skipped.
+        paraGeracao();
         BtnFechar->setText(QStringLiteral("Fechar"));
         return;
     }
@@ -688,7 +696,7 @@ void TFrmAplic2014::closeEvent(QCloseEvent* event) {
     if (rodando()) {
         // Closed during a run: the run is cancelled, its boxes still to come are not shown,
         // and the form closes when it has ended.
-        driver_->cancel();
+        paraGeracao();
         interacao_->desliga();
         fechaAoTerminar_ = true;
         event->ignore();
@@ -747,8 +755,25 @@ void TFrmAplic2014::fimDosArquivos() {
     if (aguarde_) aguarde_->hide();
 }
 
+void TFrmAplic2014::paraGeracao() {
+    driver_->cancel();
+    // The database call in progress (a long query before its first row, a lock wait) is cut
+    // as well, as the command line's stop does; the run is the only user of the database
+    // until it has ended, when the stop is lifted.
+    paradaNoBanco_ = true;
+    fb::requestStop();
+}
+
+void TFrmAplic2014::liberaBanco() {
+    if (!paradaNoBanco_) return;
+    paradaNoBanco_ = false;
+    fb::clearStop();
+}
+
 void TFrmAplic2014::fimDaGeracao(const RunResult& r) {
     if (thread_.joinable()) thread_.join();
+    liberaBanco();
+    aplicmt::ui::marcaTrabalho(this, false);
     fimDosArquivos();
     // A run refused by a check leaves both bars empty.
     if (r.outcome == RunResult::Outcome::Stopped)
@@ -766,7 +791,8 @@ void TFrmAplic2014::fimDaGeracao(const RunResult& r) {
         PageGeral->setTabVisible(AbaLog, true);
         if (r.errors > 0) {
             PageGeral->setCurrentIndex(AbaLog);
-            if (modeloLog_->rowCount() > 0) GradeLog->setCurrentIndex(modeloLog_->index(0, 0));
+            if (modeloLog_->rowCount() > 0)
+                GradeLog->setCurrentIndex(modeloLog_->index(0, std::max(0, colunaDescricao())));
         }
     }
     if (r.outcome == RunResult::Outcome::Stopped) {
@@ -804,6 +830,11 @@ void TFrmAplic2014::ComboFiltroErroChange() {
         const int logica = modeloLog_->table().fieldIndex(kColunasLog[i].campo);
         if (logica >= 0) h->moveSection(h->visualIndex(logica), static_cast<int>(i));
     }
+    // The records shown changed: the memo shows the first one's description, or nothing.
+    if (modeloLog_->rowCount() > 0)
+        GradeLog->setCurrentIndex(modeloLog_->index(0, std::max(0, colunaDescricao())));
+    else
+        MemoLog->clear();
     const int status = modeloLog_->table().fieldIndex("STATUS");
     if (status >= 0) GradeLog->setColumnWidth(status, 40);
     for (const auto& [campo, largura] :
@@ -811,6 +842,10 @@ void TFrmAplic2014::ComboFiltroErroChange() {
         const int c = modeloLog_->table().fieldIndex(campo);
         if (c >= 0) GradeLog->setColumnWidth(c, largura);
     }
+}
+
+int TFrmAplic2014::colunaDescricao() const {
+    return modeloLog_->table().fieldIndex("DESCRICAO");
 }
 
 void TFrmAplic2014::ImprimirClick() {

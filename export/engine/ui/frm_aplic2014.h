@@ -147,7 +147,12 @@ class TFrmAplic2014 : public QWidget {
     // The run's last step: the closing button, the cursor and the wait form as at rest.
     void fimDosArquivos();
     void fimDaGeracao(const RunResult& result);
+    // Cancels the run and cuts its database call in progress.
+    void paraGeracao();
+    // The run has ended: the database's stop, if this form asked for it, is lifted.
+    void liberaBanco();
     void mostraLog();
+    int colunaDescricao() const;  // of the log grid's model; -1 before a run
     void gravaIni();
     // The rows of the file list.
     void arquivoIniciado(const FileListEntry& entry);
@@ -168,6 +173,7 @@ class TFrmAplic2014 : public QWidget {
     bool mostrado_ = false;
     bool desenvolvedor_ = false;
     bool fechaAoTerminar_ = false;
+    bool paradaNoBanco_ = false;  // this form stopped the database's calls for its run
     // A deletion of the form or of its frame asked while a box of the run was up: done once
     // the box is answered.
     bool apagaDepoisDaCaixa_ = false;

@@ -64,4 +64,17 @@ QString LogTableModel::textoCelula(const QModelIndex& index) const {
     return PacketTableModel::data(index, Qt::DisplayRole).toString();
 }
 
+bool comecaComPasta(const QString& texto) {
+    // "/home/...", "C:\\..." or "\\\\servidor\\...".
+    return texto.startsWith(QLatin1Char('/')) || texto.startsWith(QLatin1String("\\\\")) ||
+           (texto.size() > 2 && texto[0].isLetter() && texto[1] == QLatin1Char(':') &&
+            (texto[2] == QLatin1Char('\\') || texto[2] == QLatin1Char('/')));
+}
+
+void DelegadoDescricao::initStyleOption(QStyleOptionViewItem* option,
+                                        const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = corte(option->text);
+}
+
 }  // namespace aplicmt::engine::ui

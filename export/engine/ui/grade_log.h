@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include <QStyledItemDelegate>
+
 #include "data/packet/table.h"
 #include "data/ui/packet_model.h"
 
@@ -46,6 +48,23 @@ class LogTableModel : public aplicmt::ui::PacketTableModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // The text of a cell as the memo under the grid shows it.
     QString textoCelula(const QModelIndex& index) const;
+};
+
+// A description that begins with a folder (a file the run looked for) is cut at its start in
+// the grid, so that the cell shows the name of the file and what is wrong with it.
+bool comecaComPasta(const QString& texto);
+
+class DelegadoDescricao : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // How the cell's text is cut when it does not fit.
+    static Qt::TextElideMode corte(const QString& texto) {
+        return comecaComPasta(texto) ? Qt::ElideLeft : Qt::ElideRight;
+    }
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 }  // namespace aplicmt::engine::ui

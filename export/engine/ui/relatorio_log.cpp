@@ -14,7 +14,7 @@
 #include "data/funcoes.h"
 #include "data/ui/qt_interaction.h"
 #include "export/engine/ui/visualizacao.h"
-#include "reports/arquivo_pdf.h"
+#include "data/ui/arquivo_pdf.h"
 
 namespace aplicmt::engine::ui {
 
@@ -348,7 +348,7 @@ int pintaRelatorioLog(QPagedPaintDevice& device, const packet::Table& log,
 
 int salvaRelatorioLogPdf(const std::filesystem::path& file, const packet::Table& log,
                          const CabecalhoLog& cabecalho, const QDateTime& impressao) {
-    return reports::salvaPdf(
+    return aplicmt::ui::salvaPdf(
         file, QStringLiteral("ARQUIVO DE LOG DA GERAÇÃO DOS ARQUIVOS"),
         [&](QPagedPaintDevice& pdf) { return pintaRelatorioLog(pdf, log, cabecalho, impressao); },
         QString::fromUtf8(aplicmt::ui::kTituloAplicacao));

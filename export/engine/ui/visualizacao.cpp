@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QToolBar>
 
+#include "data/ui/dialogos_arquivo.h"
 #include "data/ui/qt_interaction.h"
 
 namespace aplicmt::engine::ui {
@@ -71,7 +72,7 @@ JanelaVisualizacao montaVisualizacao(Visualizacao entrada, QWidget* parent) {
             barra->addSeparator();
             QAction* pdf = barra->addAction(QStringLiteral("Salvar PDF"));
             QObject::connect(pdf, &QAction::triggered, preview, [v, preview] {
-                const QString nome = QFileDialog::getSaveFileName(
+                const QString nome = aplicmt::ui::escolheArquivoParaSalvar(
                     preview, QStringLiteral("Salvar PDF"),
                     QString::fromStdString(v->pdfSugerido.string()), QStringLiteral("PDF (*.pdf)"));
                 if (nome.isEmpty()) return;

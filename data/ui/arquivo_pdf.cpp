@@ -1,4 +1,4 @@
-#include "reports/arquivo_pdf.h"
+#include "data/ui/arquivo_pdf.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
@@ -6,7 +6,7 @@
 
 #include "data/atomic_file.h"
 
-namespace aplicmt::reports {
+namespace aplicmt::ui {
 
 int salvaPdf(const std::filesystem::path& file, const QString& titulo,
              const std::function<int(QPagedPaintDevice&)>& pinta, const QString& criador) {
@@ -27,4 +27,4 @@ int salvaPdf(const std::filesystem::path& file, const QString& titulo,
     return paginas;
 }
 
-}  // namespace aplicmt::reports
+}  // namespace aplicmt::ui
