@@ -293,8 +293,7 @@ void CONTA_BANCARIA_INATIVA(ExportRun& run) {
 
 std::string movimentoBancoSQL(const ExportRun& run, std::string_view debito,
                               std::string_view credito, std::string_view saldo,
-                              fb::Params& params) {
-    const std::string cc = contaCorrenteSQL(run);
+                              std::string_view origem, fb::Params& params) {
     auto anoMes = [](std::string_view data) {
         const std::string d(data);
         return "COALESCE(EXTRACT(YEAR FROM " + d + ")||LPAD(EXTRACT(MONTH FROM " + d +
@@ -306,17 +305,17 @@ std::string movimentoBancoSQL(const ExportRun& run, std::string_view debito,
     for (const std::string& v : {encerra, encerra, abertura, abertura}) params.emplace_back(v);
     return fmt::format(
         "SELECT DISTINCT B.EMPRESA AS EMPRESA, B.BANCO AS BCO_CODIGO, B.AGENCIA AS AGN_CODIGO, "
-        "B.{0} AS CCBCO_NUMERO, {1} AS CCBCO_TIPO, {2} AS MOVBC_VALDEBITO, {3} AS "
-        "MOVBC_VALCREDITO, {4} AS MOVBC_SALDO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = "
-        "A.CONTA WHERE B.BALCO NOT LIKE '3111%' AND {5} >= CAST(? AS VARCHAR(6)) AND {6} <= "
-        "CAST(? AS VARCHAR(6)) GROUP BY B.EMPRESA, B.BANCO, B.AGENCIA, B.CONTA, B.{0}, "
-        "B.CLASSPI, B.BALCO",
-        cc, tipoContaSQL("B"), debito, credito, saldo, anoMes("B.DATA_ENCERRA"), anoMes("B.DTLAN"));
+        "B.{} AS CCBCO_NUMERO, {} AS CCBCO_TIPO, {} AS MOVBC_VALDEBITO, {} AS MOVBC_VALCREDITO, "
+        "{} AS MOVBC_SALDO FROM {} WHERE B.BALCO NOT LIKE '3111%' AND {} >= CAST(? AS "
+        "VARCHAR(6)) AND {} <= CAST(? AS VARCHAR(6))",
+        contaCorrenteSQL(run), tipoContaSQL("B"), debito, credito, saldo, origem,
+        anoMes("B.DATA_ENCERRA"), anoMes("B.DTLAN"));
 }
 
 void MOVIMENTO_BANCO(ExportRun& run) {
-    // The amounts are sums of the group's own book lines (the account's, as the account is the
-    // group), each over the lines of its period: one pass over the book.
+    // The book is summed per account in one pass (the account index gives the lines in order,
+    // no sort), each sum over the lines of its period, and the accounts joined to the sums: the
+    // same amounts as a sub-select per account and amount over the book.
     escreveMOVIMENTO_BANCO(run, [](ExportRun& r) {
         auto soma = [](std::string_view coluna, std::string_view periodo) {
             return fmt::format("SUM(CASE WHEN {} THEN A.{} END)", periodo, coluna);
@@ -324,20 +323,23 @@ void MOVIMENTO_BANCO(ExportRun& run) {
         auto valor = [](const std::string& expr) {
             return "CAST(COALESCE(" + expr + ",0) AS NUMERIC(14,2))";
         };
+        const bool m = mensal(r);
+        const std::string mes = "EXTRACT(MONTH FROM A.DTLAN) = ?";
+        const std::string ate = m ? "EXTRACT(MONTH FROM A.DTLAN) <= ?" : "A.DTLAN = ?";
+        const Value periodo = m ? mesReferencia(r) : inicioDoAno(r);
         fb::Params params;
-        std::string sql;
-        if (mensal(r)) {
-            const std::string mes = "EXTRACT(MONTH FROM A.DTLAN) = ?";
-            const std::string ate = "EXTRACT(MONTH FROM A.DTLAN) <= ?";
-            params = {mesReferencia(r), mesReferencia(r), mesReferencia(r), mesReferencia(r)};
-            sql = movimentoBancoSQL(r, valor(soma("DEBIT", mes)), valor(soma("CREDI", mes)),
-                                    valor(soma("CREDI", ate) + " - " + soma("DEBIT", ate)), params);
-        } else {
-            const std::string dia = "A.DTLAN = ?";
-            params = {inicioDoAno(r), inicioDoAno(r)};
-            sql = movimentoBancoSQL(r, "(0)", "(0)",
-                                    valor(soma("CREDI", dia) + " - " + soma("DEBIT", dia)), params);
+        std::string linhas = "SELECT A.CONTA, ";
+        if (m) {
+            linhas += soma("DEBIT", mes) + " AS DEBITO, " + soma("CREDI", mes) + " AS CREDITO, ";
+            params = {periodo, periodo};
         }
+        linhas += soma("CREDI", ate) + " AS CREDITO_ATE, " + soma("DEBIT", ate) +
+                  " AS DEBITO_ATE FROM ORDCAI A GROUP BY A.CONTA";
+        params.insert(params.end(), {periodo, periodo});
+        const std::string sql = movimentoBancoSQL(
+            r, m ? valor("L.DEBITO") : "(0)", m ? valor("L.CREDITO") : "(0)",
+            valor("L.CREDITO_ATE - L.DEBITO_ATE"),
+            "(" + linhas + ") L INNER JOIN DESCON B ON B.CONTA = L.CONTA", params);
         r.SQL(sql, true, params);
     });
 }

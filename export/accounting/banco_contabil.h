@@ -35,11 +35,13 @@ void MOVIMENTO_CONTA_CONTABIL_TCEMT(engine::ExportRun& run);
 // movimentoBancoSQL): each row checked and written. MOVIMENTO_BANCO passes its own query.
 void escreveMOVIMENTO_BANCO(engine::ExportRun& run,
                             const std::function<void(engine::ExportRun&)>& consulta);
-// The bank movement's query, one row per account of the period with a line in the treasury
-// book (A the lines, B the account), with the SQL of its three amounts, whose parameters
-// `params` holds; the period's parameters are added after them.
+// The bank movement's query, one row per account of the period (B) with a line in the
+// treasury book, read from `origem` (the FROM clause, B joined), with the SQL of its three
+// amounts; `params` holds the parameters of the amounts and of `origem`, the period's are
+// added after them. A caller that joins the book's lines themselves groups by the account.
 std::string movimentoBancoSQL(const engine::ExportRun& run, std::string_view debito,
-                              std::string_view credito, std::string_view saldo, fb::Params& params);
+                              std::string_view credito, std::string_view saldo,
+                              std::string_view origem, fb::Params& params);
 // CONCILIACAO_BANCARIA from the rows `consulta` leaves in the run's CdsGeral (the columns of
 // conciliacaoSelecao, sorted by account number, occurrence type and date): each row checked,
 // dated and written. CONCILIACAO_BANCARIA passes its own query; the file is not opened when it

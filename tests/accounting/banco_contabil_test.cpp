@@ -214,6 +214,7 @@ void movimentoBancoReferencia(engine::ExportRun& run) {
                 "BB.CONTA = AA.CONTA WHERE BB.CONTA = B.CONTA AND {} = {} AND {})",
                 expr, tipoContaSQL("BB"), tipoContaSQL("B"), periodo);
         };
+        const std::string origem = "ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA";
         fb::Params params;
         std::string sql;
         if (r.TipoPasta == "MENSAL") {
@@ -223,14 +224,16 @@ void movimentoBancoReferencia(engine::ExportRun& run) {
                                     soma("COALESCE(SUM(AA.CREDI),0)", mes),
                                     soma("COALESCE(SUM(AA.CREDI) - SUM(AA.DEBIT),0)",
                                          "EXTRACT(MONTH FROM AA.DTLAN) <= ?"),
-                                    params);
+                                    origem, params);
         } else {
             params = {inicioDoAno(r)};
             sql = movimentoBancoSQL(
                 r, "(0)", "(0)", soma("COALESCE(SUM(AA.CREDI) - SUM(AA.DEBIT),0)", "AA.DTLAN = ?"),
-                params);
+                origem, params);
         }
-        r.SQL(sql, true, params);
+        r.SQL(sql + " GROUP BY B.EMPRESA, B.BANCO, B.AGENCIA, B.CONTA, B." + contaCorrenteSQL(r) +
+                  ", B.CLASSPI, B.BALCO",
+              true, params);
     });
 }
 
