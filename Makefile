@@ -35,8 +35,9 @@ test-sanitize: deps
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1200
 
-# Release build of the benchmarks, then bench/run.sh: the demo homes at scales 100 and 10, the
-# data-packet figures and the whole MENSAL run against its floor (bench/results.json).
+# Release build of the benchmarks, then bench/run.sh: the demo homes at scales 400, 100 and 10,
+# the data-packet figures and the whole MENSAL run against its floors, with each file's growth
+# from scale 10 to 400 against its rows' (bench/results.json).
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAPLICMT_BENCH=ON -DAPLICMT_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS) --target aplicmt bench_run bench_packet bench_bank_ledger bench_export_engine bench_licitacao bench_lrf

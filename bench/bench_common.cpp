@@ -333,9 +333,11 @@ QueryTables tablesOf(const std::vector<std::string>& t) {
 }
 
 // The date column of `aliases` that every read is restricted to the month by: "X.C >= ? AND
-// X.C < ?" or "EXTRACT(MONTH FROM X.C) = ?".
+// X.C < ?" or "EXTRACT(MONTH FROM X.C) = ?". The same inside a CASE (after WHEN) chooses
+// what a sum adds up and restricts nothing.
 std::string monthColumnOf(const std::vector<std::string>& t, const std::set<std::string>& aliases) {
     for (size_t i = 0; i + 11 < t.size() + 1; ++i) {
+        if (i > 0 && t[i - 1] == "WHEN") continue;
         if (i + 11 < t.size() && aliases.count(t[i]) && t[i + 1] == "." && t[i + 3] == ">=" &&
             t[i + 4] == "?" && t[i + 5] == "AND" && t[i + 6] == t[i] && t[i + 8] == t[i + 2] &&
             t[i + 9] == "<" && t[i + 10] == "?")

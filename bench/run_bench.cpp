@@ -108,13 +108,21 @@ int childFloor(const fs::path& home, const fs::path& queriesPath, const fs::path
 
 // What the exporters read outside their queries, which the scan floor must read as well: the
 // ledger movement reads the year's entries once (the month's own and those before it, for the
-// previous balances) and the chart's side and eight levels of each account.
+// previous balances) and the chart's side and eight levels of each account; the
+// reconciliation reads through a procedure the tables behind it.
 const std::vector<std::pair<std::string, TableNeed>>& lookUps() {
     static const std::vector<std::pair<std::string, TableNeed>> l{
         {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML",
          {"CONDIA_TCE", {"UG", "BALCO", "DATAE", "IE", "DEBIT", "CREDI", "ESTORNO"}, ""}},
         {"MOVIMENTO_CONTA_CONTABIL_TCEMT.XML",
-         {"CONPLA_TCE", {"BALCO", "D_C", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8"}, ""}}};
+         {"CONPLA_TCE", {"BALCO", "D_C", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8"}, ""}},
+        // The reconciliation's rows come from the database's procedure CONCILIA: the pending
+        // items and the treasury book it reads.
+        {"CONCILIACAO_BANCARIA.XML",
+         {"CONCILIA_ITEM",
+          {"CONTA", "DTLAN", "GRUPO", "CHEQN", "DEBIT", "CREDI", "NOME", "DTBAIXA"},
+          ""}},
+        {"CONCILIACAO_BANCARIA.XML", {"ORDCAI", {"CONTA", "DTLAN", "DEBIT", "CREDI"}, ""}}};
     return l;
 }
 
@@ -189,6 +197,7 @@ struct Measure {
     size_t floorRows = 0;
     // scan: seconds of the run's reads (file "") and of each file's, and the tables read.
     std::map<std::string, double> scanByFile, scanCpuByFile;
+    std::map<std::string, size_t> scanRowsByFile;
     std::vector<std::string> scanTables;
     size_t scanRows = 0;
 };
@@ -226,6 +235,7 @@ Measure spawn(const std::vector<std::string>& args, const fs::path& resultPath) 
             std::getline(fields, seconds, '\t');
             std::getline(fields, cpu, '\t');
             m.scanByFile[file] += std::stod(seconds);
+            m.scanRowsByFile[file] += std::stoull(rows);
             m.scanCpuByFile[file] += std::stod(cpu);
             if (file.empty()) {
                 m.scanTables.push_back(
@@ -274,6 +284,8 @@ struct Scale {
     fs::path home;
     std::vector<Measure> runs, floors, scans;
     std::map<std::string, std::pair<double, double>> perFile;  // medians: run, floor
+    std::map<std::string, double> cpuByFile;                   // median CPU time in the run
+    std::map<std::string, size_t> rowsByFile;  // rows its scan floor reads (else its own rows)
 };
 
 std::string jsonString(std::string_view s) {
@@ -505,6 +517,11 @@ int main(int argc, char** argv) {
                                           sec / scanSec, cpu / std::max(scanCpuSec, 1e-3));
             inFiles += sec;
             s.perFile[f.file] = {sec, floorSec};
+            s.cpuByFile[f.file] = cpu;
+            const auto scanned = s.scans.front().scanRowsByFile.find(f.file);
+            s.rowsByFile[f.file] = scanned != s.scans.front().scanRowsByFile.end()
+                                       ? scanned->second
+                                       : static_cast<size_t>(f.rows);
             total += f.bytes;
             if (f.bytes > largest) largest = f.bytes, largestName = f.file;
             table += fmt::format(
@@ -645,6 +662,47 @@ int main(int argc, char** argv) {
             ",\n  \"linearity\": {{\"scales\": [{}, {}], \"run\": {:.3f}, \"floor\": {:.3f}, "
             "\"rows\": {:.3f}, \"fastest_growing_floors\": [{}]}}",
             small.scale, big.scale, runRatio, floorRatio, rowRatio, growthJson);
+
+        // Each file's cost (its CPU time in the run, the steadier figure on a shared machine)
+        // from the smallest scale to the largest, against the growth of the rows it reads (its
+        // scan floor's; its own rows when it has none). A file whose cost grows more than 1.3
+        // times faster than its rows is flagged once it weighs 0.5 % of the run's CPU time at
+        // the largest scale; below 10 ms a cost counts as 10 ms (the timer's grain and the
+        // file's fixed cost, not its rows, decide there).
+        const double runCpuBig = median(each(big.runs, [](const Measure& m) { return m.cpu; }));
+        fmt::print(
+            "\neach file from scale {} to {}: CPU time growth against its rows' growth "
+            "(flagged above 1.3):\n",
+            small.scale, big.scale);
+        std::string filesGrowth, flaggedJson;
+        std::vector<std::string> flagged;
+        for (const auto& [file, cpuBig] : big.cpuByFile) {
+            const auto cpuSmall = small.cpuByFile.find(file);
+            if (cpuSmall == small.cpuByFile.end()) continue;
+            const size_t rowsSmall = small.rowsByFile.at(file), rowsBig = big.rowsByFile.at(file);
+            if (rowsSmall == 0 || rowsBig == 0) continue;
+            const double cost = std::max(cpuBig, 0.01) / std::max(cpuSmall->second, 0.01);
+            const double rows = static_cast<double>(rowsBig) / static_cast<double>(rowsSmall);
+            const bool flag = cost / rows > 1.3 && cpuBig >= 0.005 * runCpuBig;
+            if (flag) flagged.push_back(file);
+            fmt::print(
+                "  {:<42} {:>7.3f} -> {:>7.3f} s {:>7.1f} x, rows {:>8} -> {:>8} {:>6.1f} x: "
+                "{:>5.2f}{}\n",
+                file, cpuSmall->second, cpuBig, cost, rowsSmall, rowsBig, rows, cost / rows,
+                flag ? "  FLAGGED" : "");
+            filesGrowth += fmt::format(
+                "{}\n    {{\"file\": {}, \"cpu_small_s\": {:.3f}, \"cpu_big_s\": {:.3f}, "
+                "\"rows_small\": {}, \"rows_big\": {}, \"growth_vs_rows\": {:.3f}, "
+                "\"flagged\": {}}}",
+                filesGrowth.empty() ? "" : ",", jsonString(file), cpuSmall->second, cpuBig,
+                rowsSmall, rowsBig, cost / rows, flag ? "true" : "false");
+        }
+        fmt::print("  files flagged: {}\n",
+                   flagged.empty() ? "none" : fmt::format("{}", fmt::join(flagged, ", ")));
+        json += fmt::format(
+            ",\n  \"growth\": {{\"scales\": [{}, {}], \"flag_above\": 1.3, \"flagged\": [{}], "
+            "\"files\": [{}]}}",
+            small.scale, big.scale, fmt::join(jsonStrings(flagged), ", "), filesGrowth);
     }
     if (!packetJson.empty()) {
         std::ifstream in(packetJson);

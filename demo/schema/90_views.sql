@@ -41,9 +41,12 @@ BEGIN
         INTO :DTLAN, :GRUPO, :CHEQN, :DEBIT, :CREDI, :NOME DO
       SUSPEND;
 
+    /* The account's own lines through the account index: with the date index
+       beside it, every account would walk the year's dates again. */
     SELECT COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0)
       FROM ORDCAI O
       WHERE O.CONTA = :CONTA AND O.DTLAN <= :DATA
+      PLAN (O INDEX (IX_ORDCAI_CONTA))
       INTO :LIVRO;
     SELECT COALESCE(SUM(CASE WHEN I.GRUPO IN ('1', '4')
                              THEN COALESCE(I.DEBIT, 0) - COALESCE(I.CREDI, 0)

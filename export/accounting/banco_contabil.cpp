@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -290,52 +291,63 @@ void CONTA_BANCARIA_INATIVA(ExportRun& run) {
     arq.fecha();
 }
 
-void MOVIMENTO_BANCO(ExportRun& run) {
-    ArquivoXML arq(run, kMovimentoBanco);
-    if (!arq) return;
-    const std::string cc = contaCorrenteSQL(run);
+std::string movimentoBancoSQL(const ExportRun& run, std::string_view debito,
+                              std::string_view credito, std::string_view saldo,
+                              std::string_view origem, fb::Params& params) {
     auto anoMes = [](std::string_view data) {
         const std::string d(data);
         return "COALESCE(EXTRACT(YEAR FROM " + d + ")||LPAD(EXTRACT(MONTH FROM " + d +
                "),2,'0'), CAST(? AS VARCHAR(6)))";
     };
-    // An amount of the account's own book lines: same account, same class and chart prefix.
-    auto soma = [](std::string_view expr, std::string_view periodo) {
-        return fmt::format(
-            "(SELECT CAST({} AS NUMERIC(14,2)) FROM ORDCAI AA INNER JOIN DESCON BB ON "
-            "BB.CONTA = AA.CONTA WHERE BB.CONTA = B.CONTA AND {} = {} AND {})",
-            expr, tipoContaSQL("BB"), tipoContaSQL("B"), periodo);
-    };
-    std::string debito, credito, saldo;
-    fb::Params params;
-    std::string encerra, abertura;
     const std::string ano = run.Ano;
-    if (mensal(run)) {
-        debito = soma("COALESCE(SUM(AA.DEBIT),0)", "EXTRACT(MONTH FROM AA.DTLAN) = ?");
-        credito = soma("COALESCE(SUM(AA.CREDI),0)", "EXTRACT(MONTH FROM AA.DTLAN) = ?");
-        saldo =
-            soma("COALESCE(SUM(AA.CREDI) - SUM(AA.DEBIT),0)", "EXTRACT(MONTH FROM AA.DTLAN) <= ?");
-        params = {mesReferencia(run), mesReferencia(run), mesReferencia(run)};
-        encerra = abertura = ano + run.Mes;
-    } else {
-        debito = credito = "(0)";
-        saldo = soma("COALESCE(SUM(AA.CREDI) - SUM(AA.DEBIT),0)", "AA.DTLAN = ?");
-        params = {inicioDoAno(run)};
-        encerra = ano + "01";
-        abertura = ano + "99";
-    }
+    const std::string encerra = mensal(run) ? ano + run.Mes : ano + "01";
+    const std::string abertura = mensal(run) ? ano + run.Mes : ano + "99";
     for (const std::string& v : {encerra, encerra, abertura, abertura}) params.emplace_back(v);
-    run.SQL(
-        "SELECT DISTINCT B.EMPRESA AS EMPRESA, B.BANCO AS BCO_CODIGO, B.AGENCIA AS "
-        "AGN_CODIGO, B." +
-            cc + " AS CCBCO_NUMERO, " + tipoContaSQL("B") + " AS CCBCO_TIPO, " + debito +
-            " AS MOVBC_VALDEBITO, " + credito + " AS MOVBC_VALCREDITO, " + saldo +
-            " AS MOVBC_SALDO FROM ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA "
-            "WHERE B.BALCO NOT LIKE '3111%' AND " +
-            anoMes("B.DATA_ENCERRA") + " >= CAST(? AS VARCHAR(6)) AND " + anoMes("B.DTLAN") +
-            " <= CAST(? AS VARCHAR(6)) GROUP BY B.EMPRESA, B.BANCO, B.AGENCIA, B.CONTA, B." + cc +
-            ", B.CLASSPI, B.BALCO",
-        true, params);
+    return fmt::format(
+        "SELECT DISTINCT B.EMPRESA AS EMPRESA, B.BANCO AS BCO_CODIGO, B.AGENCIA AS AGN_CODIGO, "
+        "B.{} AS CCBCO_NUMERO, {} AS CCBCO_TIPO, {} AS MOVBC_VALDEBITO, {} AS MOVBC_VALCREDITO, "
+        "{} AS MOVBC_SALDO FROM {} WHERE B.BALCO NOT LIKE '3111%' AND {} >= CAST(? AS "
+        "VARCHAR(6)) AND {} <= CAST(? AS VARCHAR(6))",
+        contaCorrenteSQL(run), tipoContaSQL("B"), debito, credito, saldo, origem,
+        anoMes("B.DATA_ENCERRA"), anoMes("B.DTLAN"));
+}
+
+void MOVIMENTO_BANCO(ExportRun& run) {
+    // The book is summed per account in one pass (the account index gives the lines in order,
+    // no sort), each sum over the lines of its period, and the accounts joined to the sums: the
+    // same amounts as a sub-select per account and amount over the book.
+    escreveMOVIMENTO_BANCO(run, [](ExportRun& r) {
+        auto soma = [](std::string_view coluna, std::string_view periodo) {
+            return fmt::format("SUM(CASE WHEN {} THEN A.{} END)", periodo, coluna);
+        };
+        auto valor = [](const std::string& expr) {
+            return "CAST(COALESCE(" + expr + ",0) AS NUMERIC(14,2))";
+        };
+        const bool m = mensal(r);
+        const std::string mes = "EXTRACT(MONTH FROM A.DTLAN) = ?";
+        const std::string ate = m ? "EXTRACT(MONTH FROM A.DTLAN) <= ?" : "A.DTLAN = ?";
+        const Value periodo = m ? mesReferencia(r) : inicioDoAno(r);
+        fb::Params params;
+        std::string linhas = "SELECT A.CONTA, ";
+        if (m) {
+            linhas += soma("DEBIT", mes) + " AS DEBITO, " + soma("CREDI", mes) + " AS CREDITO, ";
+            params = {periodo, periodo};
+        }
+        linhas += soma("CREDI", ate) + " AS CREDITO_ATE, " + soma("DEBIT", ate) +
+                  " AS DEBITO_ATE FROM ORDCAI A GROUP BY A.CONTA";
+        params.insert(params.end(), {periodo, periodo});
+        const std::string sql = movimentoBancoSQL(
+            r, m ? valor("L.DEBITO") : "(0)", m ? valor("L.CREDITO") : "(0)",
+            valor("L.CREDITO_ATE - L.DEBITO_ATE"),
+            "(" + linhas + ") L INNER JOIN DESCON B ON B.CONTA = L.CONTA", params);
+        r.SQL(sql, true, params);
+    });
+}
+
+void escreveMOVIMENTO_BANCO(ExportRun& run, const std::function<void(ExportRun&)>& consulta) {
+    ArquivoXML arq(run, kMovimentoBanco);
+    if (!arq) return;
+    consulta(run);
     ChecaBanco checa = checaBanco(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string tipo = AchaTipoContaContabil(q.AsString("CCBCO_TIPO"));
@@ -383,53 +395,70 @@ void MOVIMENTO_CAIXA(ExportRun& run) {
     arq.fecha();
 }
 
+std::string conciliacaoSelecao(const ExportRun& run, std::string_view data,
+                               std::string_view valor) {
+    return fmt::format(
+        "SELECT B.EMPRESA, {} AS CNBCO_DATA, CASE A.GRUPO WHEN '0' THEN '1' WHEN '1' THEN '2' "
+        "WHEN '2' THEN '4' WHEN '3' THEN '5' WHEN '4' THEN '3' WHEN '5' THEN '6' END AS "
+        "CNBCO_TIPOOCORRENCIA, CASE WHEN A.GRUPO IN ('1','2','3','4') THEN CAST('1' AS "
+        "VARCHAR(1)) ELSE '' END AS CNBCO_TIPODOCUMENTO, CASE WHEN A.GRUPO IN ('1','2','3','4') "
+        "THEN COALESCE(A.CHEQN,'0') ELSE CAST('' AS VARCHAR(1)) END AS CNBCO_NUMERODOCUMENTO, {} "
+        "AS CNBCO_VALOR, B.BANCO AS BCO_CODIGO, B.AGENCIA AS AGN_CODIGO, B.{} AS CCBCO_NUMERO, {} "
+        "AS CCBCO_TIPO, A.NOME AS CNBCO_DESCRICAO",
+        data, valor, contaCorrenteSQL(run), tipoContaSQL("B"));
+}
+
+const char* const kConciliacaoContas =
+    "B.BALCO NOT LIKE '3111%' AND ((B.DATA_ENCERRA IS NULL) OR (EXTRACT(MONTH FROM "
+    "B.DATA_ENCERRA) >= ?)) AND B.DTLAN <= ?";
+const char* const kConciliacaoMovimento = "(COALESCE(A.DEBIT,0) <> 0 OR COALESCE(A.CREDI,0) <> 0)";
+const char* const kConciliacaoCredito =
+    "CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2)) - CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))";
+const char* const kConciliacaoDebito =
+    "CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2)) - CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))";
+const char* const kConciliacaoSaldo = "CAST(COALESCE(A.SALDO,0) AS NUMERIC(18,2))";
+const char* const kConciliacaoDataSaldo =
+    "CAST(CASE WHEN EXTRACT(YEAR FROM A.DTLAN) = (SELECT CADCLI.MEXER FROM CADCLI) THEN A.DTLAN "
+    "ELSE CAST(? AS DATE) END AS DATE)";
+
+ConciliacaoDatas conciliacaoDatas(const ExportRun& run) {
+    const bool m = mensal(run);
+    // Balance rows of another year: 1 January of the exercise, or 31 January of the year
+    // before in MENSAL (the file dates balance rows itself when it writes them).
+    return {m ? fimDoMesData(run) : inicioDoAno(run),
+            m ? Value(Date{inteiro(run.Ano) - 1, 1, 31}) : inicioDoAno(run)};
+}
+
 void CONCILIACAO_BANCARIA(ExportRun& run) {
+    // The procedure is read once: each of its rows gives the item (K 1: groups 1 to 4, and the
+    // movement of the balance groups 0 and 5) and, for the balance groups, the balance (K 2),
+    // as the four selects of the description would; the left joins keep the procedure the
+    // outer stream, so the database does not run it again for every account. Ties of account,
+    // type and date keep the order of those selects and of the procedure's rows.
+    escreveCONCILIACAO_BANCARIA(run, [](ExportRun& r) {
+        const ConciliacaoDatas d = conciliacaoDatas(r);
+        const std::string sql =
+            conciliacaoSelecao(r,
+                               std::string("CASE WHEN S.K = 1 THEN CAST(A.DTLAN AS DATE) ELSE ") +
+                                   kConciliacaoDataSaldo + " END",
+                               std::string("CASE WHEN S.K = 2 THEN ") + kConciliacaoSaldo +
+                                   " WHEN A.GRUPO IN ('1','4') THEN " + kConciliacaoCredito +
+                                   " ELSE " + kConciliacaoDebito + " END") +
+            " FROM (SELECT P.*, ROW_NUMBER() OVER () AS RN FROM CONCILIA(?) P) A LEFT JOIN "
+            "DESCON B ON B.CONTA = A.CONTA LEFT JOIN (SELECT 1 AS K FROM RDB$DATABASE UNION "
+            "ALL SELECT 2 FROM RDB$DATABASE) S ON 1 = 1 WHERE " +
+            kConciliacaoContas + " AND ((S.K = 1 AND A.GRUPO IN ('0','1','2','3','4','5') AND " +
+            kConciliacaoMovimento +
+            ") OR (S.K = 2 AND A.GRUPO IN ('0','5'))) ORDER BY 9,3,2,S.K,A.RN";
+        r.SQL(sql, true, {d.outroAno, d.data, mesReferencia(r), d.data});
+    });
+}
+
+void escreveCONCILIACAO_BANCARIA(ExportRun& run, const std::function<void(ExportRun&)>& consulta) {
     ArquivoXML arq(run, kConciliacaoBancaria);
     if (!arq) return;
     const bool m = mensal(run);
-    const Value data = m ? fimDoMesData(run) : inicioDoAno(run);
-    // The balance rows of another year: 1 January of the exercise, or 31 January of the
-    // year before in MENSAL (the file dates balance rows itself below).
-    const Value outroAno = m ? Value(Date{inteiro(run.Ano) - 1, 1, 31}) : inicioDoAno(run);
-    const std::string colunas =
-        "SELECT B.EMPRESA, {data} AS CNBCO_DATA, CASE A.GRUPO WHEN '0' THEN '1' WHEN '1' THEN "
-        "'2' WHEN '2' THEN '4' WHEN '3' THEN '5' WHEN '4' THEN '3' WHEN '5' THEN '6' END AS "
-        "CNBCO_TIPOOCORRENCIA, CASE WHEN A.GRUPO IN ('1','2','3','4') THEN CAST('1' AS "
-        "VARCHAR(1)) ELSE '' END AS "
-        "CNBCO_TIPODOCUMENTO, CASE WHEN A.GRUPO IN ('1','2','3','4') THEN COALESCE(A.CHEQN,'0') "
-        "ELSE CAST('' AS VARCHAR(1)) END AS CNBCO_NUMERODOCUMENTO, {valor} AS CNBCO_VALOR, B.BANCO "
-        "AS BCO_CODIGO, "
-        "B.AGENCIA AS AGN_CODIGO, B." +
-        contaCorrenteSQL(run) + " AS CCBCO_NUMERO, " + tipoContaSQL("B") +
-        " AS CCBCO_TIPO, A.NOME AS CNBCO_DESCRICAO FROM CONCILIA(?) A INNER JOIN DESCON B ON "
-        "B.CONTA = A.CONTA WHERE B.BALCO NOT LIKE '3111%' AND ((B.DATA_ENCERRA IS NULL) OR "
-        "(EXTRACT(MONTH FROM B.DATA_ENCERRA) >= ?)) AND B.DTLAN <= ? AND A.GRUPO IN ({grupos})";
-    const std::string movimento = " AND (COALESCE(A.DEBIT,0) <> 0 OR COALESCE(A.CREDI,0) <> 0)";
-    const std::string credito =
-        "CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2)) - CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2))";
-    const std::string debito =
-        "CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2)) - CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))";
-    const std::string dataItem = "CAST(A.DTLAN AS DATE)";
-    auto select = [&](const std::string& dataExpr, const std::string& valor,
-                      const std::string& grupos) {
-        return fmt::format(fmt::runtime(colunas), fmt::arg("data", dataExpr),
-                           fmt::arg("valor", valor), fmt::arg("grupos", grupos));
-    };
-    const std::string sql =
-        select(dataItem, credito, "'1','4'") + movimento + " UNION ALL " +
-        select(dataItem, debito, "'2','3'") + movimento + " UNION ALL " +
-        select(dataItem, debito, "'0','5'") + movimento + " UNION ALL " +
-        select(
-            "CAST(CASE WHEN EXTRACT(YEAR FROM A.DTLAN) = (SELECT CADCLI.MEXER FROM CADCLI) "
-            "THEN A.DTLAN ELSE CAST(? AS DATE) END AS DATE)",
-            "CAST(COALESCE(A.SALDO,0) AS NUMERIC(18,2))", "'0','5'") +
-        " ORDER BY 9,3,2";
-    const fb::Params contas{data, mesReferencia(run), data};
-    fb::Params params;
-    for (int i = 0; i < 3; ++i) params.insert(params.end(), contas.begin(), contas.end());
-    params.push_back(outroAno);
-    params.insert(params.end(), contas.begin(), contas.end());
-    run.SQL(sql, true, params);
+    consulta(run);
 
     const std::string hint = "Contas > Conta Corrente > 4 - Conciliação Bancária";
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,6 +30,41 @@ void LANCAMENTO_CONTABIL_DIARIO_TCE(engine::ExportRun& run);
 // the court's chart (the default), or the levels cut from the entry's own account.
 void MOVIMENTO_CONTA_CONTABIL_TCEMT_NOVO(engine::ExportRun& run);
 void MOVIMENTO_CONTA_CONTABIL_TCEMT(engine::ExportRun& run);
+
+// MOVIMENTO_BANCO from the rows `consulta` leaves in the run's CdsGeral (the columns of
+// movimentoBancoSQL): each row checked and written. MOVIMENTO_BANCO passes its own query.
+void escreveMOVIMENTO_BANCO(engine::ExportRun& run,
+                            const std::function<void(engine::ExportRun&)>& consulta);
+// The bank movement's query, one row per account of the period (B) with a line in the
+// treasury book, read from `origem` (the FROM clause, B joined), with the SQL of its three
+// amounts; `params` holds the parameters of the amounts and of `origem`, the period's are
+// added after them. A caller that joins the book's lines themselves groups by the account.
+std::string movimentoBancoSQL(const engine::ExportRun& run, std::string_view debito,
+                              std::string_view credito, std::string_view saldo,
+                              std::string_view origem, fb::Params& params);
+// CONCILIACAO_BANCARIA from the rows `consulta` leaves in the run's CdsGeral (the columns of
+// conciliacaoSelecao, sorted by account number, occurrence type and date): each row checked,
+// dated and written. CONCILIACAO_BANCARIA passes its own query; the file is not opened when it
+// is not chosen.
+void escreveCONCILIACAO_BANCARIA(engine::ExportRun& run,
+                                 const std::function<void(engine::ExportRun&)>& consulta);
+// The reconciliation's select list over the procedure's rows (A) and the account (B), with
+// the expressions of the date and the amount; the accounts' condition (parameters: the
+// closing month, the date), the movement of an item, its amount on each side, the balance and
+// the date of a balance row (parameter: the date of another year's balance).
+std::string conciliacaoSelecao(const engine::ExportRun& run, std::string_view data,
+                               std::string_view valor);
+extern const char* const kConciliacaoContas;
+extern const char* const kConciliacaoMovimento;
+extern const char* const kConciliacaoCredito;
+extern const char* const kConciliacaoDebito;
+extern const char* const kConciliacaoSaldo;
+extern const char* const kConciliacaoDataSaldo;
+// The date the procedure is called with, and the date of a balance row of another year.
+struct ConciliacaoDatas {
+    Value data, outroAno;
+};
+ConciliacaoDatas conciliacaoDatas(const engine::ExportRun& run);
 
 // The court's one-character type of a bank account, from the text "<class>-<chart prefix>"
 // the bank queries select: a class other than 0 is the type itself ("2-3112" gives "2");

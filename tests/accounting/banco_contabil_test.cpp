@@ -10,11 +10,13 @@
 #include <sstream>
 
 #include "data/funcoes.h"
+#include "export/accounting/exportador.h"
 #include "export/engine/layout.h"
 #include "export/engine/registry.h"
 #include "tests/accounting/exporter_fixture.h"
 #include "tests/accounting/referencia/movimento_referencia.h"
 #include "tests/support/demo_database.h"
+#include "tests/support/reference_check.h"
 
 namespace aplicmt::accounting {
 namespace {
@@ -202,6 +204,81 @@ TEST_F(BancoTest, MovimentoBancoSumsTheMonthAndTheBalanceUpToIt) {
     EXPECT_EQ(rows("MOVIMENTO_BANCO.XML"), (Lines{"001|1234|5555-1|3|99|0.00|0.00|1000.00"}));
 }
 
+// The bank movement by the query of its description: each amount a sub-select over the
+// account's book lines. Kept to check the exporter against, byte for byte.
+void movimentoBancoReferencia(engine::ExportRun& run) {
+    escreveMOVIMENTO_BANCO(run, [](engine::ExportRun& r) {
+        auto soma = [](std::string_view expr, std::string_view periodo) {
+            return fmt::format(
+                "(SELECT CAST({} AS NUMERIC(14,2)) FROM ORDCAI AA INNER JOIN DESCON BB ON "
+                "BB.CONTA = AA.CONTA WHERE BB.CONTA = B.CONTA AND {} = {} AND {})",
+                expr, tipoContaSQL("BB"), tipoContaSQL("B"), periodo);
+        };
+        const std::string origem = "ORDCAI A INNER JOIN DESCON B ON B.CONTA = A.CONTA";
+        fb::Params params;
+        std::string sql;
+        if (r.TipoPasta == "MENSAL") {
+            const std::string mes = "EXTRACT(MONTH FROM AA.DTLAN) = ?";
+            params = {mesReferencia(r), mesReferencia(r), mesReferencia(r)};
+            sql = movimentoBancoSQL(r, soma("COALESCE(SUM(AA.DEBIT),0)", mes),
+                                    soma("COALESCE(SUM(AA.CREDI),0)", mes),
+                                    soma("COALESCE(SUM(AA.CREDI) - SUM(AA.DEBIT),0)",
+                                         "EXTRACT(MONTH FROM AA.DTLAN) <= ?"),
+                                    origem, params);
+        } else {
+            params = {inicioDoAno(r)};
+            sql = movimentoBancoSQL(
+                r, "(0)", "(0)", soma("COALESCE(SUM(AA.CREDI) - SUM(AA.DEBIT),0)", "AA.DTLAN = ?"),
+                origem, params);
+        }
+        r.SQL(sql + " GROUP BY B.EMPRESA, B.BANCO, B.AGENCIA, B.CONTA, B." + contaCorrenteSQL(r) +
+                  ", B.CLASSPI, B.BALCO",
+              true, params);
+    });
+}
+
+// Lines of other years and without a date or an amount, accounts closed before the month or
+// opened after it, one of cash, one of another entity, two accounts with the same bank number
+// and amounts (one row), an account without lines.
+TEST_F(BancoTest, MovimentoBancoInOnePassGivesWhatTheSubSelectsGive) {
+    conta("1", "0001", 1, Value(), Value(), 0, "31110100001", "11111010100", data(2009, 1, 1));
+    conta("2", "5555-1", 1, "001", "1234", 0, "31120000002", "11111190100", data(2009, 1, 1));
+    conta("3", "6666-1", 1, "001", Value(), 2, "31140000003", "11111190100", data(2009, 1, 1),
+          data(2014, 4, 30));
+    conta("4", "7777-1", 1, "999", "1234", 0, "31210000004", "11111190100", data(2014, 6, 1));
+    conta("5", "8888-1", 2, "104", "0020", 0, "31130000005", "11111190100", data(2010, 1, 1));
+    conta("6", "9999-1", 1, "001", "1234", 0, "31120000006", "11111190100", data(2009, 1, 1));
+    conta("7", "9999-1", 1, "001", "1234", 0, "31120000007", "11111190100", data(2009, 1, 1));
+    conta("8", "4444-1", 1, "001", "1234", 0, "31120000008", "11111190100", data(2014, 5, 9),
+          data(2014, 12, 31));
+    conta("9", "3333-1", 1, "001", "1234", 0, "31120000009", "11111190100", data(2009, 1, 1));
+    livro("1", data(2014, 5, 3), 0, 99900);
+    for (const char* n : {"2", "3", "4", "5", "6", "7", "8"}) {
+        livro(n, data(2014, 1, 1), 0, 100000);
+        livro(n, data(2014, 5, 3), 5000, 1000);
+    }
+    livro("2", data(2013, 3, 10), 20000, 0);  // month before May, the year before
+    livro("2", data(2013, 5, 10), 300, 0);    // May of the year before
+    livro("2", data(2014, 6, 3), 7000, 0);
+    db.insert("ORDCAI", {{"CONTA", "2"}, {"DTLAN", data(2014, 5, 4)}, {"CREDI", valor(100)}});
+    db.insert("ORDCAI", {{"CONTA", "2"}, {"DEBIT", valor(100)}});
+    db.insert("ORDCAI", {{"CONTA", "5"}, {"DTLAN", data(2014, 2, 1)}});
+    for (const auto& [t, mes] :
+         {std::pair{GenerationType::Mensal, "05"}, std::pair{GenerationType::Mensal, "01"},
+          std::pair{GenerationType::Mensal, "12"}, std::pair{GenerationType::CargaInicial, "99"}}) {
+        SCOPED_TRACE(std::string(engine::tipoPasta(t)) + " " + mes);
+        tipo(t, mes);
+        testing::comparaComReferencia(run, db.dir().path() / "comparados" / mes,
+                                      "MOVIMENTO_BANCO.XML", MOVIMENTO_BANCO,
+                                      movimentoBancoReferencia);
+    }
+    tipo(GenerationType::Mensal, "05");
+    MOVIMENTO_BANCO(run);
+    EXPECT_EQ(rows("MOVIMENTO_BANCO.XML"), (Lines{"001|1234|4444-1|3|05|50.00|10.00|960.00",
+                                                  "001|1234|5555-1|3|05|53.00|11.00|758.00",
+                                                  "001|1234|9999-1|3|05|50.00|10.00|960.00"}));
+}
+
 class CaixaTest : public BancoTest {
   protected:
     CaixaTest() {
@@ -295,6 +372,160 @@ TEST_F(ConciliacaoTest, CargaInicialLeavesOutClosedAccounts) {
     EXPECT_TRUE(linhas[0].starts_with("01/01/2014|10099|1|||")) << linhas[0];
     EXPECT_TRUE(linhas[1].starts_with("01/01/2014|20099|6|||")) << linhas[1];
     EXPECT_TRUE(linhas[1].ends_with("|1000.00|SALDO CONTABIL|001|1234|5555-1|3")) << linhas[1];
+}
+
+// The reconciliation by four selects over the procedure, joined by UNION ALL and sorted by the
+// database: the procedure read once per select. Kept to check the exporter against, byte for
+// byte.
+void conciliacaoReferencia(engine::ExportRun& run) {
+    escreveCONCILIACAO_BANCARIA(run, [](engine::ExportRun& r) {
+        const ConciliacaoDatas d = conciliacaoDatas(r);
+        const std::string de =
+            std::string(" FROM CONCILIA(?) A INNER JOIN DESCON B ON B.CONTA = A.CONTA WHERE ") +
+            kConciliacaoContas + " AND A.GRUPO IN ";
+        const std::string movimento = std::string(" AND ") + kConciliacaoMovimento;
+        const std::string item = "CAST(A.DTLAN AS DATE)";
+        const std::string sql =
+            conciliacaoSelecao(r, item, kConciliacaoCredito) + de + "('1','4')" + movimento +
+            " UNION ALL " + conciliacaoSelecao(r, item, kConciliacaoDebito) + de + "('2','3')" +
+            movimento + " UNION ALL " + conciliacaoSelecao(r, item, kConciliacaoDebito) + de +
+            "('0','5')" + movimento + " UNION ALL " +
+            conciliacaoSelecao(r, kConciliacaoDataSaldo, kConciliacaoSaldo) + de +
+            "('0','5') ORDER BY 9,3,2";
+        const fb::Params contas{d.data, mesReferencia(r), d.data};
+        fb::Params params;
+        for (int i = 0; i < 3; ++i) params.insert(params.end(), contas.begin(), contas.end());
+        params.push_back(d.outroAno);
+        params.insert(params.end(), contas.begin(), contas.end());
+        r.SQL(sql, true, params);
+    });
+}
+
+// Beside the fixture's accounts: items of one type on three days, one without cheque number,
+// one of the year before still pending, one with no amount, accounts closed before the month,
+// opened after it, of cash and of another entity.
+class ConciliacaoBordasTest : public ConciliacaoTest {
+  protected:
+    ConciliacaoBordasTest() {
+        conta("12", "8888-1", 2, "104", "0020", 2, "31120000012", "11111190100", data(2010, 3, 1));
+        conta("13", "9999-1", 1, "001", "1234", 0, "31140000013", "11111190100", data(2009, 1, 1),
+              data(2014, 3, 31));
+        conta("14", "1212-1", 1, "001", "1234", 0, "31210000014", "11111190100", data(2014, 6, 10));
+        conta("15", "0015", 1, "001", "1234", 0, "31110100015", "11111010100", data(2009, 1, 1));
+        livro("12", data(2014, 1, 1), 0, 50000);
+        livro("12", data(2014, 5, 2), 2500, 0);
+        livro("13", data(2014, 1, 1), 0, 700);
+        livro("15", data(2014, 1, 1), 0, 900);
+        item("10", data(2014, 5, 12), "2", "300", 1500, 0);
+        item("10", data(2014, 5, 13), "2", "299", 700, 0);
+        item("10", data(2014, 5, 14), "2", Value(), 100, 0);  // no cheque: "0"
+        item("10", data(2013, 11, 30), "4", "77", 0, 2000);   // of the year before
+        item("10", data(2014, 5, 20), "1", "400", 0, 0);      // no amount: not an item
+        item("12", data(2014, 5, 3), "3", "9", 0, 333);
+        item("12", data(2014, 5, 3), "4", "10", 0, 444);
+        item("13", data(2014, 2, 3), "1", "11", 100, 0);
+        item("14", data(2014, 6, 12), "1", "12", 100, 0);
+        item("15", data(2014, 5, 3), "1", "13", 100, 0);
+    }
+    void item(const char* numero, Value dia, const char* grupo, Value cheque, int64_t debito,
+              int64_t credito) {
+        db.insert("CONCILIA_ITEM", {{"CONTA", numero},
+                                    {"DTLAN", dia},
+                                    {"GRUPO", grupo},
+                                    {"CHEQN", cheque},
+                                    {"DEBIT", valor(debito)},
+                                    {"CREDI", valor(credito)},
+                                    {"NOME", "Pendência"}});
+    }
+    void comparaTudo(const std::string& caso) {
+        for (const auto& [t, mes] :
+             {std::pair{GenerationType::Mensal, "05"}, std::pair{GenerationType::Mensal, "03"},
+              std::pair{GenerationType::Mensal, "01"},
+              std::pair{GenerationType::CargaInicial, "99"}}) {
+            SCOPED_TRACE(std::string(engine::tipoPasta(t)) + " " + mes);
+            tipo(t, mes);
+            testing::comparaComReferencia(run, db.dir().path() / caso / mes,
+                                          "CONCILIACAO_BANCARIA.XML", CONCILIACAO_BANCARIA,
+                                          conciliacaoReferencia);
+        }
+    }
+};
+
+TEST_F(ConciliacaoBordasTest, OneReadOfTheProcedureGivesWhatTheFourSelectsGive) {
+    comparaTudo("demo");
+    // What the file of May holds: the item of 2013 and the one of March on the 1st of May, the
+    // other entity's account not in the city hall's file.
+    tipo(GenerationType::Mensal, "05");
+    CONCILIACAO_BANCARIA(run);
+    const Lines pendentes = colunas("CONCILIACAO_BANCARIA.XML",
+                                    {"CNBCO_Data", "CNBCO_TipoOcorrencia", "CNBCO_NumeroDocumento",
+                                     "CNBCO_Valor", "CCBCO_Numero"});
+    EXPECT_EQ(pendentes, (Lines{"31/05/2014|1||1097.00|5555-1", "01/05/2014|2|123|-100.00|5555-1",
+                                "01/05/2014|3|77|20.00|5555-1", "12/05/2014|4|300|15.00|5555-1",
+                                "13/05/2014|4|299|7.00|5555-1", "14/05/2014|4|0|1.00|5555-1",
+                                "01/05/2014|5||-40.00|5555-1", "31/05/2014|6||1000.00|5555-1",
+                                "31/05/2014|1||0.00|7777-1", "31/05/2014|6||0.00|7777-1"}));
+}
+
+// Items of one account, type and date, which the order by account, type and date leaves tied,
+// come in the procedure's order (its date, then the order they were entered).
+TEST_F(ConciliacaoBordasTest, TiedItemsKeepTheProceduresOrder) {
+    item("10", data(2014, 5, 20), "2", "502", 100, 0);
+    item("10", data(2014, 5, 20), "2", "501", 200, 0);
+    item("10", data(2014, 5, 20), "2", Value(), 300, 0);
+    tipo(GenerationType::Mensal, "05");
+    CONCILIACAO_BANCARIA(run);
+    Lines dia20;
+    for (const std::string& l :
+         colunas("CONCILIACAO_BANCARIA.XML", {"CNBCO_Data", "CNBCO_NumeroDocumento"}))
+        if (l.starts_with("20/05/2014|")) dia20.push_back(l);
+    EXPECT_EQ(dia20, (Lines{"20/05/2014|502", "20/05/2014|501", "20/05/2014|0"}));
+}
+
+// The accounting system's own procedure may give what the demo's never does: balance rows
+// with a movement (written twice, as an item and as a balance), a balance of another year,
+// groups outside 0 to 5, empty amounts.
+TEST_F(ConciliacaoBordasTest, WhatAnotherProcedureMayGive) {
+    db.conn().execute("ALTER TABLE CONCILIA_ITEM DROP CONSTRAINT CK_CONCILIA_ITEM_GRUPO");
+    db.conn().execute(
+        "CREATE OR ALTER PROCEDURE CONCILIA (DATA DATE) RETURNS (CONTA VARCHAR(12), DTLAN DATE, "
+        "GRUPO CHAR(1), CHEQN VARCHAR(20), DEBIT NUMERIC(18,2), CREDI NUMERIC(18,2), SALDO "
+        "NUMERIC(18,2), NOME VARCHAR(60)) AS BEGIN FOR SELECT I.CONTA, I.DTLAN, I.GRUPO, I.CHEQN, "
+        "I.DEBIT, I.CREDI, I.CREDI, I.NOME FROM CONCILIA_ITEM I WHERE I.DTLAN <= :DATA ORDER BY "
+        "I.CONTA, I.ID INTO :CONTA, :DTLAN, :GRUPO, :CHEQN, :DEBIT, :CREDI, :SALDO, :NOME DO "
+        "SUSPEND; END");
+    item("10", data(2013, 12, 30), "0", Value(), 500, 0);    // a balance with a movement
+    item("10", data(2014, 5, 31), "0", Value(), 0, 0);       // one without
+    item("10", data(2013, 12, 31), "5", Value(), 0, 12345);  // another of the year before
+    item("10", data(2014, 5, 31), "6", "1", 100, 0);         // no such group
+    db.insert("CONCILIA_ITEM", {{"CONTA", "10"}, {"DTLAN", data(2014, 4, 1)}, {"GRUPO", "5"}});
+    comparaTudo("outra");
+
+    // A balance of the year with a movement gives an item and a balance on the same day:
+    // the item first, as the selects come.
+    item("10", data(2014, 5, 30), "0", Value(), 700, 0);
+    tipo(GenerationType::Mensal, "05");
+    CONCILIACAO_BANCARIA(run);
+    const Lines saldos =
+        colunas("CONCILIACAO_BANCARIA.XML", {"CNBCO_TipoOcorrencia", "CNBCO_Valor"});
+    // Type 1 of account 10, by date: 2013 (its balance, then its item), then the 30th of May.
+    EXPECT_EQ(Lines(saldos.begin(), saldos.begin() + 5),
+              (Lines{"1|0.00", "1|5.00", "1|7.00", "1|0.00", "1|0.00"}));
+}
+
+// The demo municipality (scale 1), May and the initial load, for the city hall and for every
+// entity.
+TEST(ConciliacaoDemo, OneReadOfTheProcedureGivesWhatTheFourSelectsGive) {
+    testing::DemoRun demo;
+    demo.run.CheckFazComErros = true;
+    for (const GenerationType t : {GenerationType::Mensal, GenerationType::CargaInicial}) {
+        SCOPED_TRACE(std::string(engine::tipoPasta(t)));
+        demo.tipo(t);
+        const std::filesystem::path pasta = demo.dir / "comparados" / demo.run.Mes;
+        testing::comparaComReferencia(demo.run, pasta, "CONCILIACAO_BANCARIA.XML",
+                                      CONCILIACAO_BANCARIA, conciliacaoReferencia);
+        EXPECT_GT(demo.registros(pasta, "CONCILIACAO_BANCARIA.XML"), 0u);
+    }
 }
 
 TEST_F(BancoTest, TransferenciaBancariaSumsOneTransferAndChecksBothAccounts) {
