@@ -492,6 +492,42 @@ TEST(CliDemoExport, DeductionAndCarryOverFiles) {
             }
         }
     }
+
+    // The bank account's number of a deduction paid through the bank is the column the client
+    // row names: CONTAC when TCEMT_CONTA is 'C', CONTA otherwise (the demo's 'R').
+    fb::ConnectParams p;
+    p.database = (home / "NORVA_8" / "ARQ2014" / "NORVA2014.FDB").string();
+    auto numeros = [&](const char* tipo) {
+        {
+            auto conn = fb::Connection::open(p);
+            conn->execute("UPDATE CADCLI SET TCEMT_CONTA = ?", {Value(tipo)});
+            conn->close();
+        }
+        const CliResult r =
+            runCli({"export", "--home", home.string(), "--out", out.string(), "--type", "mensal",
+                    "--month", "05", "--only", "DESCONTO_LIQUIDADO_PAGO"});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        const packet::Table t =
+            packet::readPacket(out / "MENSAL (05 - MAIO)" / "DESCONTO_LIQUIDADO_PAGO.XML");
+        std::set<std::string> n;
+        for (packet::RowId row : t.rows())
+            if (t.text(row, t.field("DLP_TipoDocumento")) == "5")
+                n.insert(std::string(t.text(row, t.field("CCBCO_Numero"))));
+        return n;
+    };
+    auto contas = [&](const char* coluna) {
+        auto conn = fb::Connection::open(p);
+        std::set<std::string> n;
+        for (const fb::Row& r :
+             conn->query(std::string("SELECT DISTINCT D.") + coluna +
+                         " FROM DESCON D INNER JOIN RECEIT R ON R.CONTA = D.CONTA WHERE R.PKEMP "
+                         "IS NOT NULL AND R.VAREC > 0 AND D.BALCO NOT LIKE '3111%' AND D.EMPRESA = 1"))
+            n.insert(r[0].asString());
+        conn->close();
+        return n;
+    };
+    EXPECT_EQ(numeros("C"), contas("CONTAC"));
+    EXPECT_EQ(numeros("R"), contas("CONTA"));
 }
 
 // The laws, decrees and officials of the city hall: every file of the family has rows in its
