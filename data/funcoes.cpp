@@ -407,6 +407,29 @@ double Arredonda_decimal(int decimals, double value) {
     return d ? Arredonda_decimal(decimals, *d).toDouble() : value;
 }
 
+std::string FormatFloat(std::string_view mask, const Decimal& value) {
+    const size_t ponto = mask.find('.');
+    const std::string_view inteira = ponto == std::string_view::npos ? mask : mask.substr(0, ponto);
+    const int decimais =
+        ponto == std::string_view::npos ? 0 : static_cast<int>(mask.size() - ponto - 1);
+    const size_t zeros = static_cast<size_t>(std::count(inteira.begin(), inteira.end(), '0'));
+    const bool agrupa = inteira.find(',') != std::string_view::npos;
+
+    const std::string fixo = (value.isNegative() ? -value : value).format(decimais, ',');
+    const size_t virgula = std::min(fixo.find(','), fixo.size());
+    std::string digitos = fixo.substr(0, virgula);
+    if (digitos.size() < zeros) digitos.insert(0, zeros - digitos.size(), '0');
+    std::string out;
+    for (size_t i = 0; i < digitos.size(); ++i) {
+        if (agrupa && i && (digitos.size() - i) % 3 == 0) out += '.';
+        out += digitos[i];
+    }
+    // A negative amount that rounds to zero is shown without its sign.
+    const bool negativo =
+        value.isNegative() && OnlyDigit(fixo).find_first_not_of('0') != std::string::npos;
+    return (negativo ? "-" : "") + out + fixo.substr(virgula);
+}
+
 std::string Formatar(std::string_view mask, const Decimal& value) {
     const size_t comma = mask.find(',');
     const int decimals =

@@ -97,6 +97,11 @@ double Arredonda_decimal(int decimals, double value);
 // The value laid out on a numeric mask such as "###.###.##0,00": decimals after the mask's
 // first ",", a "." wherever the mask has one, blanks on the left up to the mask's length.
 std::string Formatar(std::string_view mask, const Decimal& value);
+// The value as the workstation's FormatFloat shows it with a mask such as "#,##0.00" or
+// "#,#00.00": as many decimals as the mask has after its ".", at least as many integer digits
+// as it has "0" before it, "." between thousands when the mask has a "," and "," before the
+// decimals. No padding.
+std::string FormatFloat(std::string_view mask, const Decimal& value);
 
 // ---- Dates and periods ------------------------------------------------------------------
 

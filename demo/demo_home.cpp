@@ -11,9 +11,10 @@
 #include "data/errors.h"
 #include "data/ini_file.h"
 #include "data/packet/writer.h"
-#include "demo/gen_assinaturas.h"
 #include "demo/court_tables.h"
 #include "demo/demo_files.h"
+#include "demo/gen_anexos_fiscais.h"
+#include "demo/gen_assinaturas.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_licitacao.h"
@@ -174,6 +175,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
         // The event date the demo's procurements were sent on, for a TEMPESTIVO run.
         tcemt.write("TCEMT", "DATATEMPESTIVO", kDataTempestivo);
         writePlanExecution(inTemp(home, temp, dataFolder));
+        writeLdoRenuncia(inTemp(home, temp, dataFolder));
         writeAnnexSignatures(inTemp(home, temp, dataFolder), db);
         const fs::path tcemtIni = inTemp(home, temp, dataFolder + "TCEMTPARAM.INI");
         fs::create_directories(tcemtIni.parent_path());

@@ -13,6 +13,7 @@
 #include "data/validadores.h"
 #include "demo/gen_anexos.h"
 #include "demo/gen_anexos_contabeis.h"
+#include "demo/gen_anexos_fiscais.h"
 #include "demo/gen_anexos_licitacao.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_convenio.h"
@@ -180,6 +181,9 @@ struct Revenue {
     Fonte fonte;
     int milhares;
 };
+// A revenue code of the city hall that the court's table does not hold.
+constexpr const char* kCodigoDesconhecido = "1990.99.00.00";
+
 const std::array<Revenue, 27> kRevenues = {{
     {1, "1112.02.00.00", "", false, kOrdinaria, 420},
     {1, "1112.04.31.00", "", false, kOrdinaria, 260},
@@ -200,8 +204,8 @@ const std::array<Revenue, 27> kRevenues = {{
     {1, "1931.11.00.00", "", false, kOrdinaria, 95},
     {1, "2471.00.00.00", "", false, kConvenio, 450},
     {1, "1721.35.00.00", "", false, kMerenda, 120},
-    // A code the court's table does not hold: the revenue files report it.
-    {1, "1990.99.00.00", "", true, kOrdinaria, 12},
+    // A code the court's table does not hold: the collection files report it.
+    {1, kCodigoDesconhecido, "", true, kOrdinaria, 12},
     {2, "1325.02.00.00", "", false, kOrdinaria, 8},
     {3, "1210.29.07.00", "", false, kRpps, 620},
     {3, "1210.29.09.00", "", false, kRpps, 45},
@@ -337,6 +341,7 @@ class Generator {
         generateExecution(tr_, stats_);
         generatePlanning(tr_, stats_);
         generateLrf(tr_, stats_);
+        generateAnexosFiscais(tr_, stats_);
         generateLicitacoes(tr_, stats_, opt_);
         generatePatrimonio(tr_, stats_, opt_);
         generateConvenios(tr_, stats_, opt_);
@@ -1020,6 +1025,9 @@ class Generator {
             }
         }
         for (const auto& [codre, total] : forecast) {
+            // The code the court does not know is collected but has no forecast line: the
+            // collection targets of January convert every level of the forecast.
+            if (codre == kCodigoDesconhecido) continue;
             fb::Params p{Value(codre)};
             for (int m = 0; m < 12; ++m) p.emplace_back(Decimal{total.units / 12, 2});
             pre(p);

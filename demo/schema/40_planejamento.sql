@@ -146,3 +146,33 @@ BEGIN
   DO SUSPEND;
 END^
 SET TERM ; ^
+
+/* The LDO's annex of fiscal targets for the year ANO, one row per line of the
+   annex (LINHA: 1 total revenue, 2 primary revenue, 3 total expenditure,
+   4 primary expenditure, 5 primary result, 6 nominal result, 7 consolidated
+   debt, 8 net consolidated debt): the current (VCRR) and constant (VCST)
+   values of the year (A) and of the two after it (B, C). */
+CREATE TABLE LDO_META (
+  ANO       INTEGER NOT NULL,
+  LINHA     INTEGER NOT NULL,
+  DESCRICAO VARCHAR(100),
+  VCRRA     NUMERIC(18,2),
+  VCSTA     NUMERIC(18,2),
+  VCRRB     NUMERIC(18,2),
+  VCSTB     NUMERIC(18,2),
+  VCRRC     NUMERIC(18,2),
+  VCSTC     NUMERIC(18,2),
+  CONSTRAINT PK_LDO_META PRIMARY KEY (ANO, LINHA)
+);
+
+-- The same lines compared with the targets of the three years before ANO
+-- (VANO1 the last of them, VANO3 the first).
+CREATE TABLE LDO_COMPARADA (
+  ANO       INTEGER NOT NULL,
+  LINHA     INTEGER NOT NULL,
+  DESCRICAO VARCHAR(100),
+  VANO1     NUMERIC(18,2),
+  VANO2     NUMERIC(18,2),
+  VANO3     NUMERIC(18,2),
+  CONSTRAINT PK_LDO_COMPARADA PRIMARY KEY (ANO, LINHA)
+);

@@ -3,6 +3,7 @@
 #include "export/accounting/banco_contabil.h"
 #include "export/accounting/desconto_resto.h"
 #include "export/accounting/empenho.h"
+#include "export/accounting/lrf_ldo.h"
 #include "export/accounting/organizacao.h"
 #include "export/accounting/planejamento.h"
 #include "export/accounting/receita.h"
@@ -16,6 +17,7 @@ void registerAccounting() {
     registerEmpenho();
     registerDescontoResto();
     registerPlanejamento();
+    registerLrfLdo();
 }
 
 }  // namespace aplicmt::accounting

@@ -60,6 +60,43 @@ std::string ReceitaTCE::ProcuraReceitaManual(std::string_view codre) {
     return codigo;
 }
 
+std::vector<Nivel> niveisDe(std::string_view c, Expansao e) {
+    const std::string x(c);
+    auto sub = [&](int de, int por) {
+        return fmt::format("SUBSTRING({} FROM {} FOR {})", x, de, por);
+    };
+    auto naoZero = [&](int de, int por) {
+        return fmt::format(" AND {} <> '{}'", sub(de, por),
+                           std::string(static_cast<size_t>(por), '0'));
+    };
+    if (e == Expansao::Previsao)
+        return {{sub(1, 1), ""},
+                {sub(1, 2), naoZero(2, 1)},
+                {sub(1, 3), naoZero(3, 1)},
+                {sub(1, 4), naoZero(4, 1)},
+                {sub(1, 7), naoZero(6, 2)},
+                {sub(1, 10), naoZero(9, 2)},
+                {sub(1, 13), naoZero(12, 2)}};
+    return {{x, naoZero(12, 2)},
+            {sub(1, 11) + "||'00'", naoZero(9, 2)},
+            {sub(1, 8) + "||'00.00'", naoZero(6, 2)},
+            {sub(1, 5) + "||'00.00.00'", naoZero(4, 1)},
+            {sub(1, 3) + "||'0.00.00.00'", naoZero(3, 1)},
+            {sub(1, 2) + "||'00.00.00.00'", naoZero(2, 1)},
+            {sub(1, 1) + "||'000.00.00.00'", naoZero(1, 1)}};
+}
+
+Fontes fontesDaLinha(const QueryResult& q) {
+    return {Ret("S", StrZero(1, q.AsString("DRIDS_CODIGO")), 1),
+            Ret("S", StrZero(1, q.AsString("DRGRP_CODIGO")), 1),
+            Ret("S", StrZero(2, q.AsString("DRESP_CODIGO")), 2),
+            Ret("S", StrZero(6, q.AsString("DESTREC_CODIGO")), 6)};
+}
+
+Value codRecDeduz(const ExportRun& run) {
+    return Value(run.CodRecDeduz.empty() ? std::string("95") : run.CodRecDeduz);
+}
+
 namespace {
 
 // One column per line, in file order, as the court's layout lists them.
@@ -151,11 +188,6 @@ const Layout& kReceitaRessarcimento = registerLayout("RECEITA_RESSARCIMENTO.XML"
 });
 // clang-format on
 
-// The prefix of the deduction codes the export run found ("95" when it found none).
-Value codRecDeduz(const ExportRun& run) {
-    return Value(run.CodRecDeduz.empty() ? std::string("95") : run.CodRecDeduz);
-}
-
 Decimal decimal(const Value& v) {
     return v.isNull() ? Decimal{0, 2} : v.asDecimal();
 }
@@ -168,62 +200,7 @@ std::string dinheiro(const Decimal& d) {
     return Ret("V", Value(d), 2);
 }
 
-// An amount as the workstation's FormatFloat shows it: "." between thousands, "," before
-// the two decimals, at least `inteiros` integer digits ("#,##0.00" 1, "#,#00.00" 2).
-std::string formatFloat(const Decimal& valor, int inteiros) {
-    const std::string fixo = absoluto(valor).format(2, ',');
-    std::string inteira = fixo.substr(0, fixo.find(','));
-    if (static_cast<int>(inteira.size()) < inteiros)
-        inteira.insert(0, static_cast<size_t>(inteiros) - inteira.size(), '0');
-    std::string agrupada;
-    for (size_t i = 0; i < inteira.size(); ++i) {
-        if (i && (inteira.size() - i) % 3 == 0) agrupada += '.';
-        agrupada += inteira[i];
-    }
-    return (valor.isNegative() && !valor.isZero() ? "-" : "") + agrupada +
-           fixo.substr(fixo.find(','));
-}
-
 // ---- the level expansion
-
-// How a revenue code is spread over its levels. Arrecadacao: the collected revenue and its
-// cancellations, each level's code the code with its lower groups zeroed. Previsao: the
-// forecast, each level's code a prefix that the conversion pads.
-enum class Expansao { Arrecadacao, Previsao };
-
-struct Nivel {
-    std::string codigo;    // SQL expression of the level's code
-    std::string condicao;  // " AND ..." or empty
-};
-
-// A level is taken only where its code differs from the code of the level above: a code is
-// reported at the level of its last non-zero group and once at every level above. (Cutting
-// at 1600.13.00.00, the levels 4 to 6 would otherwise give 1600.00.00.00 three times.)
-std::vector<Nivel> niveisDe(std::string_view c, Expansao e) {
-    const std::string x(c);
-    auto sub = [&](int de, int por) {
-        return fmt::format("SUBSTRING({} FROM {} FOR {})", x, de, por);
-    };
-    auto naoZero = [&](int de, int por) {
-        return fmt::format(" AND {} <> '{}'", sub(de, por),
-                           std::string(static_cast<size_t>(por), '0'));
-    };
-    if (e == Expansao::Previsao)
-        return {{sub(1, 1), ""},
-                {sub(1, 2), naoZero(2, 1)},
-                {sub(1, 3), naoZero(3, 1)},
-                {sub(1, 4), naoZero(4, 1)},
-                {sub(1, 7), naoZero(6, 2)},
-                {sub(1, 10), naoZero(9, 2)},
-                {sub(1, 13), naoZero(12, 2)}};
-    return {{x, naoZero(12, 2)},
-            {sub(1, 11) + "||'00'", naoZero(9, 2)},
-            {sub(1, 8) + "||'00.00'", naoZero(6, 2)},
-            {sub(1, 5) + "||'00.00.00'", naoZero(4, 1)},
-            {sub(1, 3) + "||'0.00.00.00'", naoZero(3, 1)},
-            {sub(1, 2) + "||'00.00.00.00'", naoZero(2, 1)},
-            {sub(1, 1) + "||'000.00.00.00'", naoZero(1, 1)}};
-}
 
 // A query made of one select per level, joined by UNION ALL. The select names the level's
 // code {codigo}, its extra condition {condicao} and its number {nivel}; each select binds
@@ -268,17 +245,6 @@ std::string destrecOutro(std::string_view a) {
         "CASE WHEN {}.FONRO = '999999' THEN COALESCE(FO.DESCRICAO, 'OUTROS') "
         "ELSE CAST('' AS VARCHAR(1)) END AS DESTREC_OUTRO",
         a);
-}
-
-// The four source codes of a row as the files write them.
-struct Fontes {
-    std::string iduso, grupo, codigo, destinacao;
-};
-Fontes fontesDaLinha(const QueryResult& q) {
-    return {Ret("S", StrZero(1, q.AsString("DRIDS_CODIGO")), 1),
-            Ret("S", StrZero(1, q.AsString("DRGRP_CODIGO")), 1),
-            Ret("S", StrZero(2, q.AsString("DRESP_CODIGO")), 2),
-            Ret("S", StrZero(6, q.AsString("DESTREC_CODIGO")), 6)};
 }
 
 // The keys of the records already in a file: a row whose key is there is skipped.
@@ -438,8 +404,8 @@ void RECEITA_ARRECADADA_BCO(ExportRun& run) {
         const Decimal v = decimal(q.FieldByName("RCARB_VALBANCO"));
         if (!codigo.starts_with("9") && v.isNegative()) {
             run.Advertencia = true;
-            run.Log("ADVERTÊNCIA: Cód. Receita \"" + codigo + "\" - Valor: \"" + formatFloat(v, 2) +
-                        "\" com valor Negativo.",
+            run.Log("ADVERTÊNCIA: Cód. Receita \"" + codigo + "\" - Valor: \"" +
+                        FormatFloat("#,#00.00", v) + "\" com valor Negativo.",
                     "Este valor sera incluido como positivo e feito uma devolução em outro xml.",
                     q.RecNo());
         }
@@ -682,10 +648,11 @@ bool confronta(ExportRun& run, const std::string& inicio, const std::string& fim
     const Decimal contas = total(orcamentario);
     const Decimal diario = total(razao);
     if (contas == diario) return true;
-    run.ui().show(MessageBox{
-        "Atenção", BoxIcon::Warning,
-        std::string(cabecalho) + "MÓDULO CONTAS           = " + formatFloat(contas, 1) + "\r" +
-            "MÓDULO DIÁRIO-APLIC = " + formatFloat(diario, 1) + "\r" + std::string(75, '-')});
+    run.ui().show(MessageBox{"Atenção", BoxIcon::Warning,
+                             std::string(cabecalho) +
+                                 "MÓDULO CONTAS           = " + FormatFloat("#,##0.00", contas) +
+                                 "\r" + "MÓDULO DIÁRIO-APLIC = " + FormatFloat("#,##0.00", diario) +
+                                 "\r" + std::string(75, '-')});
     return false;
 }
 

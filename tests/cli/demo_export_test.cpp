@@ -577,3 +577,32 @@ TEST(CliDemoExport, LegislationAndOfficialFiles) {
     EXPECT_TRUE(fs::is_regular_file(out / "CARGA_INICIAL" / "LEI.XML")) << r.out;
     EXPECT_FALSE(fs::exists(out / "CARGA_INICIAL" / "DECRETO_LEGISLATIVO.XML")) << r.out;
 }
+
+// The fiscal-responsibility and LDO annexes: on the demo home each file has rows in its
+// generation type, only warnings, and its columns exactly as its layout.
+TEST(CliDemoExport, FiscalResponsibilityAndLdoAnnexFiles) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const std::vector<RunOfFiles> runs = {
+        {{"--type", "orcamento"},
+         "ORCAMENTO",
+         {"LRF_ESTIMATIVA_IMPACTO.XML", "LDO_AMF_META_FISCAL.XML",
+          "LDO_AMF_RENUNCIA_REC_AUMEN_DES.XML", "LDO_AMF_COMPENSACAO.XML",
+          "LDO_ARF_PASSIVO_RISCOS.XML"}},
+        {{"--type", "mensal", "--month", "01"},
+         "MENSAL (01 - JANEIRO)",
+         {"LRF_META_ARRECADACAO.XML", "LRF_CRONOGRAMA_DESEMBOLSO.XML"}},
+        {{"--type", "mensal", "--month", "05"},
+         "MENSAL (05 - MAIO)",
+         {"LRF_AUDIENCIA_PUBLICA.XML", "LRF_PUBLICACAO_ANEXOS.XML", "LRF_ESTIMATIVA_IMPACTO.XML"}},
+    };
+    const std::vector<std::string> saidas = filesKeptWithRows(home, out, runs);
+    ASSERT_EQ(saidas.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        for (const Listed& l : fileList(saidas[i]))
+            for (const char* f : runs[i].files)
+                if (l.arquivo == f) {
+                    EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << f << l.status;
+                }
+}

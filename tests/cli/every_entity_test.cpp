@@ -132,6 +132,23 @@ const Excecao kExcecoes[] = {
      "the officials belong to no entity"},
     {"RESPONSAVEL_DECLARACAO_BEM.XML", {M}, Regra::Mesmas, "", "the officials belong to no entity"},
     {"DECLARACAO_BENS.XML", {M}, Regra::Mesmas, "", "the officials belong to no entity"},
+    {"LRF_AUDIENCIA_PUBLICA.XML",
+     {M},
+     Regra::SemColuna,
+     "LRFAP_NomeArqPDF",
+     "the hearing's report is named by the row's position in the whole file"},
+    {"LDO_AMF_META_FISCAL.XML", {O}, Regra::Mesmas, "", "the LDO's targets belong to no entity"},
+    {"LDO_AMF_RENUNCIA_REC_AUMEN_DES.XML",
+     {O},
+     Regra::Mesmas,
+     "",
+     "the planning module's waivers belong to no entity"},
+    {"LDO_AMF_COMPENSACAO.XML",
+     {O},
+     Regra::Mesmas,
+     "",
+     "the planning module's waivers belong to no entity"},
+    {"LDO_ARF_PASSIVO_RISCOS.XML", {O}, Regra::Mesmas, "", "the fiscal risks belong to no entity"},
 };
 
 const Excecao* excecao(const std::string& arquivo, GenerationType tipo) {

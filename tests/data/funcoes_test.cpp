@@ -194,6 +194,23 @@ TEST(Numbers, RoundingAndNumericMasks) {
     for (const auto& c : cases) EXPECT_EQ(Formatar(c.mask, c.value), c.expected) << c.mask;
 }
 
+TEST(Numbers, FormatFloatGroupsThousandsAndKeepsTheMasksIntegerDigits) {
+    struct Case {
+        const char* mask;
+        Decimal value;
+        const char* expected;
+    } cases[] = {
+        {"#,##0.00", {123456789, 2}, "1.234.567,89"},
+        {"#,##0.00", {5, 2}, "0,05"},
+        {"#,#00.00", {5, 2}, "00,05"},
+        {"#,#00.00", {-3000, 2}, "-30,00"},
+        {"#,#00.00", {-100000000, 2}, "-1.000.000,00"},
+        {"#,##0.00", {-1, 3}, "0,00"},     // rounds to zero: no sign
+        {"0.00", {123456, 2}, "1234,56"},  // no "," in the mask: no grouping
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << c.mask;
+}
+
 TEST(Dates, LeapYearsAndLastDays) {
     EXPECT_TRUE(AnoBiSexto(2016));
     EXPECT_TRUE(AnoBiSexto(2000));
