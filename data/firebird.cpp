@@ -2,6 +2,7 @@
 #include "data/stop_signals.h"
 
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <firebird/Interface.h>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <exception>
 #include <cstring>
@@ -40,6 +42,20 @@ std::string lower(std::string s) {
     return s;
 }
 
+// The engine turns a file name from UTF-8 into the characters of the process's LC_CTYPE; in
+// the "C" locale a folder named "São José" cannot be named at all. File names here are UTF-8
+// bytes, so the character type follows the environment when it is UTF-8 and is C.UTF-8
+// otherwise.
+void useUtf8CharacterType() {
+    auto utf8 = [] {
+        const std::string codeset = lower(nl_langinfo(CODESET));
+        return codeset == "utf-8" || codeset == "utf8";
+    };
+    if (utf8()) return;
+    if (std::setlocale(LC_CTYPE, "") && utf8()) return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
 // Libraries stay loaded for the life of the process: the client does not support unloading
 // while its threads run.
 Client& clientFor(const std::string& requested) {
@@ -48,6 +64,7 @@ Client& clientFor(const std::string& requested) {
     const std::string name = clientLibraryName(requested);
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+    useUtf8CharacterType();
     void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw FbError("Não foi possível carregar a biblioteca cliente do Firebird (" + name +
@@ -428,6 +445,9 @@ namespace {
 IXpbBuilder* makeDpb(Client& c, Status& st, const ConnectParams& p) {
     IXpbBuilder* dpb = c.util->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
     st.check();
+    // Paths are UTF-8 here; without this the engine reads them in the locale's character set
+    // and refuses a folder named "São José".
+    dpb->insertTag(st.get(), isc_dpb_utf8_filename);
     dpb->insertString(st.get(), isc_dpb_user_name, p.user.c_str());
     dpb->insertString(st.get(), isc_dpb_password, p.password.c_str());
     if (!p.role.empty()) dpb->insertString(st.get(), isc_dpb_sql_role_name, p.role.c_str());
@@ -711,6 +731,8 @@ struct Statement::Impl {
     IMessageMetadata* outMeta = nullptr;  // coerced for reading
     Layout out;
     std::shared_ptr<std::vector<Column>> columns = std::make_shared<std::vector<Column>>();
+    // Per column: CHAR text, whose trailing blanks are padding, not part of the value.
+    std::vector<bool> padded;
     std::string sql;
 
     ~Impl() {
@@ -769,7 +791,8 @@ Statement Transaction::prepare(std::string_view sql) {
         c.length = prepared->getLength(st.get(), i);
         const unsigned cs = prepared->getCharSet(st.get(), i) & 0xFF;
         // Read every numeric as a 64-bit integer with its scale, every float as a double,
-        // every text as UTF8 VARCHAR (CHAR keeps its padding).
+        // every text as UTF8 VARCHAR (CHAR padding is dropped when the row is read).
+        s->padded.push_back(c.sqlType == SQL_TEXT && cs != 1);
         switch (c.sqlType) {
             case SQL_SHORT:
             case SQL_LONG:
@@ -985,7 +1008,11 @@ std::vector<Value> Statement::Impl::decodeRow(Status& st, const unsigned char* b
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, p, 2);
-                row.emplace_back(std::string(reinterpret_cast<const char*>(p + 2), len));
+                const char* text = reinterpret_cast<const char*>(p + 2);
+                // The database compares CHAR values without their padding; so does the program.
+                if (padded[i])
+                    while (len > 0 && text[len - 1] == ' ') --len;
+                row.emplace_back(std::string(text, len));
                 break;
             }
             case SQL_TYPE_DATE: {

@@ -60,7 +60,7 @@ TEST(Firebird, TypedValuesRoundTripThroughBoundParameters) {
     ASSERT_EQ(rows.size(), 2u);
     const auto& r = rows[0];
     EXPECT_EQ(r["NOME"].asString(), "São João d'Oeste — ação");
-    EXPECT_EQ(r["codigo"].asString(), "AB   ") << "CHAR keeps its padding";
+    EXPECT_EQ(r["codigo"].asString(), "AB") << "CHAR padding is not part of the value";
     EXPECT_EQ(r["VALOR"].asString(), "-1234567,89");
     EXPECT_EQ(r["VALOR"].asDecimal(), (Decimal{-123456789, 2}));
     EXPECT_EQ(r["DATA"].asString(), "28/02/2014");
@@ -71,6 +71,25 @@ TEST(Firebird, TypedValuesRoundTripThroughBoundParameters) {
         EXPECT_TRUE(rows[1][col].isNull()) << col;
         EXPECT_EQ(rows[1][col].asString(), "") << col;
     }
+}
+
+TEST(Firebird, CharPaddingIsDroppedAndBlanksOfAVarcharKept) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    db.conn().execute("INSERT INTO T (ID, NOME, CODIGO) VALUES (?, ?, ?)", {1, " a b  ", "8 1"});
+    const fb::Row r = db.conn().query(
+        "SELECT NOME, CODIGO, CODIGO || '|' AS JUNTO, CAST(NOME AS CHAR(10)) AS FIXO, "
+        "CAST('' AS CHAR(3)) AS VAZIO, CAST('ç' AS CHAR(4) CHARACTER SET UTF8) AS UTF, "
+        "RDB$DB_KEY AS CHAVE FROM T WHERE ID = 1").at(0);
+    EXPECT_EQ(r["NOME"].asString(), " a b  ");
+    EXPECT_EQ(r["CODIGO"].asString(), "8 1");
+    EXPECT_EQ(r["JUNTO"].asString(), "8 1  |") << "padding inside an expression is the database's";
+    EXPECT_EQ(r["FIXO"].asString(), " a b");
+    EXPECT_EQ(r["VAZIO"].asString(), "");
+    EXPECT_EQ(r["UTF"].asString(), "ç");
+    EXPECT_EQ(r["CHAVE"].asString().size(), 8u) << "bytes keep every byte";
+    // The value read back finds its row, as the database compares CHAR without padding.
+    EXPECT_EQ(db.conn().query("SELECT ID FROM T WHERE CODIGO = ?", {r["CODIGO"]}).size(), 1u);
 }
 
 TEST(Firebird, TextOutsideTheDatabaseCharsetIsRefusedNotMangled) {
@@ -332,4 +351,19 @@ TEST(Firebird, AStopOfTheProcessCutsAStatementThatHasNoTimeLimit) {
     EXPECT_NE(msg.find(db.file().string()), std::string::npos) << msg;
     segura.rollback();
     EXPECT_EQ(outra->execute("UPDATE T SET NOME = 'outro' WHERE ID = 99"), 1u);
+}
+
+TEST(Firebird, ADatabaseUnderAnAccentedFolderOpens) {
+    aplicmt::testing::TempDir dir;
+    const std::filesystem::path pasta = dir.path() / "Pref São José" / "Exercício 2014";
+    std::filesystem::create_directories(pasta);
+    fb::ConnectParams p;
+    p.database = (pasta / "NORVA2014.FDB").string();
+    {
+        auto criada = fb::Connection::create(p);
+        criada->executeScript(kScript);
+    }
+    EXPECT_TRUE(std::filesystem::exists(pasta / "NORVA2014.FDB"));
+    auto conn = fb::Connection::open(p);
+    EXPECT_EQ(conn->query("SELECT NOME FROM T WHERE ID = 99").at(0)[0].asString(), "it's; quoted");
 }
