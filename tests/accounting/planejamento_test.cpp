@@ -372,6 +372,8 @@ TEST_F(PlanejamentoTest, StrategicPlanFiles) {
     db.conn().execute("UPDATE CADCLI SET MEXER = 2015");
     tipo(engine::GenerationType::Orcamento);
     PLANO_ESTRATEGICO_PPA(run);
+    // Left open, as the run closes it: not made this year, so last year's copy goes.
+    run.fechaInacabado();
     EXPECT_FALSE(written("PLANO_ESTRATEGICO_PPA.XML"));
 }
 

@@ -367,3 +367,50 @@ TEST(Firebird, ADatabaseUnderAnAccentedFolderOpens) {
     auto conn = fb::Connection::open(p);
     EXPECT_EQ(conn->query("SELECT NOME FROM T WHERE ID = 99").at(0)[0].asString(), "it's; quoted");
 }
+
+TEST(Firebird, ACursorKeepsItsStatementAlive) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    db.conn().execute("INSERT INTO T (ID) VALUES (?)", {1});
+    fb::Transaction t = db.conn().begin();
+    // The statement is a temporary, gone before the first row is read.
+    fb::Cursor c = t.prepare("SELECT ID FROM T ORDER BY ID").open();
+    std::vector<int64_t> ids;
+    while (c.next()) ids.push_back(c.row()[0].asInt());
+    EXPECT_EQ(ids, (std::vector<int64_t>{1, 99}));
+    std::optional<fb::Cursor> outro;
+    {
+        fb::Statement s = t.prepare("SELECT NOME FROM T WHERE ID = ?");
+        outro.emplace(s.open({99}));
+    }
+    ASSERT_TRUE(outro->next());
+    EXPECT_EQ(outro->row()[0].asString(), "it's; quoted");
+}
+
+TEST(Firebird, ALongStatementIsNeverCutByTheLimit) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    fb::ConnectParams p = db.params();
+    p.statementTimeoutSeconds = 1;
+    auto conn = fb::Connection::open(p);
+    // Busy for two and a half seconds, waiting on nothing: work, not a silent server.
+    const auto rows = conn->query(
+        "EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE INICIO TIMESTAMP; BEGIN "
+        "INICIO = CAST('NOW' AS TIMESTAMP); N = 0; "
+        "WHILE (DATEDIFF(MILLISECOND FROM INICIO TO CAST('NOW' AS TIMESTAMP)) < 2500) DO "
+        "N = N + 1; SUSPEND; END");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GT(rows[0][0].asInt(), 0);
+}
+
+TEST(Firebird, TheConnectionIsNotPingedOnEveryUseOnlyReopenedWhenLost) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    BaseDados dm(db.params(), {});
+    const int antes = fb::pingCount();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dm.Conexao().query("SELECT ID FROM T").size(), 1u);
+    EXPECT_EQ(fb::pingCount(), antes);
+    EXPECT_FALSE(dm.Conexao().lost());
+    dm.Conexao().close();
+    EXPECT_TRUE(dm.Conexao().lost() == false) << "reopened by the use that found it closed";
+    EXPECT_EQ(dm.Conexao().query("SELECT ID FROM T").size(), 1u);
+}
