@@ -34,8 +34,9 @@ TEST(CliAccentedHome, DemoDoctorAndExportUnderPrefSaoJoseExercicio2014) {
     ASSERT_TRUE(fs::is_directory(mensal));
     int files = 0;
     for (const auto& e : fs::directory_iterator(mensal)) {
-        if (e.path().extension() == ".XML" || e.path().extension() == ".xml")
+        if (e.path().extension() == ".XML" || e.path().extension() == ".xml") {
             EXPECT_NO_THROW(packet::readPacket(e.path())) << e.path();
+        }
         ++files;
     }
     EXPECT_GT(files, 20);
