@@ -47,9 +47,16 @@ void writeFileAtomically(const std::filesystem::path& target,
                          const std::function<void(AtomicFile&)>& fill);
 void writeFileAtomically(const std::filesystem::path& target, std::string_view content);
 
-// Removes the hidden temporary files of atomic writes in `folder` whose process is gone (a
-// run killed between creating and renaming one); those of live processes are left alone.
-// Returns how many were removed.
+// The hidden name of a temporary for `target`: ".NAME.tmp-PID@HOST-SUFFIX", so that the sweep
+// below knows whose it is.
+std::string temporaryName(const std::filesystem::path& target, std::string_view suffix);
+// Syncs a folder, so that names created or renamed in it survive a power cut.
+void syncFolder(const std::filesystem::path& folder);
+
+// Removes the hidden temporary files of atomic writes in `folder` left by a process of this
+// machine that is gone (a run killed between creating and renaming one); those of live
+// processes are left alone, and those of other machines (a shared folder) only when a day
+// old. Returns how many were removed.
 int removeStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace aplicmt

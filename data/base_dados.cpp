@@ -15,9 +15,10 @@ std::unique_ptr<BaseDados> BaseDados::fromConfig() {
 
 fb::Connection& BaseDados::Conexao() {
     // One connection object for the life of the data module: a lost connection is reopened
-    // inside it, so the references the forms and the run hold stay good.
+    // inside it, so the references the forms and the run hold stay good. Lost is what a call
+    // found, not asked of the server on every use.
     if (!conn_) conn_ = fb::Connection::open(conexao_);
-    else if (!conn_->connected()) conn_->reconnect();
+    else if (conn_->lost()) conn_->reconnect();
     return *conn_;
 }
 

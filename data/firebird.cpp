@@ -2,6 +2,7 @@
 #include "data/stop_signals.h"
 
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <firebird/Interface.h>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <exception>
 #include <cstring>
@@ -40,6 +42,20 @@ std::string lower(std::string s) {
     return s;
 }
 
+// The engine turns a file name from UTF-8 into the characters of the process's LC_CTYPE; in
+// the "C" locale a folder named "São José" cannot be named at all. File names here are UTF-8
+// bytes, so the character type follows the environment when it is UTF-8 and is C.UTF-8
+// otherwise.
+void useUtf8CharacterType() {
+    auto utf8 = [] {
+        const std::string codeset = lower(nl_langinfo(CODESET));
+        return codeset == "utf-8" || codeset == "utf8";
+    };
+    if (utf8()) return;
+    if (std::setlocale(LC_CTYPE, "") && utf8()) return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
 // Libraries stay loaded for the life of the process: the client does not support unloading
 // while its threads run.
 Client& clientFor(const std::string& requested) {
@@ -48,6 +64,7 @@ Client& clientFor(const std::string& requested) {
     const std::string name = clientLibraryName(requested);
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(name); it != loaded.end()) return it->second;
+    useUtf8CharacterType();
     void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         throw FbError("Não foi possível carregar a biblioteca cliente do Firebird (" + name +
@@ -246,6 +263,32 @@ bool Row::has(std::string_view name) const {
 
 // ---- Connection -------------------------------------------------------------------------
 
+// A second attachment to the same server that answers for it while a call of the main one
+// runs: a long query keeps the main attachment busy without a word from the server, so the
+// server's silence is told apart from the query's length by this one's pings.
+struct Sentinel {
+    Client* client = nullptr;
+    ConnectParams params;
+    std::atomic<int64_t> lastAnswer{0};  // steady clock, ms, of the last ping answered
+    std::atomic<bool> unavailable{false};  // refused (not silent): no watch on silence
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    IAttachment* att = nullptr;  // guarded by `mutex` against the abort
+
+    void abort() {
+        std::lock_guard lock(mutex);
+        if (!att) return;
+        Status st(*client);
+        att->cancelOperation(st.get(), fb_cancel_abort);
+    }
+    void finish() {
+        std::lock_guard lock(mutex);
+        done = true;
+        cv.notify_all();
+    }
+};
+
 // The attachment, shared by the connection and every transaction, statement and cursor made
 // from it: a reconnect gives the connection a new one while the old one lives on until its
 // last user is gone, so nothing ever points at a released attachment.
@@ -253,13 +296,23 @@ struct AttachState {
     Client* client = nullptr;
     IAttachment* att = nullptr;
     std::string where;  // the server and the database, for messages
-    std::chrono::milliseconds limit{0};  // statement time limit; 0 none
+    std::string server;  // the server's name; empty for a local file
+    // How long a lock is waited for, and how long a server may stay silent; 0 no limit.
+    std::chrono::milliseconds limit{0};
     // When the call in progress began (steady clock, ms), 0 when none; set by Busy.
     std::atomic<int64_t> busySince{0};
     std::atomic<int> cancelled{0};  // 1 raised, 2 aborted by the watchdog
-    std::mutex cancelMutex;         // the watchdog against the detach
+    std::atomic<int64_t> cancelledAt{0};
+    std::atomic<bool> silent{false};  // the abort was for the server's silence
+    // A call found the connection gone (or the watchdog cut it): the next use reconnects.
+    std::atomic<bool> lost{false};
+    std::mutex cancelMutex;  // the watchdog against the detach
+    std::shared_ptr<Sentinel> sentinel;  // remote attachments with a limit
 
-    ~AttachState() { detach(); }
+    ~AttachState() {
+        if (sentinel) sentinel->finish();
+        detach();
+    }
     void detach() {
         std::lock_guard lock(cancelMutex);
         if (!att) return;
@@ -281,10 +334,94 @@ int64_t nowMs() {
 std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);  // set from a signal handler
 
-// One thread for the process watches the attachments: a call that runs past the time limit
-// is cancelled (the engine stops a lock wait); one that still does not return is aborted,
-// which closes the client's side of a connection to a server that stopped answering. After
-// a stop of the process every call in progress is cancelled.
+// After a stop, a call that the server does not end when asked is cut from this side.
+constexpr int64_t kStopGraceMs = 1000;
+// How often the sentinel asks the server.
+constexpr auto kPingInterval = std::chrono::milliseconds(500);
+
+// Errors after which the attachment is of no more use.
+bool connectionLost(int64_t gds) {
+    switch (gds) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_conn_lost:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void startSentinel(const std::shared_ptr<Sentinel>& s) {
+    s->lastAnswer = nowMs();
+    std::thread([s] {
+        ConnectParams p = s->params;
+        p.connectTimeoutSeconds = 0;  // a silent server holds this thread, not the program
+        IAttachment* att = nullptr;
+        Status st(*s->client);
+        for (;;) {
+            {
+                std::unique_lock lock(s->mutex);
+                if (s->done) break;
+                s->att = att;
+            }
+            if (!att) {
+                IXpbBuilder* dpb = nullptr;
+                try {
+                    dpb = s->client->util->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
+                    st.check();
+                    dpb->insertTag(st.get(), isc_dpb_utf8_filename);
+                    dpb->insertString(st.get(), isc_dpb_user_name, p.user.c_str());
+                    dpb->insertString(st.get(), isc_dpb_password, p.password.c_str());
+                    if (!p.role.empty())
+                        dpb->insertString(st.get(), isc_dpb_sql_role_name, p.role.c_str());
+                    st.check();
+                    att = s->client->provider->attachDatabase(st.get(), p.database.c_str(),
+                                                              dpb->getBufferLength(st.get()),
+                                                              dpb->getBuffer(st.get()));
+                    dpb->dispose();
+                    dpb = nullptr;
+                    st.check();
+                    s->lastAnswer = nowMs();
+                } catch (const FbError& e) {
+                    if (dpb) dpb->dispose();
+                    att = nullptr;
+                    // A refusal is an answer: the server is there, the watch is not.
+                    if (!connectionLost(e.gdsCode()) && e.gdsCode() != isc_net_connect_err)
+                        s->unavailable = true;
+                }
+            } else {
+                att->ping(st.get());
+                if (st.get()->getState() & IStatus::STATE_ERRORS) {
+                    st.get()->init();
+                    std::lock_guard lock(s->mutex);
+                    att->release();
+                    att = nullptr;
+                    s->att = nullptr;
+                } else {
+                    s->lastAnswer = nowMs();
+                }
+            }
+            std::unique_lock lock(s->mutex);
+            s->cv.wait_for(lock, kPingInterval, [&] { return s->done; });
+        }
+        std::lock_guard lock(s->mutex);
+        s->att = nullptr;
+        if (att) {
+            att->detach(st.get());
+            if (st.get()->getState() & IStatus::STATE_ERRORS) att->release();
+        }
+    }).detach();
+}
+
+// One thread for the process watches the attachments. A call is never cut for being long:
+// a lock wait ends at the transaction's lock timeout, and a call to a server that stopped
+// answering (its sentinel's pings go unanswered for the limit) is aborted, which closes the
+// client's side of the connection. After a stop of the process every call in progress is
+// cancelled, and aborted when it does not end within a short grace.
 class Watchdog {
   public:
     static Watchdog& instance() {
@@ -301,6 +438,18 @@ class Watchdog {
     }
 
   private:
+    static void cut(AttachState& a, int64_t since, int step, bool silent) {
+        std::lock_guard lock(a.cancelMutex);
+        if (!a.att || a.busySince.load() != since) return;
+        a.silent = silent;
+        a.cancelled = step;
+        a.cancelledAt = nowMs();
+        if (step == 2) a.lost = true;
+        Status st(*a.client);
+        a.att->cancelOperation(st.get(), step == 2 ? fb_cancel_abort : fb_cancel_raise);
+        if (silent && a.sentinel) a.sentinel->abort();
+    }
+
     void loop() {
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -312,20 +461,22 @@ class Watchdog {
                     if (auto a = w.lock()) vivos.push_back(std::move(a));
             }
             const int64_t now = nowMs();
-            const bool parar = g_stop.load();
             for (const auto& a : vivos) {
                 const int64_t since = a->busySince.load();
                 if (since == 0) continue;
+                if (g_stop.load()) {
+                    if (a->cancelled.load() == 0) cut(*a, since, 1, false);
+                    else if (a->cancelled.load() == 1 &&
+                             now - a->cancelledAt.load() >= kStopGraceMs)
+                        cut(*a, since, 2, false);
+                    continue;
+                }
                 const int64_t limit = a->limit.count();
-                const int64_t late = now - since - limit;
-                if (!parar && (limit <= 0 || late < 0)) continue;
-                const int step = !parar && late >= 5000 ? 2 : 1;
-                if (a->cancelled.load() >= step) continue;
-                std::lock_guard lock(a->cancelMutex);
-                if (!a->att || a->busySince.load() != since) continue;
-                a->cancelled = step;
-                Status st(*a->client);
-                a->att->cancelOperation(st.get(), step == 2 ? fb_cancel_abort : fb_cancel_raise);
+                if (limit <= 0 || !a->sentinel || a->sentinel->unavailable.load() ||
+                    a->cancelled.load() >= 2)
+                    continue;
+                const int64_t quiet = now - std::max(since, a->sentinel->lastAnswer.load());
+                if (now - since >= limit && quiet >= limit) cut(*a, since, 2, true);
             }
         }
     }
@@ -335,36 +486,48 @@ class Watchdog {
     bool started_ = false;
 };
 
-// Marks a call to the server in progress for the watchdog; a call cut by the time limit
-// throws the limit's message instead of the client's.
+// Marks a call to the server in progress for the watchdog; a call cut by the watchdog throws
+// a message naming the cause instead of the client's.
 class Busy {
   public:
     explicit Busy(AttachState& a) : a_(a) {
         int64_t idle = 0;
         owner_ = a_.busySince.compare_exchange_strong(idle, nowMs());
-        if (owner_) a_.cancelled = 0;
+        if (owner_) a_.cancelled = 0, a_.silent = false;
     }
     ~Busy() {
         if (owner_) a_.busySince = 0;
     }
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
-    // Throws the time limit's message when the watchdog cut the call.
+    // Throws the watchdog's message when it cut the call.
     void checkLimit(Status& st) {
         if (owner_ && a_.cancelled.load() > 0) check(st);
     }
-    // Status::check, with the time limit named when the watchdog cut the call.
+    // Status::check, with the cause named when the watchdog cut the call or a lock wait
+    // reached its limit.
     void check(Status& st) {
         try {
             st.check();
         } catch (const FbError& e) {
-            if (owner_ && a_.cancelled.load() > 0 && g_stop.load())
+            if (connectionLost(e.gdsCode())) a_.lost = true;
+            const bool cut = owner_ && a_.cancelled.load() > 0;
+            if (cut && a_.silent.load())
+                throw FbError(fmt::format("O servidor '{}' parou de responder: nenhuma resposta em "
+                                          "{} s (banco de dados {}). Verifique o servidor e a "
+                                          "rede e gere de novo; o limite é [Conexao] "
+                                          "TempoLimiteComando no APLICMT.INI",
+                                          a_.server, a_.limit.count() / 1000, a_.where),
+                              e.gdsCode(), e.sqlCode());
+            if (cut && g_stop.load())
                 throw FbError("Operação no banco de dados " + a_.where +
                                   " interrompida: a geração foi parada",
                               e.gdsCode(), e.sqlCode());
-            if (owner_ && a_.cancelled.load() > 0)
-                throw FbError(fmt::format("Tempo limite de {} s esgotado aguardando o banco de "
-                                          "dados {} ({})",
+            if (a_.limit.count() > 0 && isLockTimeout(e))
+                throw FbError(fmt::format("Tempo limite de {} s esgotado aguardando um registro "
+                                          "bloqueado por outra transação no banco de dados {}: "
+                                          "outro programa (ou outra estação) está gravando os "
+                                          "mesmos dados; conclua ou feche-o e tente de novo ({})",
                                           a_.limit.count() / 1000, a_.where, e.what()),
                               e.gdsCode(), e.sqlCode());
             throw;
@@ -372,12 +535,26 @@ class Busy {
     }
 
   private:
+    // A wait on a lock that ended unanswered: the transaction's lock timeout (reported as a
+    // deadlock or an update conflict on a record) or a lock conflict.
+    static bool isLockTimeout(const FbError& e) {
+        switch (e.gdsCode()) {
+            case isc_lock_timeout:
+            case isc_deadlock:
+            case isc_lock_conflict:
+            case isc_update_conflict:
+                return true;
+            default:
+                return false;
+        }
+    }
     AttachState& a_;
     bool owner_ = false;
 };
 
 // ---- injected failures ------------------------------------------------------------------
 
+std::atomic<int> g_pings{0};
 std::atomic<int> g_faultAt[3] = {0, 0, 0};
 std::atomic<int> g_faultCalls[3] = {0, 0, 0};
 
@@ -413,6 +590,8 @@ void injectFailure(FaultPoint point, int n) {
 
 int faultCalls(FaultPoint point) { return g_faultCalls[static_cast<size_t>(point)].load(); }
 
+int pingCount() { return g_pings.load(); }
+
 struct Connection::Impl {
     Client* client = nullptr;
     mutable std::mutex mutex;  // guards `a` against a reconnect from another thread
@@ -428,6 +607,9 @@ namespace {
 IXpbBuilder* makeDpb(Client& c, Status& st, const ConnectParams& p) {
     IXpbBuilder* dpb = c.util->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
     st.check();
+    // Paths are UTF-8 here; without this the engine reads them in the locale's character set
+    // and refuses a folder named "São José".
+    dpb->insertTag(st.get(), isc_dpb_utf8_filename);
     dpb->insertString(st.get(), isc_dpb_user_name, p.user.c_str());
     dpb->insertString(st.get(), isc_dpb_password, p.password.c_str());
     if (!p.role.empty()) dpb->insertString(st.get(), isc_dpb_sql_role_name, p.role.c_str());
@@ -447,6 +629,12 @@ Connection::Connection(std::unique_ptr<Impl> impl, ConnectParams params)
 Connection::~Connection() = default;
 
 namespace {
+
+// The server of "host:/path" or "host/port:/path"; empty for a local file ("/path", "C:\...").
+std::string servidor(const ConnectParams& p) {
+    const size_t colon = p.database.find(':');
+    return colon != std::string::npos && colon > 1 ? p.database.substr(0, colon) : std::string();
+}
 
 std::string lugar(const ConnectParams& p) {
     const size_t colon = p.database.find(':');
@@ -534,6 +722,7 @@ std::shared_ptr<AttachState> attach(const ConnectParams& params, bool create,
     auto a = std::make_shared<AttachState>();
     a->client = &clientFor(params.clientLibrary);
     a->where = lugar(params);
+    a->server = servidor(params);
     a->limit = std::chrono::milliseconds(int64_t{params.statementTimeoutSeconds} * 1000);
     try {
         a->att = attachWithin(*a->client, params, create, defaultCharset, pageSize);
@@ -553,6 +742,12 @@ std::shared_ptr<AttachState> attach(const ConnectParams& params, bool create,
                               e.what(),
                           e.gdsCode(), e.sqlCode());
         throw;
+    }
+    if (!a->server.empty() && a->limit.count() > 0) {
+        a->sentinel = std::make_shared<Sentinel>();
+        a->sentinel->client = a->client;
+        a->sentinel->params = params;
+        startSentinel(a->sentinel);
     }
     // Watched also without a time limit: a stop of the process cancels its calls.
     Watchdog::instance().watch(a);
@@ -586,9 +781,15 @@ void Connection::close() {
     if (a && a.use_count() == 1) a->detach();
 }
 
+bool Connection::lost() const {
+    const std::shared_ptr<AttachState> a = impl_->current();
+    return !a || !a->att || a->lost.load();
+}
+
 bool Connection::connected() const {
     const std::shared_ptr<AttachState> a = impl_->current();
     if (!a || !a->att) return false;
+    ++g_pings;
     Status st(*a->client);
     Busy busy(*a);
     a->att->ping(st.get());
@@ -662,6 +863,11 @@ Transaction Connection::begin() {
     tpb->insertTag(st.get(), isc_tpb_read_committed);
     tpb->insertTag(st.get(), isc_tpb_rec_version);
     tpb->insertTag(st.get(), isc_tpb_wait);
+    // A lock held by another transaction is waited for up to the limit, then the statement
+    // fails naming the lock; a long statement that waits on nothing is never cut.
+    if (a->limit.count() > 0)
+        tpb->insertInt(st.get(), isc_tpb_lock_timeout,
+                       static_cast<int>(std::max<int64_t>(1, a->limit.count() / 1000)));
     if (!(st.get()->getState() & IStatus::STATE_ERRORS)) {
         Busy busy(*a);
         t->t->tra = a->att->startTransaction(st.get(), tpb->getBufferLength(st.get()),
@@ -711,6 +917,8 @@ struct Statement::Impl {
     IMessageMetadata* outMeta = nullptr;  // coerced for reading
     Layout out;
     std::shared_ptr<std::vector<Column>> columns = std::make_shared<std::vector<Column>>();
+    // Per column: CHAR text, whose trailing blanks are padding, not part of the value.
+    std::vector<bool> padded;
     std::string sql;
 
     ~Impl() {
@@ -731,7 +939,7 @@ struct Statement::Impl {
     std::string readBlob(Status& st, ISC_QUAD id);
 };
 
-Statement::Statement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Statement::Statement(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Statement::Statement(Statement&&) noexcept = default;
 Statement& Statement::operator=(Statement&&) noexcept = default;
 Statement::~Statement() = default;
@@ -740,7 +948,7 @@ Statement Transaction::prepare(std::string_view sql) {
     if (!impl_) transferida();
     TxState& t = *impl_->t;
     ITransaction* tra = t.ativa();
-    auto s = std::make_unique<Statement::Impl>();
+    auto s = std::make_shared<Statement::Impl>();
     s->client = t.a->client;
     s->tx = impl_->t;
     s->sql = std::string(sql);
@@ -769,7 +977,8 @@ Statement Transaction::prepare(std::string_view sql) {
         c.length = prepared->getLength(st.get(), i);
         const unsigned cs = prepared->getCharSet(st.get(), i) & 0xFF;
         // Read every numeric as a 64-bit integer with its scale, every float as a double,
-        // every text as UTF8 VARCHAR (CHAR keeps its padding).
+        // every text as UTF8 VARCHAR (CHAR padding is dropped when the row is read).
+        s->padded.push_back(c.sqlType == SQL_TEXT && cs != 1);
         switch (c.sqlType) {
             case SQL_SHORT:
             case SQL_LONG:
@@ -985,7 +1194,11 @@ std::vector<Value> Statement::Impl::decodeRow(Status& st, const unsigned char* b
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, p, 2);
-                row.emplace_back(std::string(reinterpret_cast<const char*>(p + 2), len));
+                const char* text = reinterpret_cast<const char*>(p + 2);
+                // The database compares CHAR values without their padding; so does the program.
+                if (padded[i])
+                    while (len > 0 && text[len - 1] == ' ') --len;
+                row.emplace_back(std::string(text, len));
                 break;
             }
             case SQL_TYPE_DATE: {
@@ -1058,8 +1271,7 @@ uint64_t Statement::execute(const Params& params) {
 // ---- Cursor -----------------------------------------------------------------------------
 
 struct Cursor::Impl {
-    Statement::Impl* stmt = nullptr;
-    std::unique_ptr<Statement> ownedStatement;  // when opened by Transaction::open
+    std::shared_ptr<Statement::Impl> stmt;  // kept alive as long as its result set is open
     IResultSet* rs = nullptr;
     std::vector<unsigned char> buf;
     ~Impl() {
@@ -1085,7 +1297,7 @@ Cursor Statement::open(const Params& params) {
     std::vector<unsigned char> inBuf;
     MetaHolder in{s.bindParams(st, params, inBuf)};
     auto c = std::make_unique<Cursor::Impl>();
-    c->stmt = impl_.get();
+    c->stmt = impl_;
     faultPoint(FaultPoint::Statement);
     Busy busy(*s.tx->a);
     c->rs = s.stmt->openCursor(st.get(), s.tx->ativa(), in.meta,
@@ -1123,10 +1335,7 @@ uint64_t Transaction::execute(std::string_view sql, const Params& params) {
 }
 
 Cursor Transaction::open(std::string_view sql, const Params& params) {
-    auto owned = std::make_unique<Statement>(prepare(sql));
-    Cursor c = owned->open(params);
-    c.impl_->ownedStatement = std::move(owned);
-    return c;
+    return prepare(sql).open(params);
 }
 
 std::vector<Row> Transaction::query(std::string_view sql, const Params& params) {

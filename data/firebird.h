@@ -57,9 +57,10 @@ struct ConnectParams {
     std::string charset = "UTF8";
     std::string clientLibrary;  // empty: defaultClientLibrary()
     // A connection attempt gives up after this many seconds; 0 waits as long as the client
-    // does. A call (statement, fetch, commit) that waits longer than the statement limit on a
-    // lock or on a server that stopped answering is cancelled with a message naming the
-    // server and the database; 0 none.
+    // does. A lock held by another transaction is waited for up to the statement limit, and
+    // a call to a server that does not answer for that long (a second attachment pings it
+    // while the call runs) is aborted, each with a message naming the cause, the server and
+    // the database; a long query that the server is working on is never cut. 0 no limit.
     int connectTimeoutSeconds = 15;
     int statementTimeoutSeconds = 60;
 };
@@ -70,6 +71,8 @@ enum class FaultPoint { Statement = 0, Fetch = 1, Commit = 2 };
 void injectFailure(FaultPoint point, int n);
 // The calls of the kind since the last injectFailure.
 int faultCalls(FaultPoint point);
+// For tests: how many times a connection was asked to ping its server (connected()).
+int pingCount();
 
 using Params = std::vector<Value>;
 
@@ -125,7 +128,8 @@ private:
     Row row_;
 };
 
-// A statement prepared once, executed many times within its transaction.
+// A statement prepared once, executed many times within its transaction. Its cursors share
+// it: a cursor stays good after the statement object is gone.
 class Statement {
 public:
     Statement(Statement&&) noexcept;
@@ -143,8 +147,8 @@ private:
     friend class Transaction;
     friend class Cursor;
     struct Impl;
-    explicit Statement(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    explicit Statement(std::shared_ptr<Impl> impl);
+    std::shared_ptr<Impl> impl_;
 };
 
 class Connection;
@@ -192,7 +196,11 @@ public:
     void executeScript(std::string_view script);
     // Detaches; transactions still open keep the attachment until they end.
     void close();
+    // Asks the server (a round trip): false when the attachment is gone.
     bool connected() const;
+    // Without asking the server: closed, or a call found the connection gone (the server
+    // lost, or the call aborted after a stop or the server's silence). A reconnect helps.
+    bool lost() const;
     // A new attachment with the same parameters, in this same object: whoever holds a
     // reference to the connection carries on with the new one; transactions of the old one
     // fail cleanly.

@@ -1,15 +1,20 @@
 #include "data/funcoes.h"
 
+#include "data/atomic_file.h"
+
 #include <fmt/format.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
+#include <system_error>
 #include <vector>
 
 namespace aplicmt {
@@ -590,23 +595,39 @@ int ApagaArquivos(const fs::path& mask) {
 }
 
 bool CopiandoArquivo(const fs::path& source, const fs::path& target, bool deleteSource) {
-    std::error_code ec;
-    if (!fs::is_regular_file(source, ec)) return false;
-    // Copying a file onto itself changes nothing, and deleting the "source" would lose it.
-    if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) return true;
-    static std::atomic<unsigned> counter{0};
-    const fs::path temp =
-        target.parent_path() /
-        fmt::format(".{}.{}-{}.tmp", target.filename().string(), ::getpid(), counter++);
-    if (fs::exists(target, ec))
-        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
-    const bool copied = fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-    if (copied) fs::rename(temp, target, ec);
-    if (!copied || ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat from {}, to {};
+    if (::fstat(in, &from) != 0 || !S_ISREG(from.st_mode)) {
+        ::close(in);
         return false;
     }
+    // Copying a file onto itself changes nothing, and deleting the "source" would lose it. A
+    // link at the target's name is not the target: it is replaced, never followed.
+    if (::lstat(target.c_str(), &to) == 0 && S_ISREG(to.st_mode) && to.st_dev == from.st_dev &&
+        to.st_ino == from.st_ino) {
+        ::close(in);
+        return true;
+    }
+    // Through an atomic file: an exclusive, unpredictable temporary in the target's folder,
+    // synced, then renamed over the target (read-only or not) with the folder synced.
+    try {
+        writeFileAtomically(target, [&](AtomicFile& out) {
+            std::vector<char> buf(1 << 16);
+            for (;;) {
+                const ssize_t n = ::read(in, buf.data(), buf.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) throw std::system_error(errno, std::generic_category(), source.string());
+                if (n == 0) break;
+                out.write(std::string_view(buf.data(), static_cast<size_t>(n)));
+            }
+        });
+    } catch (const std::exception&) {
+        ::close(in);
+        return false;
+    }
+    ::close(in);
+    std::error_code ec;
     return !deleteSource || fs::remove(source, ec);
 }
 

@@ -206,6 +206,10 @@ void defineExport(CLI::App& app, Invocation& inv) {
         if (app.parsed() && a.type == "mensal" && a.month.empty())
             throw CLI::ValidationError("--month",
                                        "obrigatório quando --type é mensal; aceitos: 01 a 12");
+        // Refused here, before the run rewrites the settings and the log.
+        if (app.parsed() && a.type == "tempestivo" && a.date.empty())
+            throw CLI::ValidationError(
+                "--date", "obrigatória quando --type é tempestivo; aceita: uma data dd/mm/aaaa");
     });
 }
 

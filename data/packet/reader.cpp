@@ -192,7 +192,9 @@ class Loader {
         if (!attrname || !*attrname) return stop("FIELD sem attrname");
         if (!type) return stop(fmt::format("campo '{}' sem fieldtype", attrname));
         f.name = attrname;
-        Table::checkField(fields_, f);
+        Table::checkFieldName(f);
+        if (!Table::addFieldName(names_, f, static_cast<int>(fields_.size())))
+            throw std::invalid_argument("campo '" + f.name + "' repetido");
         if (width) {
             std::string_view w = width;
             auto r = std::from_chars(w.data(), w.data() + w.size(), f.width);
@@ -293,6 +295,7 @@ class Loader {
     Section section_ = Section::None;
     bool sawMetadata_ = false;
     std::vector<Field> fields_;
+    std::unordered_map<std::string, int> names_;  // the fields' names, case folded
     std::optional<Table> table_;
     std::unordered_map<std::string, int> column_;
     std::vector<std::optional<std::string_view>> cells_;

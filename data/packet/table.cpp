@@ -247,19 +247,24 @@ std::string_view Table::cellText(const std::string& row, int cols, int col) {
     return std::string_view(row).substr(4 * static_cast<size_t>(cols) + begin, end - begin);
 }
 
-void Table::checkField(std::span<const Field> before, const Field& field) {
-    // Each name becomes an attribute of every row: it must be one XML accepts, once.
+void Table::checkFieldName(const Field& field) {
+    // Each name becomes an attribute of every row: it must be one XML accepts.
     if (!isXmlName(field.name))
         throw std::invalid_argument("nome de campo inválido '" + field.name + "'");
-    for (const auto& f : before)
-        if (f.name == field.name)
-            throw std::invalid_argument("campo '" + field.name + "' repetido");
+}
+
+bool Table::addFieldName(std::unordered_map<std::string, int>& names, const Field& field,
+                         int index) {
+    // Once, compared without case as look-up compares them.
+    return names.emplace(foldCase(field.name), index).second;
 }
 
 Table::Table(std::vector<Field> fields) : fields_(std::move(fields)) {
+    byName_.reserve(fields_.size());
     for (int i = 0; i < fieldCount(); ++i) {
-        checkField(std::span(fields_).first(i), fields_[i]);
-        byName_.emplace(foldCase(fields_[i].name), i);
+        checkFieldName(fields_[i]);
+        if (!addFieldName(byName_, fields_[i], i))
+            throw std::invalid_argument("campo '" + fields_[i].name + "' repetido");
     }
 }
 

@@ -147,9 +147,12 @@ class Table {
     // Whether `text` is a valid packet text for the field (what the reader accepts).
     static bool validText(const Field& field, std::string_view text);
 
-    // Throws std::invalid_argument when `field` cannot follow `before` in a packet: its name
-    // is not an XML name or repeats one.
-    static void checkField(std::span<const Field> before, const Field& field);
+    // Throws std::invalid_argument when the field's name is not an XML name.
+    static void checkFieldName(const Field& field);
+    // Adds the field's name to `names` (folded case, to its index); false when a field of
+    // that name, in any case, is there already.
+    static bool addFieldName(std::unordered_map<std::string, int>& names, const Field& field,
+                             int index);
 
     // Row bytes in the compact layout, for the reader: one entry per field.
     static std::string encodeRow(std::span<const std::optional<std::string_view>> cells);

@@ -541,7 +541,9 @@ void EMPENHO_OBRA_PROJETO(ExportRun& run) {
         "A.TCEMT_CODGOBRAS AS EMPOP_CODIGO FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = "
         "A.FICHA WHERE (A.TCEMT_TIPOENG IS NOT NULL OR SUBSTRING(A.TCEMT_TIPOENG FROM 1 FOR "
         "1) = '') AND " +
-            noPeriodo("A.DATAE"),
+            noPeriodo("A.DATAE") +
+            // By the commitment, whatever plan the server picks for the join.
+            " ORDER BY A.NEMPG, A.PKEMP",
         true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"EMPOP_Tipo", inteiroDe(q, "EMPOP_TIPO")},

@@ -840,7 +840,10 @@ void ALTERACAO_LOA(ExportRun& run) {
             "INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE " +
             noPeriodo("A.DTLAN") +
             " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23 "
-            "HAVING CAST(SUM(A.VALOR) AS NUMERIC(14,2)) <> 0 ORDER BY 1,2,3,4,5,6,7,8,9,10,11,18",
+            "HAVING CAST(SUM(A.VALOR) AS NUMERIC(14,2)) <> 0 "
+            // Every grouped column after the order's own: rows equal in those come out the
+            // same way whatever plan the server picks.
+            "ORDER BY 1,2,3,4,5,6,7,8,9,10,11,18,12,13,14,15,16,17,19,20,21,22,23",
         true, periodoDoMes(run));
     Leis leis(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {

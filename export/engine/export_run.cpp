@@ -20,6 +20,7 @@
 #include "data/funcoes.h"
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
+#include "data/packet/utf8.h"
 #include "data/packet/writer.h"
 
 namespace aplicmt::engine {
@@ -457,14 +458,19 @@ fs::path ExportRun::outputFile(std::string_view file) const {
 }
 
 // Deletes ArqXML from the output folder, whatever the case of its name (the users' folders
-// never told the cases apart).
-void ExportRun::deleteOutput() {
-    fs::path exact = outputFile(ArqXML);
+// never told the cases apart); with `keepExact`, every spelling but the exact one.
+void ExportRun::deleteOutput(bool keepExact) {
+    const fs::path exact = outputFile(ArqXML);
     std::error_code ec;
     if (!fs::is_directory(exact.parent_path(), ec)) return;
-    while (auto found = packet::findFileNoCase(exact.parent_path(), ArqXML)) {
-        fs::remove(*found);  // throws, naming the file, when it cannot be deleted
-    }
+    const std::string wanted = packet::foldCase(ArqXML);
+    std::vector<fs::path> spellings;
+    for (const auto& e : fs::directory_iterator(exact.parent_path()))
+        if (packet::foldCase(e.path().filename().string()) == wanted && e.is_regular_file() &&
+            !(keepExact && e.path().filename() == exact.filename()))
+            spellings.push_back(e.path());
+    // Throws, naming the file, when one cannot be deleted.
+    for (const fs::path& p : spellings) fs::remove(p);
     forgetOutput(ArqXML);
 }
 
@@ -495,7 +501,8 @@ bool ExportRun::CRIAR_ARQ() {
                   "Arquivo XML não definido. Contato o Suporte!"});
         return false;
     }
-    if (ArqXML != kJustificativaFile) deleteOutput();
+    // The earlier copy stays until this one replaces it or is withheld: a run cancelled or
+    // failed half-way leaves it as it was.
 
     FileListEntry entry;
     entry.arquivo = ArqXML;
@@ -510,7 +517,6 @@ bool ExportRun::CRIAR_ARQ() {
 void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
     // A cancel that came after the file's last row still leaves it unwritten.
     if (Parar.load()) throw RunCancelled();
-    if (ArqXML != kJustificativaFile) deleteOutput();
     Cds.mergeChangeLog();
     if (CheckFazComErros) CdsLog.ComErros = false;
     ValidaChavePrimaria(Cds);
@@ -522,8 +528,11 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
     if (!CdsLog.ComErros && (Size >= 1 || CkReg)) {
         fs::create_directories(target.parent_path());
         packet::savePacket(Cds, target);
+        if (ArqXML != kJustificativaFile) deleteOutput(true);
         forgetOutput(ArqXML);
         written = true;
+    } else if (ArqXML != kJustificativaFile) {
+        deleteOutput();
     }
 
     std::optional<uintmax_t> bytes;
@@ -539,6 +548,8 @@ void ExportRun::fechaInacabado() {
     const bool comecado = !files_.empty() && files_.back().arquivo == ArqXML &&
                           files_.back().image == FileImage::SendoPreenchido;
     if (!comecado) return ProcedureVazia();
+    // Ended without being closed: not made this time, so no earlier copy stands for it.
+    if (ArqXML != kJustificativaFile) deleteOutput();
     VarChavePrimaria.clear();
     terminaLinha(0, false, std::nullopt, false);
 }

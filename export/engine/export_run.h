@@ -286,7 +286,7 @@ class ExportRun {
                                      const std::vector<std::string>& columns);
     void forgetOutput(std::string_view file);
     std::filesystem::path outputFile(std::string_view file) const;
-    void deleteOutput();
+    void deleteOutput(bool keepExact = false);
     // Records the current file's row as closed (count, date, size, status and image) and
     // takes its step; `bytes` is the size on disk of a file written.
     void terminaLinha(int Size, bool written, std::optional<uintmax_t> bytes, bool temLinhas);

@@ -384,6 +384,14 @@ RunResult RunDriver::falha(const std::exception& e) {
         }
     }
     run_.markCurrentFailed();
+    // The entries found before the failure are kept for the user, not lost with the run.
+    if (logComecado_) {
+        try {
+            run_.salvaLog();
+        } catch (const std::exception& erro) {
+            detalhe += std::string("\rO registro de erros não pôde ser gravado: ") + erro.what();
+        }
+    }
     run_.observer().runEnding();
     show(
         {"Erro", BoxIcon::Error, "Erro na Geração dos Arquivos!\r\rDescrição do Erro: " + detalhe});
@@ -402,6 +410,7 @@ RunResult RunDriver::executa(ExportForm& form) {
 
     // 2. Reset.
     last_.reset();
+    logComecado_ = false;
     run.CdsLog.resetCounters();
     run.Parar = false;
     run.QtdDocGerado = 0;
@@ -464,8 +473,10 @@ RunResult RunDriver::executa(ExportForm& form) {
     run.TipoPasta = std::string(tipoPasta(*tipo));
     run.Pasta = form.pasta();
 
-    // 10.
-    GravaINI(form, entidadeIndex, iniPath.empty() ? tcemtParamPath() : iniPath);
+    // 10. Temporaries of a killed save of the settings go first.
+    const fs::path ini = iniPath.empty() ? tcemtParamPath() : iniPath;
+    removeStaleTemporaries(ini.parent_path().empty() ? fs::path(".") : ini.parent_path());
+    GravaINI(form, entidadeIndex, ini);
 
     // 11-12. The client record.
     {
@@ -495,6 +506,7 @@ RunResult RunDriver::executa(ExportForm& form) {
         removeStaleTemporaries(run.PastaPrograma);
         run.CdsLog.clear();
         run.salvaLog();
+        logComecado_ = true;
         std::vector<fs::path> outros;
         for (const auto& e : fs::directory_iterator(run.PastaPrograma))
             if (e.path().filename() != kLogFileName &&

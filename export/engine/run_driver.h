@@ -161,6 +161,8 @@ class RunDriver {
     std::unique_ptr<Lembra> lembra_;  // ui_, remembering the last message
     ExportRun run_;
     std::atomic<bool> running_{false};
+    // The run's log was begun (the old one replaced): a failure after that saves what it found.
+    bool logComecado_ = false;
 };
 
 }  // namespace aplicmt::engine

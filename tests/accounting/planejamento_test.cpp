@@ -220,9 +220,9 @@ TEST_F(PlanejamentoTest, BudgetChangesByKind) {
                       classe + "01305/2014|00501/2014|X|3|10.00|0|1|00|000000",
                       classe + "||2||20.00|0|1|00|000000", classe + "|||3|30.00|0|1|00|000000"}));
     EXPECT_EQ(sorted(log()),
-              sorted({"ERRO|6|Tipo de Recurso do Registro de Dotação com data \"14/05/2014\" não "
+              sorted({"ERRO|5|Tipo de Recurso do Registro de Dotação com data \"14/05/2014\" não "
                       "foi informado e é necessário.|Configurações > Dotação",
-                      "ERRO|5|Tipo de Alteração do Registro de Dotação com data \"14/05/2014\" não "
+                      "ERRO|3|Tipo de Alteração do Registro de Dotação com data \"14/05/2014\" não "
                       "foi informado e é necessário.|Configurações > Dotação"}));
 
     // A law missing for a kind that needs one.
@@ -230,7 +230,7 @@ TEST_F(PlanejamentoTest, BudgetChangesByKind) {
     run.CdsLog.clear();
     ALTERACAO_LOA(run);
     EXPECT_TRUE(contains(log(),
-                         "ERRO|1|Numero da Lei não pode ser vazio quando ALTLOA_TipoAlteracao = "
+                         "ERRO|2|Numero da Lei não pode ser vazio quando ALTLOA_TipoAlteracao = "
                          "1,2,3 ou 4|Contas > Despesa > Manut. Dotação > Lançamento do Decreto: "
                          "\"501\" com data \"14/05/2014\""));
 }
@@ -372,6 +372,8 @@ TEST_F(PlanejamentoTest, StrategicPlanFiles) {
     db.conn().execute("UPDATE CADCLI SET MEXER = 2015");
     tipo(engine::GenerationType::Orcamento);
     PLANO_ESTRATEGICO_PPA(run);
+    // Left open, as the run closes it: not made this year, so last year's copy goes.
+    run.fechaInacabado();
     EXPECT_FALSE(written("PLANO_ESTRATEGICO_PPA.XML"));
 }
 

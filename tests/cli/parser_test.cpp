@@ -106,6 +106,7 @@ TEST(CliParser, BadOptionsAndValuesAreRefusedNamingThem) {
         {exp({"--type", "mensal", "--month", "0"}), {"--month", "'0'", "01 a 12"}},
         {exp({"--type", "mensal", "--month", "5x"}), {"--month", "'5x'", "01 a 12"}},
         {exp({"--type", "mensal"}), {"--month", "obrigatório", "01 a 12"}},
+        {exp({"--type", "tempestivo"}), {"--date", "obrigatória", "dd/mm/aaaa"}},
         {exp({"--type", "mensal", "--month"}), {"--month", "precisa de um valor"}},
         {exp({"--type", "mensal", "--month", "5", "--month", "6"}), {"--month", "mais de uma vez"}},
         {exp({"--type", "tempestivo", "--date", "31/02/2014"}),
@@ -254,7 +255,10 @@ TEST(CliParser, TheReadmeInvocationsGiveTheRunTheyAlwaysGave) {
     // A file of another type is refused before the run starts.
     Invocation inv;
     ASSERT_TRUE(
-        parse({"export", "--type", "tempestivo", "--out", "o", "--only", "NAO_EXISTE"}, inv).run);
+        parse({"export", "--type", "tempestivo", "--date", "15/05/2014", "--out", "o", "--only",
+               "NAO_EXISTE"},
+              inv)
+            .run);
     engine::ExportForm form;
     EXPECT_EQ(exportForm(inv.exportArgs, form), "NAO_EXISTE não é um arquivo do tipo tempestivo");
 

@@ -2,18 +2,22 @@
 // files equal those of the embedded engine, two runs at once agree, a register save goes
 // through during a run, and a server that stops answering or dies ends the run cleanly.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/ini_file.h"
+#include "data/packet/reader.h"
 #include "export/accounting/accounting.h"
 #include "export/engine/run_driver.h"
 #include "tests/cli/cli_runner.h"
@@ -136,6 +140,42 @@ TEST_F(Server, AWrongPasswordIsToldClearlyAndNeverShown) {
               std::string::npos);
 }
 
+// A stop while the server does not answer: the call in progress is aborted after a short
+// grace and the process ends with the signal's code, at the first signal, with no limit to
+// wait for (the limit is off) and no partial file.
+TEST_F(Server, AStopWhileTheServerIsSilentEndsTheProcessAtTheFirstSignal) {
+    throughServer();
+    IniFile login(home() / "APLICMT.INI");
+    login.write("Conexao", "TempoLimiteComando", "0");
+    login.save();
+    const fs::path out = dir / "a";
+    const fs::path pasta = out / "MENSAL (05 - MAIO)";
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        if (!server.running()) GTEST_SKIP() << "servidor não reiniciado";
+        fs::remove_all(out);
+        const pid_t run = spawnCli(exportArgs(out), dir / "a.log");
+        // Held once the run is in its files: the server stops answering mid-run.
+        while (!(fs::is_directory(pasta) && !fs::is_empty(pasta))) {
+            int status = 0;
+            ASSERT_NE(waitpid(run, &status, WNOHANG), run) << readFile(dir / "a.log");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        server.pause();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(run, sig);
+        int status = 0;
+        waitpid(run, &status, 0);
+        server.resume();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by its own exit";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig) << readFile(dir / "a.log");
+        for (const auto& e : fs::directory_iterator(pasta)) {
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+            EXPECT_NO_THROW(packet::readPacket(e.path())) << e.path();
+        }
+    }
+}
+
 // The run in process, so the server can be stopped at a known file.
 class Halt : public engine::RunObserver {
   public:
@@ -183,7 +223,8 @@ TEST_F(Server, AServerStoppedOrKilledMidRunEndsItWithoutAPartialFile) {
         EXPECT_NE(r.message->text.find("Arquivo: " + halt.file), std::string::npos)
             << r.message->text;
         if (!mata) {
-            EXPECT_NE(r.message->text.find("Tempo limite de 2 s"), std::string::npos)
+            EXPECT_NE(r.message->text.find("parou de responder: nenhuma resposta em 2 s"),
+                      std::string::npos)
                 << r.message->text;
             EXPECT_NE(r.message->text.find(server.host()), std::string::npos) << r.message->text;
         }

@@ -60,7 +60,7 @@ TEST(Firebird, TypedValuesRoundTripThroughBoundParameters) {
     ASSERT_EQ(rows.size(), 2u);
     const auto& r = rows[0];
     EXPECT_EQ(r["NOME"].asString(), "São João d'Oeste — ação");
-    EXPECT_EQ(r["codigo"].asString(), "AB   ") << "CHAR keeps its padding";
+    EXPECT_EQ(r["codigo"].asString(), "AB") << "CHAR padding is not part of the value";
     EXPECT_EQ(r["VALOR"].asString(), "-1234567,89");
     EXPECT_EQ(r["VALOR"].asDecimal(), (Decimal{-123456789, 2}));
     EXPECT_EQ(r["DATA"].asString(), "28/02/2014");
@@ -71,6 +71,25 @@ TEST(Firebird, TypedValuesRoundTripThroughBoundParameters) {
         EXPECT_TRUE(rows[1][col].isNull()) << col;
         EXPECT_EQ(rows[1][col].asString(), "") << col;
     }
+}
+
+TEST(Firebird, CharPaddingIsDroppedAndBlanksOfAVarcharKept) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    db.conn().execute("INSERT INTO T (ID, NOME, CODIGO) VALUES (?, ?, ?)", {1, " a b  ", "8 1"});
+    const fb::Row r = db.conn().query(
+        "SELECT NOME, CODIGO, CODIGO || '|' AS JUNTO, CAST(NOME AS CHAR(10)) AS FIXO, "
+        "CAST('' AS CHAR(3)) AS VAZIO, CAST('ç' AS CHAR(4) CHARACTER SET UTF8) AS UTF, "
+        "RDB$DB_KEY AS CHAVE FROM T WHERE ID = 1").at(0);
+    EXPECT_EQ(r["NOME"].asString(), " a b  ");
+    EXPECT_EQ(r["CODIGO"].asString(), "8 1");
+    EXPECT_EQ(r["JUNTO"].asString(), "8 1  |") << "padding inside an expression is the database's";
+    EXPECT_EQ(r["FIXO"].asString(), " a b");
+    EXPECT_EQ(r["VAZIO"].asString(), "");
+    EXPECT_EQ(r["UTF"].asString(), "ç");
+    EXPECT_EQ(r["CHAVE"].asString().size(), 8u) << "bytes keep every byte";
+    // The value read back finds its row, as the database compares CHAR without padding.
+    EXPECT_EQ(db.conn().query("SELECT ID FROM T WHERE CODIGO = ?", {r["CODIGO"]}).size(), 1u);
 }
 
 TEST(Firebird, TextOutsideTheDatabaseCharsetIsRefusedNotMangled) {
@@ -332,4 +351,66 @@ TEST(Firebird, AStopOfTheProcessCutsAStatementThatHasNoTimeLimit) {
     EXPECT_NE(msg.find(db.file().string()), std::string::npos) << msg;
     segura.rollback();
     EXPECT_EQ(outra->execute("UPDATE T SET NOME = 'outro' WHERE ID = 99"), 1u);
+}
+
+TEST(Firebird, ADatabaseUnderAnAccentedFolderOpens) {
+    aplicmt::testing::TempDir dir;
+    const std::filesystem::path pasta = dir.path() / "Pref São José" / "Exercício 2014";
+    std::filesystem::create_directories(pasta);
+    fb::ConnectParams p;
+    p.database = (pasta / "NORVA2014.FDB").string();
+    {
+        auto criada = fb::Connection::create(p);
+        criada->executeScript(kScript);
+    }
+    EXPECT_TRUE(std::filesystem::exists(pasta / "NORVA2014.FDB"));
+    auto conn = fb::Connection::open(p);
+    EXPECT_EQ(conn->query("SELECT NOME FROM T WHERE ID = 99").at(0)[0].asString(), "it's; quoted");
+}
+
+TEST(Firebird, ACursorKeepsItsStatementAlive) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    db.conn().execute("INSERT INTO T (ID) VALUES (?)", {1});
+    fb::Transaction t = db.conn().begin();
+    // The statement is a temporary, gone before the first row is read.
+    fb::Cursor c = t.prepare("SELECT ID FROM T ORDER BY ID").open();
+    std::vector<int64_t> ids;
+    while (c.next()) ids.push_back(c.row()[0].asInt());
+    EXPECT_EQ(ids, (std::vector<int64_t>{1, 99}));
+    std::optional<fb::Cursor> outro;
+    {
+        fb::Statement s = t.prepare("SELECT NOME FROM T WHERE ID = ?");
+        outro.emplace(s.open({99}));
+    }
+    ASSERT_TRUE(outro->next());
+    EXPECT_EQ(outro->row()[0].asString(), "it's; quoted");
+}
+
+TEST(Firebird, ALongStatementIsNeverCutByTheLimit) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    fb::ConnectParams p = db.params();
+    p.statementTimeoutSeconds = 1;
+    auto conn = fb::Connection::open(p);
+    // Busy for two and a half seconds, waiting on nothing: work, not a silent server.
+    const auto rows = conn->query(
+        "EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE INICIO TIMESTAMP; BEGIN "
+        "INICIO = CAST('NOW' AS TIMESTAMP); N = 0; "
+        "WHILE (DATEDIFF(MILLISECOND FROM INICIO TO CAST('NOW' AS TIMESTAMP)) < 2500) DO "
+        "N = N + 1; SUSPEND; END");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GT(rows[0][0].asInt(), 0);
+}
+
+TEST(Firebird, TheConnectionIsNotPingedOnEveryUseOnlyReopenedWhenLost) {
+    TestDatabase db(TestDatabase::Schema::Empty);
+    db.script(kScript);
+    BaseDados dm(db.params(), {});
+    const int antes = fb::pingCount();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dm.Conexao().query("SELECT ID FROM T").size(), 1u);
+    EXPECT_EQ(fb::pingCount(), antes);
+    EXPECT_FALSE(dm.Conexao().lost());
+    dm.Conexao().close();
+    EXPECT_TRUE(dm.Conexao().lost() == false) << "reopened by the use that found it closed";
+    EXPECT_EQ(dm.Conexao().query("SELECT ID FROM T").size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "data/funcoes.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -276,6 +277,32 @@ TEST(Files, ApagaArquivosMatchesWithoutCaseAndOnlyNormalFiles) {
     EXPECT_TRUE(fs::exists(dir / "pasta.xml"));
     EXPECT_EQ(ApagaArquivos(dir / "nada" / "*.*"), 0);
     EXPECT_EQ(ApagaArquivos(dir.path() / ""), 0);
+}
+
+// A shared output folder where someone planted links: at the target's name and at every name
+// a copy could have used for its temporary. The files they point at stay as they were.
+TEST(Files, CopiandoArquivoNeverWritesThroughALinkItDidNotMake) {
+    TempDir dir;
+    const fs::path source = dir.write("origem.pdf", "o documento");
+    const fs::path victim = dir.write("alheio.txt", "de outra pessoa");
+    fs::permissions(victim, fs::perms::owner_read);
+    fs::create_directories(dir / "saida");
+    const fs::path target = dir / "saida" / "CONTRATO.PDF";
+    fs::create_symlink(victim, target);
+    for (int n = 0; n < 50; ++n)
+        for (const std::string& name :
+             {fmt::format(".CONTRATO.PDF.{}-{}.tmp", getpid(), n),
+              ".CONTRATO.PDF.tmp-" + std::to_string(getpid()) + "-" + std::to_string(n)})
+            fs::create_symlink(victim, dir / "saida" / name);
+
+    ASSERT_TRUE(CopiandoArquivo(source, target, false));
+    EXPECT_EQ(readFile(victim), "de outra pessoa");
+    EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read);
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(readFile(target), "o documento");
+    int links = 0;
+    for (const auto& e : fs::directory_iterator(dir / "saida")) links += e.is_symlink();
+    EXPECT_EQ(links, 100) << "only the planted links, none of them followed";
 }
 
 TEST(Files, CopiandoArquivoReplacesTheTargetOrLeavesItAlone) {

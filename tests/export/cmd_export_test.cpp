@@ -85,19 +85,13 @@ TEST_F(CliExport, ExitCodesFollowTheRun) {
     EXPECT_NE(ini.find("CAMINHOVISUAL=" + saida + "MENSAL (05 - MAIO)/\r\n"), std::string::npos)
         << ini;
 
-    // A check that stops the run: its message, in Portuguese, and code 2.
-    s = aplicmt("export " + comum() + " --type tempestivo");
-    EXPECT_EQ(s.code, 2);
-    EXPECT_NE(s.err.find("Atenção: Informe a Data de Referência dos Tempestivos!!!"),
-              std::string::npos)
-        << s.err;
 
     // Usage errors, refused before the settings are saved or the last run's log is emptied.
     const fs::path param = home() / "dados" / "ARQ2014" / "TCEMTPARAM.INI";
     const std::string paramAntes = testing::readFile(param);
     dir.write("home/LOG_ERROS.XML", "o log da última geração");
     for (const char* args :
-         {"--type semanal", "--type mensal", "--type mensal --month 13",
+         {"--type semanal", "--type mensal", "--type tempestivo", "--type mensal --month 13",
           "--type mensal --month 5 --only NAO_EXISTE", "--type tempestivo --only PESSOAL",
           "--type mensal --month 5 --x", "--type mensal --month 5 --answer talvez",
           "--type mensal --month 5 --entity 9", "--type tempestivo --date 31/02/2014",

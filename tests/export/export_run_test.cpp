@@ -119,8 +119,9 @@ TEST_F(RunTest, FileWithErrorIsWithheldAndItsOldCopyDeleted) {
     plant("ORGAO.XML");
     plant("orgao.xml");  // the same file on the users' folders
     ASSERT_TRUE(run.CRIAR_ARQ());
-    EXPECT_FALSE(onDisk("ORGAO.XML"));
-    EXPECT_FALSE(onDisk("orgao.xml"));
+    // The earlier copies stay while the file is made: a run stopped now leaves them.
+    EXPECT_TRUE(onDisk("ORGAO.XML"));
+    EXPECT_TRUE(onDisk("orgao.xml"));
 
     packet::Table t = orgaos({"01", "02"});
     run.Log("Orgão sem nome", "Módulo Contas", 2);
@@ -129,6 +130,7 @@ TEST_F(RunTest, FileWithErrorIsWithheldAndItsOldCopyDeleted) {
     run.Fecha_arq(static_cast<int>(t.rowCount()), t);
 
     EXPECT_FALSE(onDisk("ORGAO.XML"));
+    EXPECT_FALSE(onDisk("orgao.xml"));
     ASSERT_EQ(run.LstArqs().size(), 1u);
     const FileListEntry& e = run.LstArqs().front();
     EXPECT_EQ(e.arquivo, "ORGAO.XML");
@@ -142,10 +144,12 @@ TEST_F(RunTest, FileWithErrorIsWithheldAndItsOldCopyDeleted) {
 
     // The developer option writes it all the same.
     run.CheckFazComErros = true;
+    plant("orgao.xml");
     ASSERT_TRUE(run.CRIAR_ARQ());
     run.Log("Orgão sem código", "Módulo Contas", 2);
     run.Fecha_arq(2, t);
     EXPECT_TRUE(onDisk("ORGAO.XML"));
+    EXPECT_FALSE(onDisk("orgao.xml")) << "one spelling of the name, the new file's";
     EXPECT_EQ(run.LstArqs().back().status, "1 REGISTROS COM ERROS!");
 }
 

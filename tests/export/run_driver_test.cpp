@@ -486,14 +486,17 @@ TEST_F(DriverTest, CancelBetweenFilesSkipsTheRestAndNeverReportsSuccess) {
 TEST_F(DriverTest, CancelDuringTheRowsOfAFileLeavesItUnwritten) {
     gera();  // an earlier run wrote every file
     ASSERT_TRUE(fs::exists(mensal() / "EMPENHO.XML"));
+    const std::string anterior = testing::readFile(mensal() / "EMPENHO.XML");
     roteiro.cancelaDentro = "EMPENHO.XML";
     roteiro.chamados.clear();
     const RunResult r = gera();
     EXPECT_EQ(r.outcome, RunResult::Outcome::Cancelled);
     EXPECT_EQ(exitCode(r), 3);
-    // The file being made is gone rather than half-made; ORGAO, after it, is left as the
-    // earlier run wrote it.
-    EXPECT_EQ(arquivos(mensal()), (std::vector<std::string>{"AGENCIA.XML", "ORGAO.XML"}));
+    // The file being made is not half-made: its earlier copy stays as it was, as does ORGAO,
+    // after it.
+    EXPECT_EQ(arquivos(mensal()),
+              (std::vector<std::string>{"AGENCIA.XML", "EMPENHO.XML", "ORGAO.XML"}));
+    EXPECT_EQ(testing::readFile(mensal() / "EMPENHO.XML"), anterior);
     EXPECT_EQ(std::count(roteiro.chamados.begin(), roteiro.chamados.end(), "ORGAO.XML"), 1);
     ASSERT_FALSE(driver.run().LstArqs().empty());
     const FileListEntry& atual = driver.run().LstArqs().back();
@@ -618,6 +621,23 @@ TEST_F(DriverTest, AnExceptionNamesTheFileTheRowAndTheValue) {
     EXPECT_EQ(driver.run().LstArqs().back().image, FileImage::CriadoComErros);
     // The files before it stay; the later ones were never reached.
     EXPECT_EQ(arquivos(mensal()), std::vector<std::string>{"AGENCIA.XML"});
+}
+
+TEST_F(DriverTest, AFailedRunKeepsWhatItFoundAndTheEarlierCopyOfItsFile) {
+    gera();  // an earlier run wrote every file
+    const std::string anterior = testing::readFile(mensal() / "EMPENHO.XML");
+    roteiro.erroEm = "AGENCIA.XML";
+    roteiro.falhaEm = "EMPENHO.XML";
+    const RunResult r = gera();
+    ASSERT_EQ(r.outcome, RunResult::Outcome::Failed);
+    // The error found before the failure is in the log, not lost with the run.
+    const std::vector<LogEntry> log = logSalvo();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].DESCRICAO, "Empenho sem credor");
+    EXPECT_EQ(log[0].ARQUIVO, "AGENCIA.XML");
+    // AGENCIA, withheld for its error, is removed; EMPENHO, which failed, stays as it was.
+    EXPECT_EQ(arquivos(mensal()), (std::vector<std::string>{"EMPENHO.XML", "ORGAO.XML"}));
+    EXPECT_EQ(testing::readFile(mensal() / "EMPENHO.XML"), anterior);
 }
 
 TEST_F(DriverTest, FilesWithoutDataAreOnlyCounted) {

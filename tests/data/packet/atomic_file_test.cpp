@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -84,6 +87,8 @@ TEST(AtomicFile, TemporariesOfDeadProcessesAreRemovedThoseOfLiveOnesKept) {
     if (morto == 0) _exit(0);
     waitpid(morto, nullptr, 0);
     const std::string m = std::to_string(morto), vivo = std::to_string(getppid());
+    const std::string nosso = temporaryName("B", "x");  // ".B.tmp-PID@HOST-x"
+    const std::string esta = nosso.substr(nosso.find('@') + 1, nosso.size() - nosso.find('@') - 3);
     const struct {
         std::string nome;
         bool fica;
@@ -94,10 +99,33 @@ TEST(AtomicFile, TemporariesOfDeadProcessesAreRemovedThoseOfLiveOnesKept) {
         {"EMPENHO.XML", true},
         {".oculto", true},
         {".X.tmp-abc-1", true},  // not a pid
+        // Named with the machine: this one's by its process, another's (a shared folder)
+        // only once it is a day old, as its process may be running there.
+        {".A.XML.tmp-" + m + "@" + esta + "-q1W2e3", false},
+        {temporaryName(dir / "LOG_ERROS.XML", "0"), true},
+        {".A.XML.tmp-" + m + "@outra-maquina-q1W2e3", true},
+        {".B.XML.tmp-" + m + "@outra-maquina-0", false},
     };
     for (const auto& c : casos) dir.write(c.nome, "x");
-    EXPECT_EQ(aplicmt::removeStaleTemporaries(dir.path()), 2);
+    fs::last_write_time(dir / (".B.XML.tmp-" + m + "@outra-maquina-0"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(25));
+    EXPECT_EQ(aplicmt::removeStaleTemporaries(dir.path()), 4);
     for (const auto& c : casos) EXPECT_EQ(std::filesystem::exists(dir / c.nome), c.fica) << c.nome;
+}
+
+TEST(AtomicFile, ARewrittenFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    aplicmt::testing::TempDir dir;
+    const fs::path ini = dir.write("TCEMTPARAM.INI", "[a]\n");
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    writeFileAtomically(ini, "[b]\n");
+    EXPECT_EQ(fs::status(ini).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const mode_t antes = umask(027);
+    writeFileAtomically(dir / "NOVO.XML", "x");
+    umask(antes);
+    EXPECT_EQ(fs::status(dir / "NOVO.XML").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(AtomicFile, AWriteErrorNamesTheTargetNotATemporary) {

@@ -126,6 +126,16 @@ TEST(PacketReader, BadFilesGiveAClearErrorNamingFileLineAndCause) {
          "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/>"
          "<FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>",
          1, "campo 'A' repetido"},
+        {"repeated field in another case",
+         "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"Org_Codigo\" fieldtype=\"i4\"/>"
+         "<FIELD attrname=\"ORG_CODIGO\" fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>",
+         1, "campo 'ORG_CODIGO' repetido"},
+        {"the last of many fields repeating the first", [] {
+             std::string xml = "<DATAPACKET><METADATA><FIELDS>";
+             for (int i = 0; i < 50000; ++i)
+                 xml += "<FIELD attrname=\"F" + std::to_string(i) + "\" fieldtype=\"i4\"/>";
+             return xml + "<FIELD attrname=\"f0\" fieldtype=\"i4\"/></FIELDS></METADATA></DATAPACKET>";
+         }(), 1, "campo 'f0' repetido"},
     };
     aplicmt::testing::TempDir dir;
     for (const auto& c : cases) {
