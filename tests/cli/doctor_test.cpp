@@ -78,7 +78,7 @@ TEST(CliDoctor, DemoHomePassesAndEachFaultIsNamedWithWhatToDo) {
              "/NORVA2014.FDB não existe. O que fazer: confira Caminho_Base_Dados e Ano"},
         {"relative database path, the report goes on",
          [&] {
-             fs::copy_file(norva, dir / "NORVA.INI");
+             fs::copy_file(norva, dir / "NORVA.INI", fs::copy_options::overwrite_existing);
              IniFile ini(norva);
              ini.write("NORVA", "Caminho_Base_Dados", "NORVA_8/");
              ini.save();

@@ -69,8 +69,10 @@ TEST(CliParser, EveryCommandDescribesEachOfItsOptions) {
         // An example and the exit codes, a stop by signal among them.
         EXPECT_NE(p.out.find("Exemplo: aplicmt " + c.command), std::string::npos) << p.out;
         EXPECT_NE(p.out.find("Saída: 0"), std::string::npos) << p.out;
-        if (c.command != "version")
-            EXPECT_NE(p.out.find("130 ou 143"), std::string::npos) << p.out;
+        if (c.command != "version") {
+            for (const char* code : {"130", "143", "SIGINT", "SIGTERM"})
+                EXPECT_NE(p.out.find(code), std::string::npos) << code << "\n" << p.out;
+        }
         // Wrapped to the terminal: 80 columns when the help is not on one.
         if (isatty(STDOUT_FILENO) != 1) {
             std::istringstream lines(p.out);
