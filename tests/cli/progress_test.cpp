@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <cstdio>
@@ -109,15 +110,17 @@ TEST(CliProgress, ExportLineCountsTheFilesOfTheRunAndTheRowsBeingRead) {
     const auto path = dir / "err";
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    steady_clock::time_point now{};
+    // The line's own thread reads the clock too.
+    std::atomic<int64_t> elapsed{0};
     {
-        cli::StatusLine line(f, true, [&] { return now; });
+        cli::StatusLine line(f, true,
+                             [&] { return steady_clock::time_point(seconds(elapsed.load())); });
         cli::ExportProgress progress(line, 2);
         EXPECT_EQ(progress.text(), "Preparando a geração  0:00");
         engine::FileListEntry orgao;
         orgao.arquivo = "ORGAO.XML";
         progress.fileStarted(orgao);
-        now += seconds(75);
+        elapsed = 75;
         // A long query: the rows read so far, and the clock going on.
         progress.rowsFetched(512);
         EXPECT_EQ(progress.text(), "Arquivo 1 de 2: ORGAO.XML  512 registros lidos  1:15");
