@@ -7,8 +7,14 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# What each target installs first (scripts/install-deps.sh): the build's packages, and for the
+# tests the server daemon and the fuzzing compiler, for the package lintian. A target's value
+# holds for what it builds on.
+DEPS ?= build
+test test-sanitize: DEPS = test
+package: DEPS = package
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh $(DEPS)
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja $(if $(CI),-DAPLICMT_WERROR=ON) $(CMAKE_FLAGS)

@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, when they are missing.
+# Installs the Debian packages a target of the Makefile needs, when they are missing:
+#   build    compiling the programs and running them (make, make demo)
+#   test     build, and the Firebird server daemon of the server tests and clang's fuzzer
+#            (make test, make test-sanitize, scripts/fuzz-packet.sh)
+#   package  build, and what makes and checks the Debian package (make package)
+#   all      every one of them (CI)
 # Runs apt-get only as root; otherwise it names what is missing and stops.
 set -euo pipefail
 
-packages=(
+target=${1:-build}
+
+build=(
   cmake ninja-build g++ make pkg-config
-  libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
+  libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev
   libexpat1-dev libfmt-dev libgtest-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
-  dpkg-dev file
-  clang libclang-rt-14-dev
 )
+test=(firebird3.0-server clang libclang-rt-14-dev)
+package=(dpkg-dev file lintian)
+
+case "$target" in
+  build) packages=("${build[@]}") ;;
+  test) packages=("${build[@]}" "${test[@]}") ;;
+  package) packages=("${build[@]}" "${package[@]}") ;;
+  all) packages=("${build[@]}" "${test[@]}" "${package[@]}") ;;
+  *)
+    echo "usage: $0 [build|test|package|all]" >&2
+    exit 64
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

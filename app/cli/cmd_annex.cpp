@@ -4,6 +4,7 @@
 // statement. Signatures as stored for the entity, without asking. Exit 0, 2 unknown entity,
 // 3 error, 64 usage.
 #include <QGuiApplication>
+#include <stdlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,14 +23,42 @@ namespace aplicmt::cli {
 namespace {
 
 // Painting needs a QGuiApplication; the command brings its own on the offscreen platform.
-std::unique_ptr<QGuiApplication> aplicacaoGrafica() {
-    if (QCoreApplication::instance()) return nullptr;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nome[] = "aplicmt";
-    static char* argv[] = {nome, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
+// Under cron or ssh there is no runtime folder, and Qt would say so on stderr: the command
+// makes a private one for its run.
+class AplicacaoGrafica {
+  public:
+    AplicacaoGrafica() {
+        if (QCoreApplication::instance()) return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) {
+            std::string pasta =
+                (std::filesystem::temp_directory_path() / "aplicmt-runtime-XXXXXX").string();
+            if (::mkdtemp(pasta.data())) {
+                runtime_ = pasta;
+                qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_));
+            }
+        }
+        static int argc = 1;
+        static char nome[] = "aplicmt";
+        static char* argv[] = {nome, nullptr};
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    ~AplicacaoGrafica() {
+        app_.reset();
+        if (!runtime_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(runtime_, ec);
+            qunsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    AplicacaoGrafica(const AplicacaoGrafica&) = delete;
+    AplicacaoGrafica& operator=(const AplicacaoGrafica&) = delete;
+
+  private:
+    std::string runtime_;
+    std::unique_ptr<QGuiApplication> app_;
+};
 
 }  // namespace
 
@@ -56,7 +85,7 @@ void defineAnnex(CLI::App& app, Invocation& inv) {
 int runAnnex(const Invocation& inv) {
     const AnnexArgs& a = inv.annex;
     if (!a.home.empty()) setProgramFolder(a.home);
-    const auto app = aplicacaoGrafica();
+    const AplicacaoGrafica grafica;
     auto dm = BaseDados::fromConfig();
     fb::Connection& conn = dm->Conexao();
 

@@ -10,6 +10,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/options.h"
 #include "app/cli/status_line.h"
+#include "data/trava_motor.h"
 #include "demo/demo_home.h"
 #include "demo/gen_licitacao.h"
 
@@ -62,7 +63,7 @@ int runDemo(const Invocation& inv) {
         return 0;
     } catch (const std::exception& e) {
         line.clear();
-        std::fprintf(stderr, "aplicmt demo: %s\n", e.what());
+        std::fprintf(stderr, "aplicmt demo: %s\n", fb::mensagemMotor(e.what()).c_str());
         return 1;
     }
 }

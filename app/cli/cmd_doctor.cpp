@@ -15,9 +15,9 @@
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/firebird.h"
+#include "data/trava_motor.h"
 #include "data/packet/aplic_folder.h"
 #include "data/packet/file_lookup.h"
-#include "demo/court_tables.h"
 #include "export/engine/run_driver.h"
 
 namespace aplicmt::cli {
@@ -26,8 +26,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The court tables the exporters read, as the demo's manifest lists them for the layout year.
-constexpr int kAnoLayout = 2014;
+// An engine or system message on one line: the report keeps one line per check.
+std::string umaLinha(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+    return out;
+}
 
 class Doctor {
   public:
@@ -35,27 +46,48 @@ class Doctor {
         const fs::path folder = programFolder();
         std::printf("Pasta do programa: %s\n", folder.c_str());
 
-        const auto norva = packet::findFileNoCase(camIniUsuario("NORVA.INI"), "NORVA.INI");
-        if (!norva) {
-            fault("NORVA.INI", "não encontrado em " + folder.string(),
-                  "crie-o com a seção [NORVA] (Ano, Caminho_Base_Dados) ou indique a pasta com "
-                  "--home");
-        } else if (!std::ifstream(*norva)) {
-            fault("NORVA.INI", norva->string() + " sem permissão de leitura",
-                  "dê permissão de leitura ao usuário que roda o programa");
-        } else {
-            ok("NORVA.INI", norva->string());
-        }
+        // Every check reports on its own line, whatever the one before found.
+        std::optional<fs::path> norva;
+        guarded("NORVA.INI", "confira a pasta do programa e o NORVA.INI", [&] {
+            norva = packet::findFileNoCase(camIniUsuario("NORVA.INI"), "NORVA.INI");
+            if (!norva) {
+                fault("NORVA.INI", "não encontrado em " + folder.string(),
+                      "crie-o com a seção [NORVA] (Ano, Caminho_Base_Dados) ou indique a pasta "
+                      "com --home");
+            } else if (!std::ifstream(*norva)) {
+                fault("NORVA.INI", norva->string() + " sem permissão de leitura",
+                      "dê permissão de leitura ao usuário que roda o programa");
+            } else {
+                ok("NORVA.INI", norva->string());
+            }
+        });
         norvaFound_ = norva.has_value();
-        const NorvaIni ini = NorvaIni::load();
-        if (norva) checkDatabasePath(ini);
-        const std::string clientOk = checkClient(ini);
+        NorvaIni ini;
+        guarded("NORVA.INI", "confira o NORVA.INI", [&] { ini = NorvaIni::load(); });
+        if (norva)
+            guarded("Base de dados", "confira Caminho_Base_Dados e Ano em NORVA.INI",
+                    [&] { checkDatabasePath(ini); });
+        std::string clientOk;
+        guarded("Biblioteca cliente do Firebird", "instale o pacote libfbclient2",
+                [&] { clientOk = checkClient(ini); });
+        bool lockOk = true;
+        if (!ini.serverMode())
+            guarded("Travas do Firebird", "confira a pasta de travas do Firebird",
+                    [&] { lockOk = checkLocks(); });
         std::unique_ptr<fb::Connection> conn;
-        if (norva && databaseOk_ && !clientOk.empty()) conn = connect();
-        checkDatabase(conn.get(), ini);
-        checkCourtTables(ini);
-        checkOutput(args);
-        if (conn) conn->close();
+        if (norva && databaseOk_ && !clientOk.empty() && lockOk) conn = connect();
+        guarded("Base de dados", "confira se a base é a da contabilidade",
+                [&] { checkDatabase(conn.get(), ini); });
+        guarded("Tabelas do TCE", "informe o local do APLIC em Configurações > Gerais",
+                [&] { checkCourtTables(ini); });
+        guarded("Pasta de saída", "indique outra pasta com --out", [&] { checkOutput(args); });
+        if (conn) {
+            try {
+                conn->close();
+            } catch (const std::exception&) {
+                // The report is complete; a connection that closes badly changes none of it.
+            }
+        }
 
         std::printf(faults_ == 0 ? "Tudo certo: o programa está pronto para gerar.\n"
                                  : "%d verificação(ões) com falha.\n",
@@ -65,17 +97,44 @@ class Doctor {
 
   private:
     void ok(const std::string& what, const std::string& detail) {
-        std::printf("OK     %s: %s\n", what.c_str(), detail.c_str());
+        std::printf("OK     %s: %s\n", what.c_str(), umaLinha(detail).c_str());
     }
     void fault(const std::string& what, const std::string& problem, const std::string& todo) {
         ++faults_;
-        std::printf("FALHA  %s: %s. O que fazer: %s.\n", what.c_str(), problem.c_str(),
+        std::printf("FALHA  %s: %s. O que fazer: %s.\n", what.c_str(), umaLinha(problem).c_str(),
                     todo.c_str());
+    }
+    // A check that fails in an unforeseen way is one FALHA line, and the report goes on.
+    template <class Check>
+    void guarded(const std::string& what, const std::string& todo, Check&& check) {
+        try {
+            check();
+        } catch (const std::exception& e) {
+            fault(what, fb::mensagemMotor(e.what()), todo);
+        }
+    }
+
+    // The embedded engine shares its lock table with every program that opens the same file;
+    // a user outside the folder's group opens no local database at all.
+    bool checkLocks() {
+        const fs::path pasta = fb::lockFolder();
+        if (const auto p = fb::lockFolderProblem(pasta)) {
+            fault("Travas do Firebird", p->problema, p->oQueFazer);
+            return false;
+        }
+        ok("Travas do Firebird", pasta.string() + " (acessível)");
+        return true;
     }
 
     void checkDatabasePath(const NorvaIni& ini) {
         if (ini.ano.empty()) {
             fault("Base de dados", "NORVA.INI sem Ano", "informe Ano=AAAA na seção [NORVA]");
+            return;
+        }
+        if (!ini.serverMode() && !fs::path(ini.caminhoBaseDados).is_absolute()) {
+            fault("Base de dados",
+                  "Caminho_Base_Dados não é um caminho completo: '" + ini.caminhoBaseDados + "'",
+                  "informe em NORVA.INI o caminho completo, começando por /");
             return;
         }
         database_ = conexaoParams().database;
@@ -114,6 +173,14 @@ class Doctor {
             ok("Conexão", "aberta com o usuário " + p.user);
             return conn;
         } catch (const std::exception& e) {
+            // The engine's lock folder refused is not a question of user name or password.
+            const std::string texto = fb::mensagemMotor(e.what());
+            if (texto != e.what()) {
+                const auto lock = fb::lockFolderProblem();
+                fault("Conexão", lock ? lock->problema : texto,
+                      lock ? lock->oQueFazer : "confira a pasta de travas do Firebird");
+                return nullptr;
+            }
             fault("Conexão", "com o usuário " + p.user + ": " + e.what(),
                   "confira [Conexao] Usuario e Senha em APLICMT.INI e o acesso à base");
             return nullptr;
@@ -168,10 +235,10 @@ class Doctor {
         }
         std::string missing;
         size_t count = 0;
-        for (const auto& tabela : demo::courtManifest(kAnoLayout)) {
+        for (const std::string& tabela : engine::tabelasDoTribunalLidas()) {
             ++count;
-            if (!packet::findFileNoCase(pasta, tabela.file))
-                missing += (missing.empty() ? "" : ", ") + tabela.file;
+            if (!packet::findFileNoCase(pasta, tabela))
+                missing += (missing.empty() ? "" : ", ") + tabela;
         }
         if (missing.empty())
             ok("Tabelas do TCE", fmt::format("{} tabelas em {}", count, pasta));
@@ -197,6 +264,14 @@ class Doctor {
             return;
         }
         std::error_code ec;
+        // A folder is stored with its separator; a file so named is seen without it.
+        std::string semBarra = out;
+        while (semBarra.size() > 1 && semBarra.back() == '/') semBarra.pop_back();
+        if (fs::exists(semBarra, ec) && !fs::is_directory(semBarra, ec)) {
+            fault("Pasta de saída", semBarra + " é um arquivo, não uma pasta",
+                  "indique uma pasta com --out");
+            return;
+        }
         if (!fs::is_directory(out, ec)) {
             fault("Pasta de saída", out + " não existe", "crie a pasta ou indique outra");
             return;

@@ -5,8 +5,12 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/funcoes.h"
+#include "data/trava_motor.h"
 #include "export/accounting/receita.h"
 #include "export/engine/run_driver.h"
 #include "export/exportadores.h"
@@ -32,16 +37,17 @@ using namespace engine;
 
 namespace {
 
-int usage(const std::string& why) {
-    std::fprintf(stderr, "aplicmt export: %s\nUse 'aplicmt export --help' para ver as opções.\n",
-                 why.c_str());
-    return kExitUsage;
-}
-
-std::string linhas(std::string text) {
-    for (char& c : text)
-        if (c == '\r') c = '\n';
-    return text;
+// The program's texts break lines with "\r"; a terminal and a JSON reader expect "\n".
+std::string linhas(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+        } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+            out += '\n';
+        }
+    }
+    return out;
 }
 
 // Message boxes go to stderr, below the status line; questions are answered by --answer.
@@ -49,13 +55,11 @@ class CliInteraction : public Interaction {
   public:
     CliInteraction(bool answer, StatusLine& line) : answer_(answer), line_(line) {}
     void show(const MessageBox& box) override {
-        line_.clear();
-        std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), linhas(box.text).c_str());
+        line_.print(fmt::format("{}: {}\n", box.caption, linhas(box.text)));
     }
     bool ask(const MessageBox& q) override {
-        line_.clear();
-        std::fprintf(stderr, "%s: %s [%s]\n", q.caption.c_str(), linhas(q.text).c_str(),
-                     answer_ ? "sim" : "não");
+        line_.print(
+            fmt::format("{}: {} [{}]\n", q.caption, linhas(q.text), answer_ ? "sim" : "não"));
         return answer_;
     }
 
@@ -64,50 +68,13 @@ class CliInteraction : public Interaction {
     StatusLine& line_;
 };
 
-// The file of the run, its rows so far and the time spent, on the terminal's status line.
-class Progress : public RunObserver {
-  public:
-    explicit Progress(StatusLine& line) : line_(line) {}
-    void runStarted(size_t total) override { files_ = total > 0 ? total - 1 : 0; }
-    void filesProgress(size_t done) override { done_ = done; }
-    void fileStarted(const FileListEntry& e) override {
-        file_ = e.arquivo;
-        conta_.clear();
-        rows_ = 0;
-        draw(true);
-    }
-    void rowsProgress(size_t done, size_t) override {
-        rows_ = done;
-        draw(false);
-    }
-    // The ledger account in hand follows the rows on the same line.
-    void accountText(std::string_view text) override {
-        if (!line_.enabled()) return;
-        conta_.assign(text);
-        draw(false);
-    }
-
-  private:
-    void draw(bool force) {
-        if (!line_.enabled()) return;
-        line_.show(fmt::format("Arquivo {} de {}: {}  {} registros  {}{}",
-                               std::min(done_ + 1, files_), files_, file_, rows_, line_.elapsed(),
-                               conta_),
-                   force);
-    }
-
-    StatusLine& line_;
-    size_t files_ = 0;
-    size_t done_ = 0;
-    size_t rows_ = 0;
-    std::string file_, conta_;
-};
-
-void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
-    if (json) {
-        Json files = Json::array();
-        size_t written = 0;
-        for (const FileListEntry& f : run.LstArqs()) {
+// The one JSON document of a run, whatever ended it; a run that never started lists no files.
+Json resumoJson(int code, const std::string& outcome, const std::optional<std::string>& message,
+                const RunResult& r, const ExportRun* run) {
+    Json files = Json::array();
+    size_t written = 0;
+    if (run)
+        for (const FileListEntry& f : run->LstArqs()) {
             files.push_back({{"arquivo", f.arquivo},
                              {"tipo", f.tipoArquivo},
                              {"registros", f.registros},
@@ -117,23 +84,31 @@ void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
                              {"gravado", f.written}});
             written += f.written;
         }
-        const Json doc = {{"exitCode", code},
-                          {"outcome", outcomeName(r.outcome)},
-                          {"message", r.message ? Json(r.message->text) : Json(nullptr)},
-                          {"files", files},
-                          {"counts",
-                           {{"files", run.LstArqs().size()},
-                            {"written", written},
-                            {"errors", r.errors},
-                            {"warnings", r.warnings},
-                            {"ignored", r.ignored}}},
-                          {"errors", r.errors},
-                          {"warnings", r.warnings},
-                          {"ignored", r.ignored},
-                          {"cancelled", r.cancelled},
-                          {"unavailable", r.unavailable},
-                          {"log", logJson(run.CdsLog.entries())}};
-        std::fputs((jsonDump(doc) + "\n").c_str(), stdout);
+    return {{"exitCode", code},
+            {"outcome", outcome},
+            {"message", message ? Json(linhas(*message)) : Json(nullptr)},
+            {"files", files},
+            {"counts",
+             {{"files", files.size()},
+              {"written", written},
+              {"errors", r.errors},
+              {"warnings", r.warnings},
+              {"ignored", r.ignored}}},
+            {"errors", r.errors},
+            {"warnings", r.warnings},
+            {"ignored", r.ignored},
+            {"cancelled", r.cancelled},
+            {"unavailable", r.unavailable},
+            {"log", run ? logJson(run->CdsLog.entries()) : Json::array()}};
+}
+
+void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
+    if (json) {
+        const auto message =
+            r.message ? std::optional<std::string>(r.message->text) : std::nullopt;
+        std::fputs((jsonDump(resumoJson(code, outcomeName(r.outcome), message, r, &run)) + "\n")
+                       .c_str(),
+                   stdout);
         return;
     }
     std::string out;
@@ -228,7 +203,8 @@ std::string exportForm(const ExportArgs& a, ExportForm& form) {
     form.EdDtTemp = a.date;
     // As the folder dialog leaves it: with its trailing separator, which CAMINHOVISUAL
     // (the folder plus the sub-folder of the type) relies on.
-    form.EdtLocal = a.out;
+    // Kept for later runs in TCEMTPARAM.INI, so never relative to today's current folder.
+    form.EdtLocal = a.out.empty() ? a.out : std::filesystem::absolute(a.out).string();
     if (!form.EdtLocal.empty() && form.EdtLocal.back() != '/') form.EdtLocal.push_back('/');
     form.CkReg = a.withEmpty;
     form.CheckFazComErros = a.withErrors;
@@ -245,53 +221,95 @@ std::string exportForm(const ExportArgs& a, ExportForm& form) {
     return {};
 }
 
+namespace {
+
+// A run that ended before its files (a refused value, no database, a stop at start-up): the
+// reason on stderr and, for scripts, the same document a run prints.
+int falhaAntes(const ExportArgs& a, int code, const std::string& why) {
+    if (code == kExitUsage)
+        std::fprintf(stderr, "aplicmt export: %s\nUse 'aplicmt export --help' para ver as opções.\n",
+                     why.c_str());
+    else
+        std::fprintf(stderr, "aplicmt export: %s\n", linhas(why).c_str());
+    if (a.logFormat == "json") {
+        RunResult r;
+        r.cancelled = code == 128 + SIGINT || code == 128 + SIGTERM;
+        std::fputs((jsonDump(resumoJson(code, r.cancelled ? "cancelled" : "failed", why, r,
+                                        nullptr)) +
+                    "\n")
+                       .c_str(),
+                   stdout);
+    }
+    return code;
+}
+
+}  // namespace
+
+std::string exportFailureJson(int code, const std::string& message) {
+    return jsonDump(resumoJson(code, "failed", message, RunResult{}, nullptr));
+}
+
 int runExport(const Invocation& inv) {
     const ExportArgs& a = inv.exportArgs;
     ExportForm form;
-    if (const std::string erro = exportForm(a, form); !erro.empty()) return usage(erro);
+    if (const std::string erro = exportForm(a, form); !erro.empty())
+        return falhaAntes(a, kExitUsage, erro);
 
-    if (!a.home.empty()) setProgramFolder(a.home);
-    auto dm = BaseDados::fromConfig();
+    // A signal while the database opens cuts the attempt; the run then ends as cancelled.
+    std::atomic<bool> paradaInicial{false};
+    setStopTarget(&paradaInicial);
+    try {
+        if (!a.home.empty()) setProgramFolder(a.home);
+        auto dm = BaseDados::fromConfig();
 
-    // The entity: the first of TABEMPRESA unless one is named; 0 is every entity.
-    const std::vector<std::string> itens = itensEntidade(*dm);
-    int indice = 0;
-    if (!a.entity.empty()) {
-        const int codigo = std::stoi(a.entity);
-        indice = -1;
-        for (size_t i = 0; i < itens.size(); ++i)
-            if (std::stoi(itens[i].substr(0, 4)) == codigo) indice = static_cast<int>(i);
-        if (indice < 0 && codigo != 0) {
-            std::string cadastradas;
-            for (const std::string& item : itens)
-                cadastradas += std::to_string(std::stoi(item.substr(0, 4))) + ", ";
-            return usage(fmt::format("--entity: entidade '{}' não cadastrada; aceitos: {}0 (todas)",
-                                     a.entity, cadastradas));
+        // The entity: the first of TABEMPRESA unless one is named; 0 is every entity.
+        const std::vector<std::string> itens = itensEntidade(*dm);
+        int indice = 0;
+        if (!a.entity.empty()) {
+            const int codigo = std::stoi(a.entity);
+            indice = -1;
+            for (size_t i = 0; i < itens.size(); ++i)
+                if (std::stoi(itens[i].substr(0, 4)) == codigo) indice = static_cast<int>(i);
+            if (indice < 0 && codigo != 0) {
+                std::string cadastradas;
+                for (const std::string& item : itens)
+                    cadastradas += std::to_string(std::stoi(item.substr(0, 4))) + ", ";
+                setStopTarget(nullptr);
+                return falhaAntes(
+                    a, kExitUsage,
+                    fmt::format("--entity: entidade '{}' não cadastrada; aceitos: {}0 (todas)",
+                                a.entity, cadastradas));
+            }
+            form.cbent = indice < 0 ? "0000" : itens[static_cast<size_t>(indice)];
+            indice = std::max(indice, 0);
+        } else if (!itens.empty()) {
+            form.cbent = itens.front();
         }
-        form.cbent = indice < 0 ? "0000" : itens[static_cast<size_t>(indice)];
-        indice = std::max(indice, 0);
-    } else if (!itens.empty()) {
-        form.cbent = itens.front();
+
+        StatusLine line(stderr, StatusLine::wanted(a.quiet));
+        CliInteraction ui(a.answer == "yes", line);
+        ExportProgress progress(line,
+                                static_cast<size_t>(std::max(form.CheckXML.checkedCount(), 0)));
+        registerExporters();
+        RunDriver driver(*dm, ui, &progress);
+        accounting::instalaConfrontos(driver);
+        driver.entidadeIndex = indice;
+
+        // The database client sets signal handlers of its own when it loads: ours again.
+        installStopSignals();
+        setStopTarget(&driver.run().Parar);
+        const RunResult r = driver.BtnConfirmaClick(form);
+        setStopTarget(nullptr);
+        line.stopTick();
+        line.clear();
+
+        const int code = exitCodeAfterSignal(exitCode(r));
+        relatorio(r, driver.run(), code, a.logFormat == "json");
+        return code;
+    } catch (const std::exception& e) {
+        setStopTarget(nullptr);
+        return falhaAntes(a, exitCodeAfterSignal(3), fb::mensagemMotor(e.what()));
     }
-
-    StatusLine line(stderr, StatusLine::wanted(a.quiet));
-    CliInteraction ui(a.answer == "yes", line);
-    Progress progress(line);
-    registerExporters();
-    RunDriver driver(*dm, ui, &progress);
-    accounting::instalaConfrontos(driver);
-    driver.entidadeIndex = indice;
-
-    // The database client sets signal handlers of its own when it loads: ours again.
-    installStopSignals();
-    setStopTarget(&driver.run().Parar);
-    const RunResult r = driver.BtnConfirmaClick(form);
-    setStopTarget(nullptr);
-    line.clear();
-
-    const int code = exitCodeAfterSignal(exitCode(r));
-    relatorio(r, driver.run(), code, a.logFormat == "json");
-    return code;
 }
 
 }  // namespace aplicmt::cli

@@ -12,4 +12,8 @@ namespace aplicmt::cli {
 // Fills `form` from `args`; the reason when a chosen file is not one of the type's.
 std::string exportForm(const ExportArgs& args, engine::ExportForm& form);
 
+// The document `--log-format json` prints for a run that ended before it began (outcome
+// "failed", no files), as one line without its line break.
+std::string exportFailureJson(int code, const std::string& message);
+
 }  // namespace aplicmt::cli

@@ -1,4 +1,4 @@
-// aplicmt lrf --home DIR --bimester 1-6 --out DIR [--entity N[,N...]] [--only F1,...] [--sql]:
+// aplicmt lrf [--home DIR] --bimester 1-6 --out DIR [--entity N[,N...]] [--only F1,...] [--sql]:
 // the LRF Cidadão text files of a bimester. Exit codes: 0 every chosen file written, 1 a file
 // could not be written, 2 the folder does not exist, 3 a query stopped the run, 64 usage.
 #include <algorithm>
@@ -45,10 +45,7 @@ std::function<void(const std::string&)> lista(std::vector<std::string>& out) {
 
 void defineLrf(CLI::App& app, Invocation& inv) {
     LrfArgs& a = inv.lrf;
-    app.add_option("--home", a.home, "Pasta do programa (NORVA.INI, PARAM_TCEMT.XML)")
-        ->type_name("PASTA")
-        ->required()
-        ->check(notEmpty("uma pasta"));
+    homeOption(app, a.home);
     app.add_option("--bimester", a.bimester, "Bimestre, de 1 a 6")
         ->type_name("N")
         ->required()
@@ -101,7 +98,7 @@ int runLrf(const Invocation& inv) {
         return 2;
     }
 
-    setProgramFolder(home);
+    if (!home.empty()) setProgramFolder(home);
     auto dm = BaseDados::fromConfig();
     auto& conn = dm->Conexao();
     const auto cli = conn.query("SELECT MEXER FROM CADCLI");

@@ -1,4 +1,4 @@
-// aplicmt view FILE [--format tsv|json]: the fields and rows of a data packet.
+// aplicmt view ARQUIVO [--format tsv|json]: the fields and rows of a data packet.
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -75,8 +75,8 @@ void printJson(const Table& t, const std::string& file) {
 }  // namespace
 
 void defineView(CLI::App& app, Invocation& inv) {
-    app.add_option("FILE", inv.view.file, "O arquivo XML (pacote de dados)")
-        ->type_name("ARQUIVO")
+    app.add_option("ARQUIVO", inv.view.file, "O arquivo XML (pacote de dados)")
+        ->type_name("XML")
         ->required()
         ->check(notEmpty("o caminho de um arquivo"));
     app.add_option("--format", inv.view.format,

@@ -83,12 +83,14 @@ struct Invocation {
     AnnexArgs annex;
 };
 
-// A sub-command: `define` declares its options, bound into the invocation; `run` runs it.
+// A sub-command: `define` declares its options, bound into the invocation; `run` runs it;
+// `footer` closes its help with an example and its exit codes.
 struct Command {
     const char* name;
     const char* description;
     void (*define)(CLI::App& app, Invocation& inv);
     int (*run)(const Invocation& inv);
+    const char* footer;
 };
 
 // The table of sub-commands, defined in commands.cpp.

@@ -4,7 +4,9 @@
 
 #include "app/cli/commands.h"
 #include "app/cli/stop_signals.h"
+#include "data/trava_motor.h"
 
+using namespace aplicmt;
 using namespace aplicmt::cli;
 
 int main(int argc, char** argv) {
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
         try {
             return c.run(inv);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "aplicmt %s: %s\n", c.name, e.what());
+            std::fprintf(stderr, "aplicmt %s: %s\n", c.name, fb::mensagemMotor(e.what()).c_str());
             return exitCodeAfterSignal(3);
         }
     }

@@ -28,6 +28,7 @@
 #include "data/packet/aplic_folder.h"
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
+#include "data/trava_motor.h"
 #include "data/ui/form_back.h"
 #include "data/ui/form_helpers.h"
 #include "data/ui/qt_interaction.h"
@@ -284,9 +285,13 @@ bool TFrmPrincipalMT8::FormShow() {
             anoAtu_ = rows[0]["MEXER"].asString();
             cliente = rows[0]["CLNT1"].asString();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The engine refusing its lock folder has a remedy the user can apply: said first.
+        const std::string motor = fb::mensagemMotor(e.what());
         ui_.show({"Erro", BoxIcon::Error,
-                  "Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!", true});
+                  (motor != e.what() ? motor + "\r\r" : std::string()) +
+                      "Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!",
+                  true});
         return false;
     }
     for (QLabel* l : anos_) l->setText(qs("- " + anoAtu_ + " "));

@@ -412,8 +412,10 @@ void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params)
     // Each row is kept as it arrives, the entity filter applied on the way.
     try {
         CdsGeral.reset(cursor.columns());
+        size_t fetched = 0;
         while (cursor.next()) {
             if (Parar.load()) throw RunCancelled();
+            if ((++fetched & 255) == 0) observer_->rowsFetched(fetched);
             const fb::Row& row = cursor.row();
             if (entidade && !sameEntity(row[empresa], *entidade, entidadeText)) continue;
             CdsGeral.append(row.values());

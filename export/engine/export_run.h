@@ -58,6 +58,8 @@ class RunObserver {
     virtual void runStarted(size_t /*totalSteps*/) {}
     virtual void fileStarted(const FileListEntry& /*entry*/) {}
     virtual void rowsProgress(size_t /*done*/, size_t /*total*/) {}
+    // While an exporter's query is fetched: the rows read so far, every few hundred rows.
+    virtual void rowsFetched(size_t /*fetched*/) {}
     virtual void fileFinished(const FileListEntry& /*entry*/) {}
     // Files of the run accounted for so far (produced, skipped or without data).
     virtual void filesProgress(size_t /*done*/) {}

@@ -238,6 +238,19 @@ std::vector<std::string> itensEntidade(BaseDados& dm) {
 
 // ---- TCEMTPARAM.INI ----------------------------------------------------------------------
 
+const std::vector<std::string>& tabelasDoTribunalLidas() {
+    static const std::vector<std::string> tabelas = [] {
+        // The banks, the municipalities, the revenue specifications, the procurement document
+        // types and the sanction types, read by the exporters; the funding-source tables, by
+        // the run's own check.
+        std::vector<std::string> t = {"banco.xml", "MUNICIPIO.xml", "ESPECIFICACAO_RECEITA.xml",
+                                      "PROC_LICIT_TIPO_DOCUMENTO.xml", "TIPO_SANCAO.xml"};
+        for (const TabelaFonte& f : kTabelasFonte) t.push_back(std::string(f.tabela) + ".xml");
+        return t;
+    }();
+    return tabelas;
+}
+
 fs::path tcemtParamPath() {
     return fs::path(CaminhoDB("D")) / "TCEMTPARAM.INI";
 }

@@ -55,6 +55,10 @@ std::vector<std::string> itensEntidade(BaseDados& dm);
 
 // TCEMTPARAM.INI, section TCEMT, in the data folder of the exercise.
 std::filesystem::path tcemtParamPath();
+
+// The court tables (file names in the APLIC folder, letter case aside) that the run and its
+// exporters read; a run stops when one it needs is missing.
+const std::vector<std::string>& tabelasDoTribunalLidas();
 // Reads CAMINHO, TIPOARQUIVO, CHECKDATA_31, DATATEMPESTIVO and REFERENCIA into the form and
 // returns ENTIDADE, the index of the entity item (0 when absent).
 int LeINI(ExportForm& form, const std::filesystem::path& ini);

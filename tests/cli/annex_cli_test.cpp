@@ -2,6 +2,7 @@
 // statement, the stored signatures looked up, and the exit codes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,10 @@ TEST(CliAnnex, DemoAnnexesAsPdfAndExitCodes) {
         const char* anexo;
         const char* entidade;  // "" consolidated
     };
+    // As from cron or ssh: no display and no runtime folder, and still not a word on stderr.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string runtimeAntes = runtime ? runtime : "";
+    unsetenv("XDG_RUNTIME_DIR");
     for (const Caso& c :
          {Caso{"I", "1"}, Caso{"XXXX", "1"}, Caso{"XXIII", ""}, Caso{"VII", "0001"}}) {
         SCOPED_TRACE(c.anexo);
@@ -33,7 +38,9 @@ TEST(CliAnnex, DemoAnnexesAsPdfAndExitCodes) {
         EXPECT_EQ(readFile(pdf).rfind("%PDF-", 0), 0u);
         // The demo stores signatures for the city hall and for the consolidated statement.
         EXPECT_EQ(r.err.find("sem assinaturas"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "");
     }
+    if (!runtimeAntes.empty()) setenv("XDG_RUNTIME_DIR", runtimeAntes.c_str(), 1);
 
     // Every annex of the list, one PDF each, for the city hall's May.
     const fs::path todos = dir / "todos";

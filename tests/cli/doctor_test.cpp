@@ -42,12 +42,12 @@ TEST(CliDoctor, DemoHomePassesAndEachFaultIsNamedWithWhatToDo) {
     const CliResult ok = runCli({"doctor", "--home", home.string()});
     EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
     const auto oks = linesStarting(ok.out, "OK ");
-    EXPECT_EQ(oks.size(), 8u) << ok.out;
+    EXPECT_EQ(oks.size(), 9u) << ok.out;
     EXPECT_TRUE(linesStarting(ok.out, "FALHA").empty()) << ok.out;
     for (const char* check :
          {"NORVA.INI: ", "Base de dados: ",
           "Biblioteca cliente do Firebird: libfbclient.so.2, versão 3.",
-          "Conexão: aberta com o usuário SYSDBA", "Exercício (CADCLI): 2014",
+          "Travas do Firebird: ", "Conexão: aberta com o usuário SYSDBA", "Exercício (CADCLI): 2014",
           "Versão da estrutura (VERSAO): ", "Tabelas do TCE: ", " tabelas em ", "Pasta de saída: "})
         EXPECT_NE(ok.out.find(check), std::string::npos) << check << "\n" << ok.out;
     EXPECT_EQ(ok.out.find("segredo-da-base"), std::string::npos);
@@ -76,6 +76,32 @@ TEST(CliDoctor, DemoHomePassesAndEachFaultIsNamedWithWhatToDo) {
          [&] { fs::copy_file(dir / "NORVA.INI", norva, fs::copy_options::overwrite_existing); },
          "FALHA  Base de dados: " + (dir / "sumiu" / "NORVA_8" / "ARQ2014").string() +
              "/NORVA2014.FDB não existe. O que fazer: confira Caminho_Base_Dados e Ano"},
+        {"relative database path, the report goes on",
+         [&] {
+             fs::copy_file(norva, dir / "NORVA.INI", fs::copy_options::overwrite_existing);
+             IniFile ini(norva);
+             ini.write("NORVA", "Caminho_Base_Dados", "NORVA_8/");
+             ini.save();
+         },
+         [&] {
+             fs::copy_file(dir / "NORVA.INI", norva, fs::copy_options::overwrite_existing);
+             fs::remove(dir / "NORVA.INI");
+         },
+         "FALHA  Base de dados: Caminho_Base_Dados não é um caminho completo: 'NORVA_8/'. O que "
+         "fazer: "},
+        {"a file given as the output folder",
+         [&] {
+             fs::copy_file(tcemtParam, dir / "TCEMTPARAM.INI");
+             IniFile ini(tcemtParam);
+             ini.write("TCEMT", "CAMINHO", norva.string());
+             ini.save();
+         },
+         [&] {
+             fs::copy_file(dir / "TCEMTPARAM.INI", tcemtParam,
+                           fs::copy_options::overwrite_existing);
+             fs::remove(dir / "TCEMTPARAM.INI");
+         },
+         "FALHA  Pasta de saída: " + norva.string() + " é um arquivo, não uma pasta. O que fazer: "},
         {"court tables folder empty",
          [&] {
              fs::rename(court, aside);
@@ -112,7 +138,18 @@ TEST(CliDoctor, DemoHomePassesAndEachFaultIsNamedWithWhatToDo) {
         EXPECT_EQ(faults.front().rfind(c.line, 0), 0u) << faults.front();
         EXPECT_NE(faults.front().find("O que fazer: "), std::string::npos);
         EXPECT_EQ(r.out.find("segredo-da-base"), std::string::npos);
+        // Whatever failed, the report reaches its last check and its summary line.
+        EXPECT_NE(r.out.find("Pasta de saída: "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("verificação(ões) com falha."), std::string::npos) << r.out;
     }
     // Everything put back: all pass again.
     EXPECT_EQ(runCli({"doctor", "--home", home.string()}).exitCode, 0);
+
+    // A court table only the program's windows read is not the export's concern.
+    fs::rename(court / "TIPO_INVESTIMENTO.XML", dir / "TIPO_INVESTIMENTO.XML");
+    const CliResult semInvestimento = runCli({"doctor", "--home", home.string()});
+    fs::rename(dir / "TIPO_INVESTIMENTO.XML", court / "TIPO_INVESTIMENTO.XML");
+    EXPECT_EQ(semInvestimento.exitCode, 0) << semInvestimento.out;
+    EXPECT_NE(semInvestimento.out.find("Tabelas do TCE: 9 tabelas em "), std::string::npos)
+        << semInvestimento.out;
 }

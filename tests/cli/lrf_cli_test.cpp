@@ -1,6 +1,7 @@
 // `aplicmt lrf` on the demo home: the ten files of the third bimester, and its exit codes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -31,6 +32,18 @@ TEST(CliLrf, DemoBimesterWritesTheTenFilesAndExitCodesFollowTheRun) {
                   std::string::npos);
     }
     EXPECT_NE(r.out.find("10 arquivo(s) criado(s) com sucesso!"), std::string::npos) << r.out;
+
+    // Without --home, the folder of APLICMT_HOME, as every other command.
+    {
+        const fs::path again = dir / "de-novo";
+        fs::create_directories(again);
+        setenv("APLICMT_HOME", home.c_str(), 1);
+        const CliResult env = runCli({"lrf", "--bimester", "3", "--out", again.string(),
+                                      "--only", "REC_ORCD"});
+        unsetenv("APLICMT_HOME");
+        ASSERT_EQ(env.exitCode, 0) << env.out << env.err;
+        EXPECT_EQ(readFile(again / "REC_ORCD.TXT"), readFile(out / "REC_ORCD.TXT"));
+    }
 
     // The health fund spends in every group in both months: liquidations in May and in June,
     // and the budget of each month moved by its alterations.

@@ -2,12 +2,16 @@
 // names the option, the value and what is accepted) and the invocations the README shows,
 // turned into the export form's state.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/cli/cmd_export.h"
 #include "app/cli/commands.h"
+#include "data/funcoes.h"
 #include "export/engine/catalogue.h"
 
 using namespace aplicmt;
@@ -42,7 +46,7 @@ TEST(CliParser, EveryCommandDescribesEachOfItsOptions) {
          {"--home", "--type", "--month", "--date", "--entity", "--out", "--only", "--with-empty",
           "--with-errors", "--answer", "--log-format", "--quiet"}},
         {"log", {"--home", "--log-format"}},
-        {"view", {"FILE", "--format"}},
+        {"view", {"ARQUIVO", "--format"}},
         {"demo", {"--home", "--scale", "--seed", "--blocking-faults", "--quiet"}},
         {"lrf", {"--home", "--bimester", "--out", "--entity", "--only", "--sql"}},
         {"annex",
@@ -62,6 +66,19 @@ TEST(CliParser, EveryCommandDescribesEachOfItsOptions) {
         EXPECT_EQ(p.out.back(), '\n');
         EXPECT_EQ(p.out.find("Usage"), std::string::npos) << p.out;
         EXPECT_NE(p.out.find("Mostra esta ajuda"), std::string::npos) << p.out;
+        // An example and the exit codes, a stop by signal among them.
+        EXPECT_NE(p.out.find("Exemplo: aplicmt " + c.command), std::string::npos) << p.out;
+        EXPECT_NE(p.out.find("Saída: 0"), std::string::npos) << p.out;
+        if (c.command != "version") {
+            for (const char* code : {"130", "143", "SIGINT", "SIGTERM"})
+                EXPECT_NE(p.out.find(code), std::string::npos) << code << "\n" << p.out;
+        }
+        // Wrapped to the terminal: 80 columns when the help is not on one.
+        if (isatty(STDOUT_FILENO) != 1) {
+            std::istringstream lines(p.out);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_LE(charCount(line), 80u) << line;
+        }
         for (const std::string& o : c.options) {
             // The option and, on its line, words that say what it is for.
             const auto at = p.out.find("  " + o);
@@ -130,7 +147,7 @@ TEST(CliParser, BadOptionsAndValuesAreRefusedNamingThem) {
         {{"demo", "--home", "d", "--seed", "0"}, {"--seed", "'0'", "positivo"}},
         {{"demo", "--home", "d", "--seed", "99999999999999999999"}, {"--seed", "positivo"}},
         {{"log", "--log-format", "csv"}, {"--log-format", "'csv'", "text, json"}},
-        {{"view"}, {"FILE", "obrigatória"}},
+        {{"view"}, {"ARQUIVO", "obrigatório"}},
         {{"view", "a.xml", "b.xml"}, {"argumento inesperado: b.xml"}},
         {{"view", "a.xml", "--format", "csv"}, {"--format", "'csv'", "tsv, json"}},
         {{"exportar", "--type", "mensal"}, {"comando desconhecido: exportar", "export"}},
@@ -240,7 +257,10 @@ TEST(CliParser, TheReadmeInvocationsGiveTheRunTheyAlwaysGave) {
         EXPECT_EQ(form.tipo(), c.type);
         EXPECT_EQ(form.CbMes, c.month);
         EXPECT_EQ(form.EdDtTemp, c.date);
-        EXPECT_EQ(form.EdtLocal, c.folder);
+        // A relative folder is kept absolute, as the next run from another folder needs it.
+        EXPECT_EQ(form.EdtLocal, c.folder.front() == '/'
+                                     ? c.folder
+                                     : (std::filesystem::current_path() / c.folder).string());
         EXPECT_EQ(form.CkReg, c.withEmpty);
         EXPECT_EQ(form.CheckFazComErros, c.withErrors);
         EXPECT_EQ(form.CheckBoxXML, c.only.empty());

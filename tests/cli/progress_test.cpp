@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <regex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -72,11 +74,20 @@ TEST(CliProgress, StatusLineOnATerminalOnly) {
                                                  "05",
                                                  "--only",
                                                  "ORGAO,UNIDADE_ORCAMENTARIA"};
-    const CliResult shown = runOnTerminal(exportArgs);
+    // The whole month, long enough for the line to show files: N of the files of this run.
+    std::vector<std::string> month(exportArgs.begin(), exportArgs.end() - 2);
+    const auto began = std::chrono::steady_clock::now();
+    const CliResult shown = runOnTerminal(month);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_LE(shown.exitCode, 1) << shown.err;
     EXPECT_NE(shown.err.find(std::string(kRedraw) + "Arquivo "), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find(": ORGAO.XML  "), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find(" registros  0:"), std::string::npos) << shown.err;
+    EXPECT_TRUE(std::regex_search(shown.err, std::regex("\r\033\\[KArquivo [1-9][0-9]* de "
+                                                        "[1-9][0-9]*: [A-Z_]+\\.XML  [0-9]+ "
+                                                        "registros  0:")))
+        << shown.err.substr(0, 600);
+    // At most ten redraws a second (and the one that clears the line).
+    EXPECT_LE(count(shown.err, kRedraw), static_cast<size_t>(10 * seconds) + 2) << seconds;
     // The line is taken away before the summary.
     EXPECT_EQ(shown.err.find("Arquivo\tTipo de Arquivo") > shown.err.rfind(kRedraw), true);
 
@@ -93,7 +104,39 @@ TEST(CliProgress, StatusLineOnATerminalOnly) {
     EXPECT_EQ(toFile.out.find('\033'), std::string::npos);
 }
 
-TEST(CliProgress, AtMostTenRedrawsASecondButEveryNewFileShows) {
+TEST(CliProgress, ExportLineCountsTheFilesOfTheRunAndTheRowsBeingRead) {
+    using namespace std::chrono;
+    TempDir dir;
+    const auto path = dir / "err";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    // The line's own thread reads the clock too.
+    std::atomic<int64_t> elapsed{0};
+    {
+        cli::StatusLine line(f, true,
+                             [&] { return steady_clock::time_point(seconds(elapsed.load())); });
+        cli::ExportProgress progress(line, 2);
+        EXPECT_EQ(progress.text(), "Preparando a geração  0:00");
+        engine::FileListEntry orgao;
+        orgao.arquivo = "ORGAO.XML";
+        progress.fileStarted(orgao);
+        elapsed = 75;
+        // A long query: the rows read so far, and the clock going on.
+        progress.rowsFetched(512);
+        EXPECT_EQ(progress.text(), "Arquivo 1 de 2: ORGAO.XML  512 registros lidos  1:15");
+        progress.rowsProgress(300, 513);
+        EXPECT_EQ(progress.text(), "Arquivo 1 de 2: ORGAO.XML  300 registros  1:15");
+        engine::FileListEntry razao;
+        razao.arquivo = "MOVIMENTO_CONTABIL.XML";
+        progress.fileStarted(razao);
+        progress.accountText(" Inserindo Conta: 1.1.1");
+        EXPECT_EQ(progress.text(),
+                  "Arquivo 2 de 2: MOVIMENTO_CONTABIL.XML  0 registros  1:15 Inserindo Conta: 1.1.1");
+    }
+    std::fclose(f);
+}
+
+TEST(CliProgress, AtMostTenRedrawsASecondWhateverComes) {
     using namespace std::chrono;
     TempDir dir;
     const auto path = dir / "err";
@@ -107,7 +150,10 @@ TEST(CliProgress, AtMostTenRedrawsASecondButEveryNewFileShows) {
             line.show("linha " + std::to_string(i));
             now += milliseconds(10);
         }
-        line.show("novo arquivo", true);
+        // A new file 100 ms after the last redraw shows; one sooner waits its turn.
+        line.show("novo arquivo");
+        now += milliseconds(50);
+        line.show("outro arquivo");
         EXPECT_EQ(line.elapsed(), "0:03");
         line.clear();
         std::fclose(f);
@@ -116,13 +162,14 @@ TEST(CliProgress, AtMostTenRedrawsASecondButEveryNewFileShows) {
     EXPECT_EQ(count(text, kRedraw), 30u + 1 + 1) << text;  // the rows, the file, the clearing
     EXPECT_NE(text.find(std::string(kRedraw) + "linha 290"), std::string::npos);
     EXPECT_NE(text.find(std::string(kRedraw) + "novo arquivo"), std::string::npos);
+    EXPECT_EQ(text.find("outro arquivo"), std::string::npos);
 
     // Disabled: nothing at all.
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     {
         cli::StatusLine line(f, false, [&] { return now; });
-        line.show("linha", true);
+        line.show("linha");
     }
     std::fclose(f);
     EXPECT_EQ(readFile(path), "");
