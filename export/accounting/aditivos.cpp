@@ -1,6 +1,7 @@
 #include "export/accounting/aditivos.h"
 
 #include "data/funcoes.h"
+#include "export/accounting/exportador.h"
 
 namespace aplicmt::accounting {
 
@@ -14,7 +15,7 @@ std::string anoMes(std::string_view coluna) {
 
 // The month of reference of the amendments: January of the exercise for the initial load.
 Value anoMesReferencia(const engine::ExportRun& run) {
-    return Value(run.Ano + (run.TipoPasta == "CARGA INICIAL" ? std::string("01") : run.Mes));
+    return Value(run.Ano + (cargaInicial(run) ? std::string("01") : run.Mes));
 }
 
 // The amendments of `tabela` (alias `a`) launched up to the month of reference and closing in
@@ -67,6 +68,13 @@ std::string PreparaSQL_CONT_NUMADITIVO(const engine::ExportRun& run, fb::Params&
            "= CT.CODIGO" +
            emVigor("CA", params, run) + ") FROM 12 FOR 2), '1') END AS CONT_NATUREZA, ";
     return sql;
+}
+
+std::string aditivoContratoEmVigor(std::string_view coluna, const engine::ExportRun& run,
+                                   fb::Params& params) {
+    return "(SELECT FIRST 1 CA." + std::string(coluna) +
+           " FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO" +
+           emVigor("CA", params, run) + ")";
 }
 
 void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrato,

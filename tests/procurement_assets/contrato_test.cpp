@@ -293,6 +293,54 @@ TEST_F(ContratoTest, CovenantsAndAmendmentsAsTheOuterJoinsGiveThem) {
     }
 }
 
+// The due date is the closing of the amendment the contract's amendment number names: the
+// latest in force in the month by year and month, not any whose months enclose May.
+TEST_F(ContratoTest, DueDateOfTheAmendmentInForce) {
+    const std::initializer_list<testing::Col> antes = {
+        {"ANO", 2013}, {"DTASSI", data(2013, 3, 1)}, {"VIGENF", data(2016, 3, 1)}};
+    auto prazo = [&](const char* contrato, const char* termo, Value lancado, Value fim,
+                     Value inscrito) {
+        db.insert("CONTRATOSADITAMENTO", {{"CONTRATO", contrato},
+                                          {"TERMO", termo},
+                                          {"TIPOHIST", "3 - Prazo"},
+                                          {"DTLAN", lancado},
+                                          {"DATAENCERRAMENTO", fim},
+                                          {"DATAINSC", inscrito}});
+    };
+    // Two amendments in force: one of January 2013 to December 2015, the later one of April.
+    contrato("0001/13", antes);
+    prazo("0001/13", "00001/13", data(2013, 1, 10), data(2015, 12, 31), data(2013, 1, 10));
+    prazo("0001/13", "00002/14", data(2014, 4, 2), data(2014, 11, 30), data(2014, 5, 2));
+    // An amendment of 2012 whose months (February to October) enclose May: not in force.
+    contrato("0002/13", antes);
+    prazo("0002/13", "00001/12", data(2012, 2, 1), data(2012, 10, 31), data(2014, 5, 3));
+    CONTRATO(run);
+    EXPECT_EQ(colunas("CONTRATO.XML", {"CONT_Numero", "CONT_NumAditivo", "CONT_DataVencimento"}),
+              (Lines{"00000000001/2013|00000000002/2014|30/11/2014",
+                     "00000000002/2013|00000000000/2013|01/03/2016"}));
+}
+
+// An accounting database that keeps the covenant's due date as a TIMESTAMP: the covenant
+// rows and the rows of nulls beside them still make one set.
+TEST_F(ContratoTest, CovenantDueDateKeptAsATimestamp) {
+    db.script("ALTER TABLE CADCONV ALTER COLUMN DTVENC TYPE TIMESTAMP;");
+    db.conn().execute(
+        "INSERT INTO CADCONV (CONVENIO, NUMERO, NUMCONV, ANO, DTVENC) VALUES ('5', '0001/14', "
+        "'27/2013', 2013, ?)",
+        {Value(Timestamp{Date{2014, 12, 31}, Time{17, 30, 0, 0}})});
+    contrato("0001/14");
+    contrato("0002/14");
+    for (const GenerationType t : {GenerationType::Mensal, GenerationType::CargaInicial}) {
+        SCOPED_TRACE(std::string(engine::tipoPasta(t)));
+        tipo(t);
+        CONTRATO(run);
+        EXPECT_EQ(colunas("CONTRATO.XML", {"CONT_Numero", "CONV_Numero"}),
+                  (Lines{"00000000001/2014|00000000027/2013", "00000000002/2014|"}));
+        testing::comparaComReferencia(run, db.dir().path() / "comparados" / run.Mes, "CONTRATO.XML",
+                                      CONTRATO, contratoReferencia);
+    }
+}
+
 // The demo municipality (scale 1), May and the initial load, for the city hall and for every
 // entity.
 TEST(ContratoDemo, CovenantsAndAmendmentsAsTheOuterJoinsGiveThem) {
@@ -461,11 +509,17 @@ TEST_F(ContratoTest, StoppagesAndPublications) {
     contrato("0002/13",
              {{"ANO", 2013}, {"DTASSI", data(2013, 3, 1)}, {"DTPUBL", data(2013, 3, 5)}});
     aditivo("0002/13", "00004/14", "3 - Prazo", data(2014, 4, 1), data(2014, 5, 20));
+    // Each publication of the month under its own number: a second amendment published in
+    // May; and amendments published later leave May's rows as they were.
+    aditivo("0002/13", "00005/14", "2 - Valor", data(2014, 5, 10), data(2014, 5, 25));
+    aditivo("0001/14", "00001/14", "3 - Prazo", data(2014, 6, 2), data(2014, 6, 10));
+    aditivo("0001/14", "00002/14", "3 - Prazo", data(2014, 7, 1), data(2014, 7, 3));
     PUBLICACAO_CONTRATO(run);
     EXPECT_EQ(rows("PUBLICACAO_CONTRATO.XML"),
               (Lines{"00000000001/2014|00000000000/2014|12|12/05/2014|1|Diário Oficial do "
                      "Estado|PCONT_201405_00114.PDF",
-                     "00000000002/2013|00000000004/2014|1|20/05/2014|1||PCONT_201405_00213.PDF"}));
+                     "00000000002/2013|00000000004/2014|1|20/05/2014|1||PCONT_201405_00213.PDF",
+                     "00000000002/2013|00000000005/2014|1|25/05/2014|1||PCONT_201405_00213.PDF"}));
     EXPECT_EQ(mensagens(),
               (Lines{pdfAusente("PCONT_201405_00114.PDF"), pdfAusente("PCONT_201405_00213.PDF"),
                      "ERRO|Veículo de Publicação do Contrato não foi informado (Contrato n.º "
