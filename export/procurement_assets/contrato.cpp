@@ -229,7 +229,7 @@ void CONTRATADO_CERTIDAO(ExportRun& run) {
         "TCERT_CODIGO, D.DATAEMICRC AS CCERT_DATAEMISSAO, D.DATAFIM AS CCERT_DATAVALIDADE FROM "
         "CONTRATOS CT INNER JOIN DESFOR B ON B.CODIF = CT.CODIF INNER JOIN DESFORCRC D ON "
         "D.CODIF = B.CODIF AND ";
-    sql += noMes("D.DATAEMICRC", run, params) + kJuncaoAditivos;
+    sql += (inicial ? std::string("1 = 0") : noMes("D.DATAEMICRC", run, params)) + kJuncaoAditivos;
     sql += inicial ? " WHERE EXTRACT(YEAR FROM CT.DTASSI) < " + kExercicio
                    : assinadosNoMes(run, params);
     sql += " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8";
