@@ -143,6 +143,9 @@ const char* const kDicaAcompanhamento =
 const std::string kExercicio = "(SELECT CADCLI.MEXER FROM CADCLI)";
 const std::string kJuncaoAditivos =
     " LEFT JOIN CONTRATOSADITAMENTO CAD ON CAD.CONTRATO = CT.CODIGO";
+// CONTRATO's amendments of the month; the condition on the month follows.
+const std::string kAditivosDoMes =
+    " LEFT JOIN CONTRATOSADITAMENTO CAD ON CAD.CONTRATO = CT.CODIGO AND ";
 
 // The contracts signed, or with an amendment inscribed (CAD), in the month.
 std::string assinadosNoMes(const ExportRun& run, fb::Params& params) {
@@ -164,10 +167,14 @@ std::string periodo(const ExportRun& run, fb::Params& params, std::string_view a
 }
 
 // The columns every contract query begins with: the entity, the contract, its year, its
-// amendment in force and nature, its type. The fragment's parameters go first.
-std::string colunasContrato(const ExportRun& run, fb::Params& params) {
+// amendment in force and nature, its type. The fragment's parameters go first. With
+// `inscritos`, the query joins the amendments as CAD and one inscribed in the month is sent
+// under its own number and nature.
+std::string colunasContrato(const ExportRun& run, fb::Params& params, bool inscritos = false) {
     return "CT.EMPRESA, CT.CODIGO AS CONT_NUMERO, CT.ANO AS CONT_ANO, " +
-           PreparaSQL_CONT_NUMADITIVO(run, params) + "CAST(CT.TIPOCO AS INTEGER) AS CONT_TIPO";
+           (inscritos ? accounting::PreparaSQL_CONT_NUMADITIVO_Inscrito(run, params)
+                      : PreparaSQL_CONT_NUMADITIVO(run, params)) +
+           "CAST(CT.TIPOCO AS INTEGER) AS CONT_TIPO";
 }
 
 void tipoObrigatorio(ExportRun& run, const QueryResult& q) {
@@ -197,7 +204,7 @@ void CONTRATADO(ExportRun& run) {
     if (!arq) return;
     fb::Params params;
     // One row per contract: the amendments only take part in the period.
-    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
+    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params, true);
     sql +=
         ", CT.CODIF, B.INSMF AS CG_IDENTIFICACAO FROM CONTRATOS CT INNER JOIN DESFOR B ON "
         "B.CODIF = CT.CODIF" +
@@ -302,19 +309,24 @@ void CONTRATADO_CERTIDAO(ExportRun& run) {
 }
 
 std::string selecaoCONTRATO(const ExportRun& run, fb::Params& params) {
-    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
-    // The due date: the closing of the amendment CONT_NUMADITIVO names, else the contract's
-    // end of validity.
-    sql +=
-        ", SUBSTRING(CT.CODIGO FROM 1 FOR 4) AS CONTRATO, CT.DTASSI AS CONT_DATAASSINATURA, "
-        "COALESCE(" +
-        accounting::aditivoContratoEmVigor("DATAENCERRAMENTO", run, params) +
-        ", CT.VIGENF) AS CONT_DATAVENCIMENTO, "
-        "CT.OBJETI AS CONT_OBJETIVO, COALESCE(B.NOME, CT.RESPON) AS CONT_NOMERESPJURIDICO, "
-        "E.PARECERRESP AS CONT_NOMERESPJURIDICO1, E.PARECERRESPTPDOC AS TIPOOAB, "
-        "E.PARECERRESPDOC AS CONT_NUMOAB, CAST(NULL AS NUMERIC(3,2)) AS CONT_PERCCAUCAO, "
-        "CAST('1' AS VARCHAR(1)) AS TMO_CODIGO, CT.VALCON AS CONT_VALOR, CV.NUMCONV AS "
-        "CONV_NUMERO, CV.ANO AS ANOCONVENIO, ";
+    const bool mes = accounting::mensal(run);
+    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params, mes);
+    // The due date: the closing of the amendment CONT_NUMADITIVO names (in MENSAL the one
+    // inscribed in the month, CAD), else the contract's end of validity.
+    const std::string emVigor =
+        "COALESCE(" + accounting::aditivoContratoEmVigor("DATAENCERRAMENTO", run, params) +
+        ", CT.VIGENF)";
+    sql += ", SUBSTRING(CT.CODIGO FROM 1 FOR 4) AS CONTRATO, CT.DTASSI AS CONT_DATAASSINATURA, " +
+           (mes ? "CASE WHEN CAD.CONTRATO IS NOT NULL THEN COALESCE(CAD.DATAENCERRAMENTO, "
+                  "CT.VIGENF) ELSE " +
+                      emVigor + " END"
+                : emVigor) +
+           " AS CONT_DATAVENCIMENTO, "
+           "CT.OBJETI AS CONT_OBJETIVO, COALESCE(B.NOME, CT.RESPON) AS CONT_NOMERESPJURIDICO, "
+           "E.PARECERRESP AS CONT_NOMERESPJURIDICO1, E.PARECERRESPTPDOC AS TIPOOAB, "
+           "E.PARECERRESPDOC AS CONT_NUMOAB, CAST(NULL AS NUMERIC(3,2)) AS CONT_PERCCAUCAO, "
+           "CAST('1' AS VARCHAR(1)) AS TMO_CODIGO, CT.VALCON AS CONT_VALOR, CV.NUMCONV AS "
+           "CONV_NUMERO, CV.ANO AS ANOCONVENIO, ";
     sql += accounting::PreparaSQL_CONV_NUMADITIVO(run, params);
     sql +=
         "CASE WHEN E.PROCLIC IS NULL THEN NULL WHEN (SELECT CADCLI.TCEMT_NUMLIC FROM CADCLI) = "
@@ -354,16 +366,13 @@ void CONTRATO(ExportRun& run) {
             "N, 0 AS M FROM CONTRATOS CT1 "
             "UNION ALL SELECT CV2.NUMERO, 1 FROM CADCONV CV2) G GROUP BY G.N HAVING MAX(G.M) = "
             "0) CV ON CV.NUMERO = CT.CODIGO";
-        // The amendments only choose the contracts (the rows are distinct): one look-up by
-        // the contract's key in place of a join that repeats each contract per amendment.
+        // Each amendment inscribed in the month is a row of its own: joined by the
+        // contract's key, the amendments of other months left out of the join.
         if (cargaInicial(r)) {
             sql += vigentesNoExercicio("<=");
         } else {
-            sql += " WHERE " + noMes("CT.DTASSI", r, params);
-            sql +=
-                " OR EXISTS (SELECT 1 FROM CONTRATOSADITAMENTO CAD WHERE CAD.CONTRATO = "
-                "CT.CODIGO AND " +
-                noMes("CAD.DATAINSC", r, params) + ")";
+            sql += kAditivosDoMes + noMes("CAD.DATAINSC", r, params);
+            sql += " WHERE " + noMes("CT.DTASSI", r, params) + " OR CAD.CONTRATO IS NOT NULL";
         }
         r.SQL(sql, true, params);
     });
@@ -497,7 +506,7 @@ void CONTRATO_DOTACAO(ExportRun& run) {
     fb::Params params;
     // The classification is cut out of the budget line's text codes: CODLO (organ, unit),
     // CFPRO (function, sub-function, programme, action), CATEC (category ... sub-element).
-    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
+    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params, true);
     sql +=
         ", SUBSTRING(A.CODLO FROM 3 FOR 2) AS ORG_CODIGO, '0'||SUBSTRING(A.CODLO FROM 5 FOR 2) "
         "AS UNOR_CODIGO, SUBSTRING(A.CFPRO FROM 1 FOR 2) AS FN_CODIGO, SUBSTRING(A.CFPRO FROM 4 "
