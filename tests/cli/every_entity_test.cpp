@@ -196,6 +196,7 @@ const InteiroVazio kInteirosVazios[] = {
     {"BENS_MOVEIS.XML", "DVPB_NumSequencial", "always empty"},
     {"BENS_IMOVEIS.XML", "DVPB_NumSequencial", "always empty"},
     {"CONVENIO.XML", "CONV_NumParcela", "empty for a covenant of modality 2"},
+    {"LEI.XML", "LEI_Natureza", "empty for a law that is not municipal"},
 };
 
 bool podeFicarVazio(const std::string& arquivo, const std::string& coluna) {
