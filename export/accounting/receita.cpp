@@ -86,13 +86,6 @@ std::vector<Nivel> niveisDe(std::string_view c, Expansao e) {
             {sub(1, 1) + "||'000.00.00.00'", naoZero(1, 1)}};
 }
 
-Fontes fontesDaLinha(const QueryResult& q) {
-    return {Ret("S", StrZero(1, q.AsString("DRIDS_CODIGO")), 1),
-            Ret("S", StrZero(1, q.AsString("DRGRP_CODIGO")), 1),
-            Ret("S", StrZero(2, q.AsString("DRESP_CODIGO")), 2),
-            Ret("S", StrZero(6, q.AsString("DESTREC_CODIGO")), 6)};
-}
-
 Value codRecDeduz(const ExportRun& run) {
     return Value(run.CodRecDeduz.empty() ? std::string("95") : run.CodRecDeduz);
 }
