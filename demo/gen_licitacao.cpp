@@ -136,7 +136,7 @@ class Licitacoes {
             const int numorc = numlic;
             item({Value(numlic), Value(n), Value(n), codLote, Value(produto),
                   Value(Decimal{100 * 10000, 4}), Value(Decimal{2550 * 100, 4}),
-                  Value(Decimal{255000, 2}), Value(1), Value(numorc), Value(n), Value(centro)});
+                  Value(Decimal{255000, 2}), Value("S"), Value(numorc), Value(n), Value(centro)});
             if (!linhas.empty() && centro == 1)
                 orc({Value(numorc), Value(n), Value(linhas[size_t(n) % linhas.size()]),
                      Value("00")});
@@ -145,12 +145,12 @@ class Licitacoes {
         poe(1, 2, Value(), "001.0002", 1);
         poe(2, 1, Value("L-001"), "002.0001", 1);
         poe(2, 2, Value("L-002"), "002.0001", 1);
-        lote({Value(2), Value("L-001"), Value("Papel e envelopes"), Value(1)});
-        lote({Value(2), Value("L-002"), Value("Pastas e arquivos"), Value(1)});
+        lote({Value(2), Value("L-001"), Value("Papel e envelopes"), Value("S")});
+        lote({Value(2), Value("L-002"), Value("Pastas e arquivos"), Value("S")});
         poe(3, 1, Value(), "002.0001", 1);
         poe(4, 1, Value("1"), "003.0001", 1);
         poe(4, 2, Value("1"), "003.0002", 1);
-        lote({Value(4), Value("1"), Value("Material de construção"), Value(2)});
+        lote({Value(4), Value("1"), Value("Material de construção"), Value("N")});
         poe(5, 1, Value(), "001.0001", 4);
 
         // The 2014 commission judges the pregão and the tenders; the invitation has none.

@@ -118,10 +118,10 @@ class ItensLicitacao {
                     {Value("33390300700")});
         item_({Value(1), Value(1), Value(1), Value(), Value("001.0001"), quantidade(40),
                Value(Decimal{255000, 4}), reais(102000), Value("30"), Value("07"),
-               Value("33390300701"), Value(1), Value(1), Value(1), Value(11)});
+               Value("33390300701"), Value("S"), Value(1), Value(1), Value(11)});
         item_({Value(1), Value(3), Value(3), Value(), Value("001.0003"), quantidade(20),
                Value(Decimal{899000, 4}), reais(179800), Value("30"), Value("07"),
-               Value("33390300701"), Value(1), Value(1), Value(3), Value(1)});
+               Value("33390300701"), Value("S"), Value(1), Value(3), Value(1)});
         if (const int f = ficha(1)) {
             Inserter orc(tr_, stats_, "ICADORC_FIC", {"NUMORC", "ITEM", "FICHA", "DESDOBRO"});
             orc({Value(1), Value(3), Value(f), Value("07")});
@@ -174,8 +174,8 @@ class ItensLicitacao {
             publ_({Value(6), Value(situacao), quando, Value("09:00"),
                    Value("Diário Oficial dos Municípios de Mato Grosso")});
         item_({Value(6), Value(1), Value(1), Value(), Value("001.0002"), quantidade(200),
-               Value(Decimal{84000, 4}), reais(168000), Value("30"), Value("07"), Value(), Value(1),
-               Value(6), Value(1), Value(11)});
+               Value(Decimal{84000, 4}), reais(168000), Value("30"), Value("07"), Value(),
+               Value("S"), Value(6), Value(1), Value(11)});
         if (const int f = ficha(1)) {
             Inserter orc(tr_, stats_, "ICADORC_FIC", {"NUMORC", "ITEM", "FICHA", "DESDOBRO"});
             orc({Value(6), Value(1), Value(f), Value("07")});
@@ -213,10 +213,10 @@ class ItensLicitacao {
                  Value(1027)});
         publ_({Value(7), Value(1), dia(5, 14), Value("09:00"), Value("Diário Oficial")});
         Inserter lote(tr_, stats_, "CADLOTELIC", {"NUMLIC", "LOTELIC", "DESCR", "MICROEMPRESA"});
-        lote({Value(7), Value("1"), Value(), Value(1)});
+        lote({Value(7), Value("1"), Value(), Value("S")});
         item_({Value(7), Value(1), Value(1), Value("1"), Value("002.0001"), quantidade(50),
                Value(Decimal{1100000, 4}), reais(5500000), Value("30"), Value("07"), Value(),
-               Value(1), Value(), Value(), Value(4)});
+               Value("S"), Value(), Value(), Value(4)});
     }
 
     // Registration certificates presented at the last session: one without its number, one

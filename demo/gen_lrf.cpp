@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/value.h"
+#include "demo/inserter.h"
 
 namespace aplicmt::demo {
 
@@ -92,8 +93,8 @@ void saude(fb::Transaction& tr, GeneratorStats& stats) {
             fmt::format("{}.{}.{}.{}.00", g.categoria, g.grupo, g.modalidade, g.elemento);
         emp.execute({Value(pkemp), Value(nempg), Value(Date{kAno, 5, 6}), Value(empenho),
                      Value("Despesa do Fundo Municipal de Saúde"), Value(catec),
-                     Value(pessoal ? "NÃO SE APLICA" : "PREGÃO PRESENCIAL"), credor.front()[0],
-                     pessoal ? Value() : Value(fmt::format("{:03}/{}", 60 + nempg % 40, kAno)),
+                     Value(pessoal ? "OUTRO NÃO APLICAVEL" : "PREGÃO PRESENCIAL"),
+                     credor.front()[0], pessoal ? Value() : Value(numeroLicitacao(60 + nempg % 40)),
                      Value(ficha)});
         // Works name their kind of engineering service, as the fund's other works do.
         tr.execute(

@@ -133,7 +133,7 @@ constexpr Fonte kFundeb{"0", "2", "18", "000000"};
 constexpr Fonte kSus{"0", "2", "12", "000000"};
 constexpr Fonte kMerenda{"0", "2", "40", "000001"};
 constexpr Fonte kConvenio{"0", "2", "24", "999999"};
-// Not in the court's table of specifications: the run of the chamber reports it.
+// Not in the court's table of specifications: the run of the chamber stops on it.
 constexpr Fonte kFonteInvalida{"0", "1", "77", "000000"};
 
 fb::Params fonteParams(const Fonte& f) {
@@ -678,7 +678,8 @@ class Generator {
                         o->fonte,
                         rng_.money(20000, 900000)};
                 if (f.natureza->grupo[0] == '1') f.dotac = percentOf(f.dotac, 300);
-                if (empresa == 2 && i == 1) f.fonte = kFonteInvalida;
+                // A source the court does not know stops the chamber's every run.
+                if (opt_.blockingFaults && empresa == 2 && i == 1) f.fonte = kFonteInvalida;
                 fb::Params common{Value(f.ficha), Value(empresa), Value(o->poder), Value(o->orgao),
                                   Value(f.unidade)};
                 fb::Params orcRow = common;
@@ -762,9 +763,10 @@ class Generator {
         Inserter rat(tr_, stats_, "RATEIO_PAGAMENTO",
                      {"ORDPG", "PKEMP", "NUMSUB", "DTLAN", "VALOR", "CONTA", "CHEQN", "EMPRESA"});
         int pkemp = 1, ordpg = 1;
+        // Texts the commitment's modality and purchase ground know.
         static constexpr std::array<const char*, 6> kLicit = {
-            "DISPENSA", "PREGÃO PRESENCIAL", "TOMADA DE PREÇOS",
-            "CONVITE",  "INEXIGIBILIDADE",   "NÃO SE APLICA"};
+            "DISPENSA",        "PREGÃO PRESENCIAL",  "MAT / SERV - TOMADA", "MAT / SERV - CONVITE",
+            "INEXIGIBILIDADE", "OUTRO NÃO APLICAVEL"};
         auto pay = [&](int empresa, int pk, int numsub, const Date& when, const Decimal& valor,
                        const std::string& historico) {
             const BankAccount& acc = accountOf(empresa, false);
@@ -809,7 +811,7 @@ class Generator {
                      Value(nat.elemento),
                      Value("00"),
                      Value(codif),
-                     Value(fmt::format("{:03}/{}", rng_.between(1, 150), kYear)),
+                     Value(numeroLicitacao(rng_.between(1, 150))),
                      Value(),
                      Value(),
                      Value(),

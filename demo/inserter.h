@@ -14,6 +14,11 @@
 
 namespace aplicmt::demo {
 
+// A procurement number as the accounting system keeps it, NNNNNN/YY ("000103/14").
+inline std::string numeroLicitacao(int numero, int ano = 2014) {
+    return fmt::format("{:06}/{:02}", numero, ano % 100);
+}
+
 // One INSERT prepared once and executed per row.
 class Inserter {
   public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "data/funcoes.h"
 #include "export/engine/filtro_entidade.h"
@@ -43,9 +44,10 @@ void anexoI(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& 
         sql += "SELECT A.EMPRESA, " + std::to_string(ordem++) + " AS ORDEM, A.NOME_" + s +
                " AS NOME, CAST(" + p.cargo + " AS VARCHAR(45)) AS CARGO, A.RG_" + s +
                " AS RG, A.CPF_" + s + " AS CPF, A.END_" + s + " AS ENDERECO, A.FONE_" + s +
-               " AS TELEFONE, A.FILIACAO_" + s +
-               " AS FILIACAO, 'Mandato ' || COALESCE(A.INIMANDATO_" + s +
-               ", '') || '/' || COALESCE(A.FIMMANDATO_" + s + ", '') AS MANDATO, A.EMAIL_" + s +
+               " AS TELEFONE, A.FILIACAO_" + s + " AS FILIACAO, CASE WHEN A.INIMANDATO_" + s +
+               " IS NULL AND A.FIMMANDATO_" + s +
+               " IS NULL THEN '' ELSE 'Mandato ' || COALESCE(A.INIMANDATO_" + s +
+               ", '') || '/' || COALESCE(A.FIMMANDATO_" + s + ", '') END AS MANDATO, A.EMAIL_" + s +
                " AS EMAIL FROM TABEMPRESA A WHERE A.NOME_" + s + " IS NOT NULL" +
                engine::filtroEntidade(par.CodEMP, "A.EMPRESA", params);
     }
@@ -108,22 +110,30 @@ void digitado(fb::Connection& conn, const DefinicaoAnexo& def, const ParametrosA
               DocumentoAnexo& doc) {
     const registers::Descricao* d = digitacaoDoAnexo(def.numero);
     if (!d) throw AnexoIndisponivel(std::string("Anexo ") + def.numero + " sem tabela digitada.");
+    // Every column of the table the entity types (the form's grid shows only some), under
+    // the grid's title, else the editor's label; a grid title that is another column's label
+    // (XXIX shows the reason under "Responsável") gives way to the column's own label.
     std::map<std::string, std::string> rotulos;
-    for (const auto& c : d->campos) rotulos[c.coluna] = c.rotulo;
-    std::vector<std::string> colunas = d->grade;
-    if (colunas.empty())
-        for (const auto& c : d->campos) colunas.push_back(c.coluna);
+    std::vector<std::string> colunas, valores = d->colunasValor;
+    std::set<std::string> usados;
+    for (const auto& c : d->campos) usados.insert(c.rotulo);
+    for (const auto& c : d->campos) {
+        const auto t = d->titulosGrade.find(c.coluna);
+        rotulos[c.coluna] =
+            t != d->titulosGrade.end() && (t->second == c.rotulo || !usados.count(t->second))
+                ? t->second
+                : c.rotulo;
+        colunas.push_back(c.coluna);
+        if (c.tipo == registers::TipoCampo::Decimal) valores.push_back(c.coluna);
+    }
     std::erase_if(colunas, [](const std::string& c) {
         return c == "MES" || c == "ANO" || c == "CODIGO" || c == "ENTIDADE";
     });
     std::string lista;
     for (const auto& c : colunas) {
         lista += (lista.empty() ? "" : ", ") + c;
-        const auto t = d->titulosGrade.find(c);
-        const bool numero =
-            std::find(d->colunasValor.begin(), d->colunasValor.end(), c) != d->colunasValor.end();
-        doc.colunas.push_back({textoAnexo(t != d->titulosGrade.end() ? t->second : rotulos[c]),
-                               numero ? 1.0 : 2.0, numero});
+        const bool numero = std::find(valores.begin(), valores.end(), c) != valores.end();
+        doc.colunas.push_back({textoAnexo(rotulos[c]), numero ? 1.0 : 2.0, numero});
     }
     // Month tables are kept by MES and ANO; the others by the date of the row.
     const bool porMes = std::find_if(d->campos.begin(), d->campos.end(), [](const auto& c) {

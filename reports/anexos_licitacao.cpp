@@ -81,12 +81,17 @@ void anexoXVII(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnex
                DocumentoAnexo& doc) {
     fb::Params params = doMes(conn, par.mes);
     // Items bought without a budget line belong to no entity and are printed for every one:
-    // the entity's condition (after "1 = 1") is the other side of an OR.
+    // the entity's condition (after "1 = 1") is the other side of an OR. The winning proposal
+    // is the sum of its items, each the quantity proposed times the unit price proposed (the
+    // unit value alone when the proposal's item is not there).
     const std::string sql =
         "SELECT COALESCE(TRIM(L.LICIT), '') || ' - ' || COALESCE(TRIM(L.PROCLIC), ''), L.DTHOM, "
-        "L.DISCR, F.INSMF, SUM(P.VAUN1), 'X' FROM CADPRO P INNER JOIN CADEST E ON E.CADPRO = "
-        "P.CADPRO INNER JOIN DESFOR F ON F.CODIF = P.CODIF INNER JOIN CADLIC L ON L.NUMLIC = "
-        "P.NUMLIC LEFT JOIN DESDIS ON DESDIS.FICHA = P.FICHA WHERE P.SUBEM = '1' AND L.DTADJ IS "
+        "L.DISCR, F.INSMF, CAST(SUM(COALESCE(R.QUAN1 * R.VAUN1, P.VAUN1)) AS NUMERIC(18,2)), 'X' "
+        "FROM CADPRO P INNER JOIN CADEST E ON E.CADPRO = P.CADPRO INNER JOIN DESFOR F ON "
+        "F.CODIF = P.CODIF INNER JOIN CADLIC L ON L.NUMLIC = P.NUMLIC LEFT JOIN CADPRO_PROPOSTA "
+        "R ON R.NUMLIC = P.NUMLIC AND R.SESSAO = P.SESSAO AND R.CODIF = P.CODIF AND R.ITEMP = "
+        "P.ITEMP "
+        "LEFT JOIN DESDIS ON DESDIS.FICHA = P.FICHA WHERE P.SUBEM = '1' AND L.DTADJ IS "
         "NOT NULL AND L.DTHOM BETWEEN ? AND ? AND (DESDIS.FICHA IS NULL OR 1 = 1" +
         engine::filtroEntidade(par.CodEMP, "DESDIS.EMPRESA", params) +
         ") GROUP BY 1, 2, 3, 4 ORDER BY 1, 4";

@@ -1,6 +1,7 @@
 #include "export/accounting/aditivos.h"
 
 #include "data/funcoes.h"
+#include "export/accounting/exportador.h"
 
 namespace aplicmt::accounting {
 
@@ -14,7 +15,7 @@ std::string anoMes(std::string_view coluna) {
 
 // The month of reference of the amendments: January of the exercise for the initial load.
 Value anoMesReferencia(const engine::ExportRun& run) {
-    return Value(run.Ano + (run.TipoPasta == "CARGA INICIAL" ? std::string("01") : run.Mes));
+    return Value(run.Ano + (cargaInicial(run) ? std::string("01") : run.Mes));
 }
 
 // The amendments of `tabela` (alias `a`) launched up to the month of reference and closing in
@@ -50,23 +51,62 @@ bool zero(const std::string& onze) {
 
 }  // namespace
 
-std::string PreparaSQL_CONT_NUMADITIVO(const engine::ExportRun& run, fb::Params& params) {
-    const std::string algum =
-        "(SELECT FIRST 1 CA.CONTRATO FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO) "
-        "IS NULL";
-    std::string sql = "CASE WHEN " + algum +
-                      " THEN '00000000000/'||CT.ANO ELSE COALESCE(SUBSTRING((SELECT FIRST 1 "
-                      "COALESCE(CA.DTLAN, '01.01.2013')||';'||COALESCE(CA.TERMO, '') FROM "
-                      "CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO" +
-                      emVigor("CA", params, run) + ") FROM 12 FOR 8), '') END AS CONT_NUMADITIVO, ";
-    sql += "CASE WHEN " + algum +
+namespace {
+
+const char* const kAlgumAditivo =
+    "(SELECT FIRST 1 CA.CONTRATO FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO) "
+    "IS NULL";
+
+// The number and the nature of the amendment of CT in force in the month of reference.
+std::string numeroEmVigor(const engine::ExportRun& run, fb::Params& params) {
+    return std::string("CASE WHEN ") + kAlgumAditivo +
+           " THEN '00000000000/'||CT.ANO ELSE COALESCE(SUBSTRING((SELECT FIRST 1 "
+           "COALESCE(CA.DTLAN, '01.01.2013')||';'||COALESCE(CA.TERMO, '') FROM "
+           "CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO" +
+           emVigor("CA", params, run) + ") FROM 12 FOR 8), '') END";
+}
+std::string naturezaEmVigor(const engine::ExportRun& run, fb::Params& params) {
+    return std::string("CASE WHEN ") + kAlgumAditivo +
            " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 CASE WHEN SUBSTRING(CA.TIPOHIST "
            "FROM 1 FOR 1) IN ('2','3','4','5','6','7') THEN COALESCE(CA.DTLAN, "
            "'01.01.2013')||';'||SUBSTRING(CA.TIPOHIST FROM 1 FOR 1) ELSE COALESCE(CA.DTLAN, "
            "'01.01.2013')||';'||99 END AS NATUREZA FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO "
            "= CT.CODIGO" +
-           emVigor("CA", params, run) + ") FROM 12 FOR 2), '1') END AS CONT_NATUREZA, ";
+           emVigor("CA", params, run) + ") FROM 12 FOR 2), '1') END";
+}
+
+// "CAD was inscribed in the month of reference", its two parameters appended.
+std::string inscritoNoMes(const engine::ExportRun& run, fb::Params& params) {
+    return noMes("CAD.DATAINSC", run, params);
+}
+
+}  // namespace
+
+std::string PreparaSQL_CONT_NUMADITIVO(const engine::ExportRun& run, fb::Params& params) {
+    std::string sql = numeroEmVigor(run, params) + " AS CONT_NUMADITIVO, ";
+    sql += naturezaEmVigor(run, params) + " AS CONT_NATUREZA, ";
     return sql;
+}
+
+std::string PreparaSQL_CONT_NUMADITIVO_Inscrito(const engine::ExportRun& run, fb::Params& params) {
+    if (!mensal(run)) return PreparaSQL_CONT_NUMADITIVO(run, params);
+    // One call that appends parameters per statement: they go in the order of the text.
+    std::string sql = "CASE WHEN " + inscritoNoMes(run, params);
+    sql += " THEN SUBSTRING(CAD.TERMO FROM 1 FOR 8) ELSE " + numeroEmVigor(run, params);
+    sql += " END AS CONT_NUMADITIVO, CASE WHEN " + inscritoNoMes(run, params);
+    sql +=
+        " THEN CASE WHEN SUBSTRING(CAD.TIPOHIST FROM 1 FOR 1) IN ('2','3','4','5','6','7') "
+        "THEN SUBSTRING(CAD.TIPOHIST FROM 1 FOR 1) ELSE '99' END ELSE " +
+        naturezaEmVigor(run, params);
+    sql += " END AS CONT_NATUREZA, ";
+    return sql;
+}
+
+std::string aditivoContratoEmVigor(std::string_view coluna, const engine::ExportRun& run,
+                                   fb::Params& params) {
+    return "(SELECT FIRST 1 CA." + std::string(coluna) +
+           " FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO" +
+           emVigor("CA", params, run) + ")";
 }
 
 void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrato,

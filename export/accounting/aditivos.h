@@ -16,6 +16,15 @@ namespace aplicmt::accounting {
 // month of reference ("01" for CARGA INICIAL, Mes otherwise) is appended to `params` as the
 // fragment's parameters, in the order they appear: call it where the fragment is placed.
 std::string PreparaSQL_CONT_NUMADITIVO(const engine::ExportRun& run, fb::Params& params);
+// The same for a row that joins the contract's amendments as CAD: in MENSAL an amendment
+// inscribed in the month gives its own number and nature (each one inscribed is sent, not only
+// the one in force); any other row, and the other runs, the amendment in force.
+std::string PreparaSQL_CONT_NUMADITIVO_Inscrito(const engine::ExportRun& run, fb::Params& params);
+// "(SELECT FIRST 1 CA.<coluna> ...)": the column of the contract CT's amendment that
+// CONT_NUMADITIVO names (in force in the month of reference by year and month, the latest
+// launched), null when none is. Its parameters are appended as above.
+std::string aditivoContratoEmVigor(std::string_view coluna, const engine::ExportRun& run,
+                                   fb::Params& params);
 // VarContNumero and VarContNumAdit from CONT_NUMERO, CONT_NUMADITIVO and CONT_ANO of the
 // current CdsGeral row; problems are logged when `MostraErro`.
 void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrato, bool MostraErro);

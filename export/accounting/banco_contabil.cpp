@@ -131,10 +131,6 @@ const Layout& kMovimentoContaContabil = registerLayout("MOVIMENTO_CONTA_CONTABIL
 
 const char* const H = "Módulo Contas > Conta Corrente > Manutenção";
 
-bool mensal(const ExportRun& run) {
-    return run.TipoPasta == "MENSAL";
-}
-
 int inteiro(std::string_view texto) {
     return static_cast<int>(Value(std::string(texto)).asInt());
 }

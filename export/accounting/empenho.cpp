@@ -198,21 +198,6 @@ const Layout& kAnulacaoPagamentoEmpenho = registerLayout("ANULACAO_PAGAMENTO_EMP
 const char* const kDicaEmpenho = "Módulo Contas > Despesa > 1 - Empenho";
 const char* const kDicaNota = "Módulo Contas > Despesa > Liquidação > Numero das Notas Fiscais";
 
-std::string dinheiro(const Value& v) {
-    return Ret("V", v, 17);
-}
-std::string data(const Value& v) {
-    return Ret("D", v, 10);
-}
-
-// An integer column of the file from a query column: a text that is not a number ends the run,
-// the message naming the column and its value (it is the last one read).
-std::string inteiroDe(const QueryResult& q, std::string_view coluna) {
-    const Value& v = q.FieldByName(coluna);
-    if (v.isEmpty()) return {};
-    return std::to_string(v.asInt());
-}
-
 // The month's two parameters twice, for a union of two selects of the month.
 fb::Params doisPeriodos(const ExportRun& run) {
     fb::Params p = periodoDoMes(run);
@@ -268,10 +253,10 @@ std::string balcoContem(std::initializer_list<const char*> contas) {
     return s + ")";
 }
 
-// The sub-commitment S has a payment that stands (what VIEWVAPAG lists).
+// The sub-commitment S has a payment that stands: the accounting system's paid values say so.
 const char* const kPago =
-    "S.PKEMP IS NOT NULL AND EXISTS (SELECT 1 FROM RATEIO_PAGAMENTO R WHERE R.PKEMP = S.PKEMP "
-    "AND R.NUMSUB = S.NUMSUB HAVING SUM(R.VALOR) > 0)";
+    "S.PKEMP IS NOT NULL AND EXISTS (SELECT 1 FROM VIEWVAPAG V WHERE V.PKEMP = S.PKEMP AND "
+    "V.NUMSUB = S.NUMSUB)";
 
 // The answers of the receipt check, the invoice check and VerificaDataPagamento for the month's
 // liquidations, read in one query per file and looked up by the row's own entity: a receipt
@@ -348,7 +333,7 @@ std::string orgCodigo(std::string_view orgao) {
     return substrChars(orgao, 0, 2);
 }
 std::string unorCodigo(std::string_view unidade) {
-    return StrZero(3, unidade);
+    return unidade3(unidade);
 }
 std::string numeroAno(std::string_view numero, std::string_view ano) {
     return StrZero(6, numero) + "/" + std::string(ano);
@@ -471,9 +456,8 @@ void EMPENHO(ExportRun& run) {
         if (elemento == "51" || elementoSub == "3606" || elementoSub == "3622" ||
             elementoSub == "3905" || elementoSub == "3916" || elementoSub == "3921")
             engenharia = Ret("S", q.AsString("EMP_TIPOSERVICOENGENHARIA"), 2);
-        const std::string contTipo =
-            run.VarContNumero.empty() ? std::string() : inteiroDe(q, "CONT_TIPO");
-        const std::string fundamentoInteiro = inteiroDe(q, "EMP_FUNDAMENTOCOMPRADIRETA");
+        const std::string contTipo = run.VarContNumero.empty() ? std::string() : I(q, "CONT_TIPO");
+        const Fontes f = fontesDaLinha(q);
         arq.add({{"ORG_Codigo", orgCodigo(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
@@ -487,9 +471,9 @@ void EMPENHO(ExportRun& run) {
                  {"ELDE_Codigo", elemento},
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"EMP_BenefAssistenciaSocial", assistencia},
-                 {"EMP_Data", data(q.FieldByName("EMP_DATA"))},
+                 {"EMP_Data", D(q.FieldByName("EMP_DATA"))},
                  {"EMP_Tipo", q.AsString("EMP_TIPO")},
-                 {"EMP_Valor", dinheiro(q.FieldByName("EMP_VALOR"))},
+                 {"EMP_Valor", V(q.FieldByName("EMP_VALOR"))},
                  {"EMP_Descricao", q.AsString("EMP_DESCRICAO")},
                  {"EMP_CompraDiretaProcesso", compraDireta},
                  {"CG_Identificacao", run.VarCPFCNPJ},
@@ -502,11 +486,11 @@ void EMPENHO(ExportRun& run) {
                  {"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", convAditivo},
                  {"EMP_TipoServicoEngenharia", engenharia},
-                 {"EMP_FundamentoCompraDireta", fundamentoInteiro},
-                 {"DRIDS_Codigo", StrZero(1, q.AsString("DRIDS_CODIGO"))},
-                 {"DRGRP_Codigo", StrZero(1, q.AsString("DRGRP_CODIGO"))},
-                 {"DRESP_Codigo", StrZero(2, q.AsString("DRESP_CODIGO"))},
-                 {"DESTREC_CODIGO", StrZero(6, q.AsString("DESTREC_CODIGO"))}});
+                 {"EMP_FundamentoCompraDireta", I(q, "EMP_FUNDAMENTOCOMPRADIRETA")},
+                 {"DRIDS_Codigo", f.iduso},
+                 {"DRGRP_Codigo", f.grupo},
+                 {"DRESP_Codigo", f.codigo},
+                 {"DESTREC_CODIGO", f.destinacao}});
     }
     arq.fecha();
 }
@@ -527,7 +511,7 @@ void EMPENHO_SUBFUNCAO(ExportRun& run) {
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"EMPS_Tipo", q.AsString("EMPS_TIPO")},
-                 {"EMPS_Valor", dinheiro(q.FieldByName("EMPS_VALOR"))}});
+                 {"EMPS_Valor", V(q.FieldByName("EMPS_VALOR"))}});
     arq.fecha();
 }
 
@@ -546,9 +530,9 @@ void EMPENHO_OBRA_PROJETO(ExportRun& run) {
             " ORDER BY A.NEMPG, A.PKEMP",
         true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"EMPOP_Tipo", inteiroDe(q, "EMPOP_TIPO")},
+        arq.add({{"EMPOP_Tipo", I(q, "EMPOP_TIPO")},
                  {"ORG_Codigo", q.AsString("ORG_CODIGO")},
-                 {"UNOR_Codigo", q.AsString("UNOR_CODIGO")},
+                 {"UNOR_Codigo", unidade3(q.AsString("UNOR_CODIGO"))},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"EMPOP_Codigo", q.AsString("EMPOP_CODIGO")}});
     arq.fecha();
@@ -578,8 +562,8 @@ void ANULACAO_EMPENHO(ExportRun& run) {
                  {"EMP_Numero", empenho},
                  {"ANUL_NumNotaAnulacao",
                   numeroAno(q.AsString("ANUL_NUMNOTAANULACAO"), q.AsString("ANOEMP"))},
-                 {"ANUL_Data", data(q.FieldByName("ANUL_DATA"))},
-                 {"ANUL_Valor", dinheiro(q.FieldByName("ANUL_VALOR"))},
+                 {"ANUL_Data", D(q.FieldByName("ANUL_DATA"))},
+                 {"ANUL_Valor", V(q.FieldByName("ANUL_VALOR"))},
                  {"ANUL_Motivo", q.AsString("ANUL_MOTIVO")},
                  {"ANUL_CodigoMotivo", "5"},
                  {"ANUL_NumProcessoTCE", ""}});
@@ -650,10 +634,11 @@ void LIQUIDACAO_EMPENHO(ExportRun& run) {
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"LIQ_Numero", LIQ_Numero(q)},
-                 {"LIQ_Data", data(q.FieldByName("LIQ_DATA"))},
-                 {"LIQ_Valor", dinheiro(q.FieldByName("LIQ_VALOR"))},
+                 {"LIQ_Data", D(q.FieldByName("LIQ_DATA"))},
+                 {"LIQ_Valor", V(q.FieldByName("LIQ_VALOR"))},
                  {"PESS_Matricula", matricula},
-                 {"LIQ_TipoDocumentoHabil", inteiroDe(q, "LIQ_TIPODOCUMENTOHABIL")},
+                 // Null when the document fits no kind, as the file's description says.
+                 {"LIQ_TipoDocumentoHabil", AllTrim(q.AsString("LIQ_TIPODOCUMENTOHABIL"))},
                  {"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", convAditivo},
                  {"LIQ_DataExigibilidade", ""}});
@@ -718,7 +703,7 @@ void ITEM_LIQUIDACAO_EMPENHO(ExportRun& run) {
                     "for 39 e o SubElemento for 16. (vide layout Aplic)",
                     dica, q.RecNo());
             else
-                engenharia = inteiroDe(q, "EMP_OBRATIPO");
+                engenharia = I(q, "EMP_OBRATIPO");
         }
         arq.add({{"ORG_Codigo", orgCodigo(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
@@ -728,11 +713,11 @@ void ITEM_LIQUIDACAO_EMPENHO(ExportRun& run) {
                  {"SELDE_Codigo", sub},
                  {"DELDE_Codigo", desdobramento},
                  {"ILIQ_TipoLancamento", q.AsString("ILIQ_TIPOLANCAMENTO")},
-                 {"ILIQ_Data", data(q.FieldByName("ILIQ_DATA"))},
+                 {"ILIQ_Data", D(q.FieldByName("ILIQ_DATA"))},
                  {"ILIQ_Quantidade",
-                  comQuantidade ? dinheiro(q.FieldByName("ILIQ_QUANTIDADE")) : std::string()},
+                  comQuantidade ? V(q.FieldByName("ILIQ_QUANTIDADE")) : std::string()},
                  {"ILIQ_UnidadeMedida", comQuantidade ? q.AsString("ILIQ_UNIDADEMEDIDA") : "99"},
-                 {"ILIQ_Valor", dinheiro(q.FieldByName("ILIQ_VALOR"))},
+                 {"ILIQ_Valor", V(q.FieldByName("ILIQ_VALOR"))},
                  {"ILIQ_TipoServicoEngenharia", engenharia}});
     }
     arq.fecha();
@@ -768,7 +753,7 @@ void NOTA_FISCAL(ExportRun& run) {
         const std::string numero = q.AsString("EMP_NUMERO");
         const std::string nf = q.AsString("NTFSC_NUMERO");
         const std::string empNf = " (Empenho/Nº da NF: " + numero + "/" + nf + ")";
-        const std::string modelo = inteiroDe(q, "NTFSC_MODELO");
+        const std::string modelo = I(q, "NTFSC_MODELO");
         auto advertencia = [&](const std::string& texto) {
             run.Advertencia = true;
             run.Log(texto, kDicaNota, q.RecNo());
@@ -822,9 +807,9 @@ void NOTA_FISCAL(ExportRun& run) {
                  {"NTFSC_Modelo", modelo},
                  {"NTFSC_NumeroNFE", chaveNfe},
                  {"NTFSC_NumComprovanteSEFAZMT", q.AsString("NTFSC_NUMCOMPROVANTESEFAZMT")},
-                 {"NTFSC_DataNota", data(q.FieldByName("NTFSC_DATANOTA"))},
-                 {"NTFSC_ValorNota", dinheiro(q.FieldByName("NTFSC_VALORNOTA"))},
-                 {"NTFSC_ValorLiquido", dinheiro(q.FieldByName("NTFSC_VALORLIQUIDO"))},
+                 {"NTFSC_DataNota", D(q.FieldByName("NTFSC_DATANOTA"))},
+                 {"NTFSC_ValorNota", V(q.FieldByName("NTFSC_VALORNOTA"))},
+                 {"NTFSC_ValorLiquido", V(q.FieldByName("NTFSC_VALORLIQUIDO"))},
                  {"NTFSC_ValorDesconto", "0.00"},
                  {"NTFSC_Objeto", q.AsString("NTFSC_OBJETO")},
                  {"NTFSC_CodVerificacaoNFISS", verificacao},
@@ -861,8 +846,8 @@ void ANULACAO_LIQUIDACAO_EMPENHO(ExportRun& run) {
              {"EMP_Numero", EMP_Numero(q)},
              {"LIQ_Numero", numeroAno(q.AsString("LIQ_NUMERO"), anoLiq.empty() ? run.Ano : anoLiq)},
              {"ANUL_NumNotaAnulacao", anulacao},
-             {"ANUL_Data", data(q.FieldByName("ANUL_DATA"))},
-             {"ANUL_Valor", dinheiro(q.FieldByName("ANUL_VALOR"))},
+             {"ANUL_Data", D(q.FieldByName("ANUL_DATA"))},
+             {"ANUL_Valor", V(q.FieldByName("ANUL_VALOR"))},
              {"ANUL_Motivo", q.AsString("ANUL_MOTIVO")}});
     }
     arq.fecha();
@@ -889,8 +874,8 @@ void PAGAMENTO_EMPENHO(ExportRun& run) {
         const std::string convAditivo =
             VerificaCONV_NumAditivo(run, q.AsString("CONV_NATUREZA"), false);
         arq.add({{"PGTO_Numero", PGTO_Numero(q)},
-                 {"PGTO_Data", data(q.FieldByName("PGTO_DATA"))},
-                 {"PGTO_Valor", dinheiro(q.FieldByName("PGTO_VALOR"))},
+                 {"PGTO_Data", D(q.FieldByName("PGTO_DATA"))},
+                 {"PGTO_Valor", V(q.FieldByName("PGTO_VALOR"))},
                  {"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", convAditivo}});
     }
@@ -950,12 +935,12 @@ void PAGAMENTO_EMPENHO_DOCUMENTO(ExportRun& run) {
             arq.add({{"PGTODOC_NumDocumento", documento},
                      {"PGTODOC_TipoDocumento", tipo},
                      {"PGTO_Numero", pagamento},
-                     {"PGTODOC_Valor", dinheiro(Value(valor))}});
+                     {"PGTODOC_Valor", V(Value(valor))}});
         else
             arq.add({{"PGTODOC_NumDocumento", documento},
                      {"PGTODOC_TipoDocumento", tipo},
                      {"PGTO_Numero", pagamento},
-                     {"PGTODOC_Valor", dinheiro(Value(valor))},
+                     {"PGTODOC_Valor", V(Value(valor))},
                      {"BCO_Codigo", q.AsString("BCO_CODIGO")},
                      {"AGN_Codigo", q.AsString("AGN_CODIGO")},
                      {"CCBCO_Numero", q.AsString("CCBCO_NUMERO")},
@@ -1016,8 +1001,8 @@ void ANULACAO_PAGAMENTO_EMPENHO(ExportRun& run) {
         arq.add({{"PGTO_Numero", PGTO_Numero(q)},
                  {"ANUL_NumNotaAnulacao",
                   numeroAno(q.AsString("ANUL_NUMNOTAANULACAO"), q.AsString("ANOANULACAO"))},
-                 {"ANUL_Data", data(q.FieldByName("ANUL_DATA"))},
-                 {"ANUL_Valor", dinheiro(q.FieldByName("ANUL_VALOR"))},
+                 {"ANUL_Data", D(q.FieldByName("ANUL_DATA"))},
+                 {"ANUL_Valor", V(q.FieldByName("ANUL_VALOR"))},
                  {"ANUL_Motivo", "ANULAÇÃO DE PAGAMENTO"}});
     arq.fecha();
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/errors.h"
+#include "data/funcoes.h"
 #include "data/packet/file_lookup.h"
 #include "data/packet/utf8.h"
 
@@ -85,6 +86,66 @@ Value dataTempestivo(const ExportRun& run) {
 
 std::string mesAno(const ExportRun& run) {
     return run.Mes + "/" + run.Ano;
+}
+
+std::string noMes(std::string_view coluna, const ExportRun& run, fb::Params& params) {
+    for (Value& v : periodoDoMes(run)) params.push_back(std::move(v));
+    return "(" + noPeriodo(coluna) + ")";
+}
+
+std::string D(const Value& v) {
+    return Ret("D", v, 10);
+}
+std::string D(const QueryResult& q, std::string_view coluna) {
+    return D(q.FieldByName(coluna));
+}
+std::string V(const Value& v) {
+    return Ret("V", v, 17);
+}
+std::string V(const QueryResult& q, std::string_view coluna) {
+    return V(q.FieldByName(coluna));
+}
+std::string I(const Value& v) {
+    // CHAR columns arrive padded; a blank text is an empty integer.
+    return Ret("I", AllTrim(v.asString()), 0);
+}
+std::string I(const QueryResult& q, std::string_view coluna) {
+    return I(q.FieldByName(coluna));
+}
+
+void advertencia(ExportRun& run, std::string_view descricao, std::string_view dica, int registro) {
+    run.Advertencia = true;
+    run.Log(descricao, dica, registro);
+}
+
+bool cargaInicial(const ExportRun& run) {
+    return run.TipoPasta == "CARGA INICIAL";
+}
+bool mensal(const ExportRun& run) {
+    return run.TipoPasta == "MENSAL";
+}
+
+Fontes fontesDaLinha(const QueryResult& q) {
+    return {StrZero(1, q.AsString("DRIDS_CODIGO")), StrZero(1, q.AsString("DRGRP_CODIGO")),
+            StrZero(2, q.AsString("DRESP_CODIGO")), StrZero(6, q.AsString("DESTREC_CODIGO"))};
+}
+
+std::string unidade3(std::string_view unidade) {
+    return StrZero(3, unidade);
+}
+
+std::string codigoResumido(const PartesDotacao& p) {
+    const std::string* partes[] = {&p.orgao,    &p.unidade,   &p.funcao, &p.subfuncao,  &p.programa,
+                                   &p.projativ, &p.categoria, &p.grupo,  &p.modalidade, &p.elemento,
+                                   &p.desdobro, &p.iduso,     &p.fgrupo, &p.fcodigo};
+    for (const std::string* s : partes)
+        if (s->empty()) return {};
+    std::string c = p.orgao + "." + unidade3(p.unidade) + "." + p.funcao + "." + p.subfuncao + "." +
+                    p.programa + ".0" + p.projativ;
+    for (const std::string* s : {&p.categoria, &p.grupo, &p.modalidade, &p.elemento, &p.desdobro,
+                                 &p.iduso, &p.fgrupo, &p.fcodigo})
+        c += "." + *s;
+    return c + "." + StrZero(6, p.destinacao);
 }
 
 }  // namespace aplicmt::accounting

@@ -72,7 +72,51 @@ class ArquivoXML {
 // "..".
 bool nomeSimples(std::string_view nome);
 
+// ---- the value kinds of a column, every one through Ret
+
+// A date column: dd/mm/yyyy, "00/00/0000" when empty.
+std::string D(const Value& v);
+std::string D(const QueryResult& q, std::string_view coluna);
+// An amount column: two decimals and a point, "0.00" when empty.
+std::string V(const Value& v);
+std::string V(const QueryResult& q, std::string_view coluna);
+// An integer column: the number's text without blanks, "0" when empty. A text that is not an
+// integer ends the run when the file takes it, naming the column.
+std::string I(const Value& v);
+std::string I(const QueryResult& q, std::string_view coluna);
+
+// A warning of the row `registro`: logged, and the run goes on with the row.
+void advertencia(ExportRun& run, std::string_view descricao, std::string_view dica, int registro);
+
+bool cargaInicial(const ExportRun& run);
+bool mensal(const ExportRun& run);
+
+// The four resource-destination columns of a row (DRIDS_CODIGO, DRGRP_CODIGO, DRESP_CODIGO,
+// DESTREC_CODIGO) zero-padded to 1, 1, 2 and 6 as every file writes them.
+struct Fontes {
+    std::string iduso, grupo, codigo, destinacao;
+};
+Fontes fontesDaLinha(const QueryResult& q);
+
+// A budget unit of two or three digits as the three of the files ("01" -> "001",
+// "011" -> "011").
+std::string unidade3(std::string_view unidade);
+
+// The allocation's summary code, its parts joined by "." (51 characters): organ, unit of three
+// digits, function, subfunction, programme, "0" + project, category, group, modality,
+// element, subelement, the three source parts and the six-digit destination ("000000" when
+// none). Empty when another part is missing, as the concatenation of the query gave.
+struct PartesDotacao {
+    std::string orgao, unidade, funcao, subfuncao, programa, projativ, categoria, grupo, modalidade,
+        elemento, desdobro, iduso, fgrupo, fcodigo, destinacao;
+};
+std::string codigoResumido(const PartesDotacao& p);
+
 // ---- period values: always bound as parameters, never spliced into the text
+
+// "(<coluna> in the month of reference of the exercise year)" as a range of dates, its two
+// parameters appended to `params`.
+std::string noMes(std::string_view coluna, const ExportRun& run, fb::Params& params);
 
 // The clause "<coluna> in the month of reference of the exercise year" as a range of dates,
 // "<coluna> >= ? AND <coluna> < ?", which the database can answer from an index on the

@@ -31,10 +31,6 @@ namespace aplicmt::accounting {
 
 namespace {
 
-bool mensal(const ExportRun& run) {
-    return run.TipoPasta == "MENSAL";
-}
-
 enum PeriodoSaldo : int { kSemSaldo, kAbertura, kMesesAnteriores, kAnoSemEncerramento };
 
 PeriodoSaldo periodoSaldo(const ExportRun& run, std::string_view tmc) {
@@ -510,7 +506,7 @@ class Somador {
             sql +=
                 ", SUM(A.DEBIT) AS DEBITO, SUM(A.CREDI) AS CREDITO FROM CONDIA_TCE A INNER JOIN "
                 "CONPLA_TCE B ON B.BALCO = A.BALCO WHERE ";
-            sql += run_.TipoPasta == "CARGA INICIAL"
+            sql += cargaInicial(run_)
                        ? "A.IE IN (0,1,2) AND SUBSTRING(A.BALCO FROM 1 FOR 1) IN ('1','2')"
                        : "A.EVENTO IN ('01.01','01.02')";
         }

@@ -102,10 +102,6 @@ const Layout& kProdutoUnidadeMedida = registerLayout("PRODUTO_UNIDADE_MEDIDA.XML
 });
 // clang-format on
 
-bool mensal(const ExportRun& run) {
-    return run.TipoPasta == "MENSAL";
-}
-
 // An allocation created during the year (no budget amount) that moved in the month.
 std::string criadaNoMes() {
     return "A.DOTAC = 0 AND A.FICHA IN (SELECT D.FICHA FROM DESALD D WHERE " +
@@ -146,7 +142,7 @@ const char* const kFornecedores = "Módulo Contas > Cadastros Auxiliares > 3 - F
 std::string periodoFornecedores(const ExportRun& run, std::string_view cadastro,
                                 std::string_view codigo, fb::Params& params) {
     const std::string data(cadastro);
-    if (run.TipoPasta == "CARGA INICIAL") {
+    if (cargaInicial(run)) {
         params.push_back(inicioDoAno(run));
         return " WHERE " + data + " <= ?";
     }
@@ -337,7 +333,7 @@ void CADASTRO_GERAL(ExportRun& run) {
             periodoFornecedores(run, "A.DTCAD", "A.CODIF", params),
         false, params);
     const packet::Index& municipios = run.ArqAplicIndex("MUNICIPIO", {"MUN_CODIGO"});
-    const bool carga = run.TipoPasta == "CARGA INICIAL";
+    const bool carga = cargaInicial(run);
 
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string codif = q.AsString("CODIF");

@@ -246,14 +246,6 @@ const Layout& kPlanoEstratIndicAcompanham = registerLayout("PLANO_ESTRAT_INDIC_A
 });
 // clang-format on
 
-bool mensal(const ExportRun& run) {
-    return run.TipoPasta == "MENSAL";
-}
-
-std::string dinheiro(const Value& v) {
-    return Ret("V", v, 17);
-}
-
 // The law reference of VerificaLEI, asked once per law, year, nature and entity of the file:
 // a repeated question would only repeat the same log entry.
 class Leis {
@@ -341,7 +333,7 @@ void PROGRAMA(ExportRun& run) {
         arq.add({{"PRG_Codigo", q.AsString("PRG_CODIGO")},
                  {"PRG_Descricao", q.AsString("PRG_DESCRICAO")},
                  {"PRG_Objetivo", q.AsString("PRG_OBJETIVO")},
-                 {"PRG_ValorFinanceiro", dinheiro(q.FieldByName("PRG_VALORFINANCEIRO"))},
+                 {"PRG_ValorFinanceiro", V(q.FieldByName("PRG_VALORFINANCEIRO"))},
                  {"TPRG_Codigo", Ret("I", q.FieldByName("TPRG_CODIGO"), 0)},
                  {"LEI_Numero", lei}});
     }
@@ -397,16 +389,12 @@ void DOTACAO(ExportRun& run) {
         "A.FONCODIGO AS DRESP_CODIGO, COALESCE(A.FONRO, '000000') AS DESTREC_CODIGO, "
         "CASE WHEN A.FONRO = '999999' THEN COALESCE(FO.DESCRICAO, 'OUTROS') ELSE CAST('' AS "
         "VARCHAR(1)) END AS "
-        "DESTREC_OUTRO, SUBSTRING(A.ORGAO FROM 1 FOR 2) || '.0' || A.UNIDADE || '.' || "
-        "A.FUNCAO || '.' || A.SUBFUNCAO || '.' || A.PROGRAMA || '.0' || A.PROJATIV || '.' || "
-        "A.CATEGORIA || '.' || A.GRUPO || '.' || A.MODALIDADE || '.' || A.ELEMENTO || '.' || "
-        "A.DESDOBRO || '.' || A.FONINDUSO || '.' || A.FONGRUPO || '.' || A.FONCODIGO || '.' || "
-        "LPAD(COALESCE(A.FONRO, '0'), 6, '000000') AS DOT_CODIGORESUMIDO, "
+        "DESTREC_OUTRO, "
         "(SELECT CASE WHEN (A.DESDOBRO <> '00' AND (CC.TCEMT_NIVELDETALHA <> 'M' OR "
         "CC.TCEMT_NIVELDETALHA IS NULL)) THEN '3' WHEN CC.TCEMT_NIVELDETALHA = 'M' THEN '1' "
         "WHEN CC.TCEMT_NIVELDETALHA = 'E' THEN '2' END FROM CADCLI CC) AS DOT_NIVELDETALHAMENTO, "
         "SUM(A.DOTAC) AS DOT_VALORORCADO ";
-    const std::string grupo = " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19";
+    const std::string grupo = " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18";
     if (mensal(run))
         // Budget allocations created in the month outside the approved budget.
         run.SQL(colunas +
@@ -423,10 +411,17 @@ void DOTACAO(ExportRun& run) {
                     grupo,
                 true);
     const std::string mes = mensal(run) ? run.Mes : "00";
-    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
+    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
+        const Fontes f = fontesDaLinha(q);
+        const std::string codigo = codigoResumido(
+            {q.AsString("ORG_CODIGO"), q.AsString("UNOR_CODIGO"), q.AsString("FN_CODIGO"),
+             q.AsString("SFN_CODIGO"), q.AsString("PRG_CODIGO"), q.AsString("PRAT_NUMERO"),
+             q.AsString("CTEC_CODIGO"), q.AsString("NDESP_CODIGO"), q.AsString("MDAP_CODIGO"),
+             q.AsString("ELDE_CODIGO"), q.AsString("SELDE_CODIGO"), q.AsString("DRIDS_CODIGO"),
+             q.AsString("DRGRP_CODIGO"), q.AsString("DRESP_CODIGO"), q.AsString("DESTREC_CODIGO")});
         arq.add({{"ORG_Codigo", q.AsString("ORG_CODIGO")},
                  // "0" + a unit of three digits keeps the unit's own three.
-                 {"UNOR_Codigo", StrZero(3, q.AsString("UNOR_CODIGO"))},
+                 {"UNOR_Codigo", unidade3(q.AsString("UNOR_CODIGO"))},
                  {"FN_Codigo", q.AsString("FN_CODIGO")},
                  {"SFN_Codigo", q.AsString("SFN_CODIGO")},
                  {"PRG_Codigo", q.AsString("PRG_CODIGO")},
@@ -437,14 +432,15 @@ void DOTACAO(ExportRun& run) {
                  {"ELDE_Codigo", q.AsString("ELDE_CODIGO")},
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"DOT_MesCriacao", mes},
-                 {"DOT_ValorOrcado", dinheiro(q.FieldByName("DOT_VALORORCADO"))},
-                 {"DOT_CodigoResumido", q.AsString("DOT_CODIGORESUMIDO")},
+                 {"DOT_ValorOrcado", V(q.FieldByName("DOT_VALORORCADO"))},
+                 {"DOT_CodigoResumido", codigo},
                  {"DOT_NivelDetalhamento", Ret("I", q.FieldByName("DOT_NIVELDETALHAMENTO"), 0)},
-                 {"DRIDS_Codigo", StrZero(1, q.AsString("DRIDS_CODIGO"))},
-                 {"DRGRP_Codigo", StrZero(1, q.AsString("DRGRP_CODIGO"))},
-                 {"DRESP_Codigo", StrZero(2, q.AsString("DRESP_CODIGO"))},
-                 {"DESTREC_CODIGO", StrZero(6, q.AsString("DESTREC_CODIGO"))},
+                 {"DRIDS_Codigo", f.iduso},
+                 {"DRGRP_Codigo", f.grupo},
+                 {"DRESP_Codigo", f.codigo},
+                 {"DESTREC_CODIGO", f.destinacao},
                  {"DESTREC_OUTRO", q.AsString("DESTREC_OUTRO")}});
+    }
     arq.fecha();
 }
 
@@ -458,9 +454,7 @@ void LOA(ExportRun& run) {
     fb::Params params;
     if (mensal(run)) {
         // The budget law that came into force in the month.
-        sql +=
-            " WHERE EXTRACT(YEAR FROM A.DTVIGENCIA) = ? AND EXTRACT(MONTH FROM A.DTVIGENCIA) = ?";
-        params = {Value(Value(run.Ano).asInt()), mesReferencia(run)};
+        sql += " WHERE " + noMes("A.DTVIGENCIA", run, params);
     }
     run.SQL(sql, false, params);
     Leis leis(run);
@@ -525,8 +519,8 @@ void PPA(ExportRun& run) {
                  {"PRG_Codigo", q.AsString("PRG_CODIGO")},
                  {"PPA_Exercicio", q.AsString("PPA_EXERCICIO")},
                  {"PRAT_NUMERO", StrZero(5, q.AsString("PRAT_NUMERO"))},
-                 {"PPA_ValorMetaFinanceira", dinheiro(q.FieldByName("PPA_VALOR"))},
-                 {"PPA_ValorMetaFisica", dinheiro(q.FieldByName("PPA_META"))},
+                 {"PPA_ValorMetaFinanceira", V(q.FieldByName("PPA_VALOR"))},
+                 {"PPA_ValorMetaFisica", V(q.FieldByName("PPA_META"))},
                  {"LEI_Numero", lei}});
     }
     arq.fecha();
@@ -641,8 +635,8 @@ void LDO(ExportRun& run) {
                  {"FN_Codigo", r.AsString("FUNCAO")},
                  {"SFN_Codigo", r.AsString("SUBFUNCAO")},
                  {"PRAT_Numero", StrZero(5, r.AsString("PROJATIV"))},
-                 {"LDO_ValorMetaFinanceira", dinheiro(r.FieldByName("VALOR"))},
-                 {"LDO_ValorMetaFisica", dinheiro(r.FieldByName("META"))},
+                 {"LDO_ValorMetaFinanceira", V(r.FieldByName("VALOR"))},
+                 {"LDO_ValorMetaFisica", V(r.FieldByName("META"))},
                  {"LEI_Numero", lei}});
     arq.fecha();
 }
@@ -717,8 +711,7 @@ void alteracoes(ExportRun& run, const Alteracao& a) {
         " LEFT JOIN PPA_CADASTRO C ON C.CODLEI = A.CODLEI "
         "LEFT JOIN (SELECT DISTINCT CODPROG, PROGRAMA FROM PPA_PROGRAMA) D ON D.CODPROG = "
         "A.CODPROG";
-    const std::string periodo =
-        " AND C.MODULO = ? AND EXTRACT(YEAR FROM C.DTLEI) = ? AND EXTRACT(MONTH FROM C.DTLEI) = ?";
+    const std::string periodo = " AND C.MODULO = ? AND (" + noPeriodo("C.DTLEI") + ")";
     std::string sql;
     fb::Params params;
     for (int q = 1; q <= 4; ++q) {
@@ -757,8 +750,7 @@ void alteracoes(ExportRun& run, const Alteracao& a) {
                    "VALORMETAFISICA FROM " + parte.de + leis + " WHERE " + parte.condicao +
                    periodo + grupo;
             params.emplace_back(std::string(a.modulo));
-            params.push_back(Value(Value(run.Ano).asInt()));
-            params.push_back(mesReferencia(run));
+            for (Value& v : periodoDoMes(run)) params.push_back(std::move(v));
         }
     }
     run.SQL(sql + " ORDER BY 1,2,3,4 ASCENDING", true, params);
@@ -795,8 +787,8 @@ void alteracoes(ExportRun& run, const Alteracao& a) {
                  {p + "Data", q.AsString(p + "DATA")},
                  {p + "TipoMetaFinanceira", tipoFin},
                  {p + "TipoMetaFisica", tipoFis},
-                 {p + "ValorMetaFinanceira", dinheiro(Value(valorFin))},
-                 {p + "ValorMetaFisica", dinheiro(Value(valorFis))},
+                 {p + "ValorMetaFinanceira", V(Value(valorFin))},
+                 {p + "ValorMetaFisica", V(Value(valorFis))},
                  {"LEI_Numero", lei}});
         if (a.exercicio)
             arq.dataset().set(arq.dataset().rows().back(), "PPA_Exercicio",
@@ -869,6 +861,7 @@ void ALTERACAO_LOA(ExportRun& run) {
                             q.AsString("DECR_NUMERO") + "\" com data \"" + data + "\"",
                         q.RecNo());
         }
+        const Fontes f = fontesDaLinha(q);
         arq.add({{"LOA_AnoExercicio", run.Ano},
                  {"ORG_Codigo", StrZero(2, q.AsString("ORG_CODIGO"))},
                  {"UNOR_Codigo", StrZero(3, q.AsString("UNOR_CODIGO"))},
@@ -887,11 +880,11 @@ void ALTERACAO_LOA(ExportRun& run) {
                  {"ALTLOA_TipoAlteracao", tipo},
                  {"ALTLOA_TipoRecursos",
                   tipo == "1" ? std::string("1") : q.AsString("ALTLOA_TIPORECURSOS")},
-                 {"ALTLOA_Valor", dinheiro(q.FieldByName("ALTLOA_VALOR"))},
-                 {"DRIDS_CODIGO", StrZero(1, q.AsString("DRIDS_CODIGO"))},
-                 {"DRGRP_CODIGO", StrZero(1, q.AsString("DRGRP_CODIGO"))},
-                 {"DRESP_CODIGO", StrZero(2, q.AsString("DRESP_CODIGO"))},
-                 {"DESTREC_CODIGO", StrZero(6, q.AsString("DESTREC_CODIGO"))}});
+                 {"ALTLOA_Valor", V(q.FieldByName("ALTLOA_VALOR"))},
+                 {"DRIDS_CODIGO", f.iduso},
+                 {"DRGRP_CODIGO", f.grupo},
+                 {"DRESP_CODIGO", f.codigo},
+                 {"DESTREC_CODIGO", f.destinacao}});
     }
     arq.fecha();
 }
@@ -914,7 +907,7 @@ void AUTORIZACAO_ABERTURA_CREDITO(ExportRun& run) {
                                      q.AsString("EMPRESA"), q.AsString("ANOLEI"));
         arq.add({{"LEI_Numero", lei},
                  {"ABC_Tipo", q.AsString("ABC_TIPO")},
-                 {"ABC_ValorAutorizado", dinheiro(q.FieldByName("ABC_VALORAUTORIZADO"))}});
+                 {"ABC_ValorAutorizado", V(q.FieldByName("ABC_VALORAUTORIZADO"))}});
     }
     arq.fecha();
 }
@@ -1036,15 +1029,20 @@ void PLANO_ESTRATEGICO_META(ExportRun& run) {
     ArquivoXML arq(run, kPlanoEstrategicoMeta);
     if (!arq) return;
     // The goals end with the instituting plan that covers the exercise (the latest law when
-    // several do).
+    // several do); when none covers it, with the latest instituting plan.
+    const std::string fimDoPlano =
+        "SELECT FIRST 1 '31/12/' || CAST(CAST(COALESCE(Z.ANOINI, 0) AS INTEGER) + 3 AS "
+        "VARCHAR(4)) FROM PPA_CADASTRO Z WHERE Z.TIPO_LANC = 'NV' AND Z.MODULO = 'PPA'";
     run.SQL(std::string("SELECT DISTINCT DR.EMPRESA, PM.CODPROG AS OBJ_CODIGO, PM.CODMETA AS "
                         "META_CODIGO, SUBSTRING(PM.DESCRICAO FROM 1 FOR 255) AS META_DESCRICAO, "
-                        "(SELECT FIRST 1 '31/12/' || CAST(CAST(COALESCE(Z.ANOINI, 0) AS INTEGER) "
-                        "+ 3 AS VARCHAR(4)) FROM PPA_CADASTRO Z WHERE Z.TIPO_LANC = 'NV' AND "
-                        "Z.MODULO = 'PPA' AND CAST(? AS INTEGER) BETWEEN Z.ANOINI AND "
-                        "COALESCE(Z.ANOFIM, Z.ANOINI + 3) ORDER BY Z.DTLEI DESC) AS "
-                        "META_DATAFINAL, PM.UNIDADE AS META_UNIDADEMEDIDA, PM.INDICEF AS "
-                        "META_QUANTIDADE, '' AS PESS_MATRICULA") +
+                        "COALESCE((") +
+                fimDoPlano +
+                " AND CAST(? AS INTEGER) BETWEEN Z.ANOINI AND COALESCE(Z.ANOFIM, Z.ANOINI + 3) "
+                "ORDER BY Z.DTLEI DESC), (" +
+                fimDoPlano +
+                " ORDER BY Z.DTLEI DESC, Z.ANOINI DESC)) AS "
+                "META_DATAFINAL, PM.UNIDADE AS META_UNIDADEMEDIDA, PM.INDICEF AS "
+                "META_QUANTIDADE, '' AS PESS_MATRICULA" +
                 kMetas,
             true, {Value(Value(run.Ano).asInt())});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
@@ -1053,7 +1051,7 @@ void PLANO_ESTRATEGICO_META(ExportRun& run) {
                  {"META_Descricao", q.AsString("META_DESCRICAO")},
                  {"META_DataFinal", Ret("D", q.FieldByName("META_DATAFINAL"), 10)},
                  {"META_UnidadeMedida", q.AsString("META_UNIDADEMEDIDA")},
-                 {"META_Quantidade", dinheiro(q.FieldByName("META_QUANTIDADE"))},
+                 {"META_Quantidade", V(q.FieldByName("META_QUANTIDADE"))},
                  {"PESS_Matricula", matricula(q.AsString("PESS_MATRICULA"))}});
     arq.fecha();
 }
@@ -1072,8 +1070,8 @@ void PLANO_ESTRATEGICO_INDICADOR(ExportRun& run) {
                  {"IND_Codigo", q.AsString("IND_CODIGO")},
                  {"IND_Descricao", q.AsString("IND_DESCRICAO")},
                  {"IND_UnidadeMedida", q.AsString("IND_UNIDADEMEDIDA")},
-                 {"IND_IndiceInicial", dinheiro(q.FieldByName("IND_INDICEINICIAL"))},
-                 {"IND_IndiceDesejado", dinheiro(q.FieldByName("IND_INDICEDESEJADO"))}});
+                 {"IND_IndiceInicial", V(q.FieldByName("IND_INDICEINICIAL"))},
+                 {"IND_IndiceDesejado", V(q.FieldByName("IND_INDICEDESEJADO"))}});
     arq.fecha();
 }
 
@@ -1109,7 +1107,7 @@ void PROGRAMA_CATEGORIA_ECONOMICA(ExportRun& run) {
                  {"CTEC_Codigo", q.AsString("CTEC_CODIGO")},
                  {"PRGCTEC_AnoReferenciaInicio", run.Ano},
                  {"PRGCTEC_AnoReferenciaFim", run.Ano},
-                 {"PRGCTEC_Valor", dinheiro(q.FieldByName("PRGCTEC_VALOR"))}});
+                 {"PRGCTEC_Valor", V(q.FieldByName("PRGCTEC_VALOR"))}});
     arq.fecha();
 }
 
@@ -1122,13 +1120,11 @@ void PLANO_ESTRAT_OBJET_ACOMPANHAM(ExportRun& run) {
         "PP.PROGRAMA INNER JOIN DESDIS DD ON DD.PROGRAMA = PP.PROGRAMA WHERE " +
             noPeriodo("DD.DT_INSERIR"),
         true, dezembro(run));
-    const std::filesystem::path pasta = run.outputFolder();
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         // The objective's follow-up report, made by hand beside the files.
         const std::string pdf =
             "PEOA_" + run.Ano + run.Mes + "_" + StrZero(5, std::to_string(q.RecNo())) + ".PDF";
-        std::error_code ec;
-        if (!std::filesystem::exists(pasta / pdf, ec)) {
+        if (!arq.pdfNaPasta(pdf)) {
             run.Advertencia = true;
             run.Log("Arquivo " + run.naPasta(pdf) +
                         " referente ao Plano Estrategico de Cada Objetivo " +
@@ -1153,7 +1149,7 @@ void PLANO_ESTRAT_META_ACOMPANHAM(ExportRun& run) {
         arq.add({{"OBJ_Codigo", q.AsString("OBJ_CODIGO")},
                  {"META_Codigo", q.AsString("META_CODIGO")},
                  {"PEMA_Competencia", q.AsString("PEMA_COMPETENCIA")},
-                 {"PEMA_QtdeAtual", dinheiro(q.FieldByName("PEMA_QTDEATUAL"))}});
+                 {"PEMA_QtdeAtual", V(q.FieldByName("PEMA_QTDEATUAL"))}});
     arq.fecha();
 }
 
@@ -1168,7 +1164,7 @@ void PLANO_ESTRAT_INDIC_ACOMPANHAM(ExportRun& run) {
         arq.add({{"PRG_Codigo", q.AsString("PRG_CODIGO")},
                  {"IND_Codigo", q.AsString("IND_CODIGO")},
                  {"PEIA_MesCompetencia", Ret("I", q.FieldByName("PEIA_MESCOMPETENCIA"), 0)},
-                 {"PEIA_IndiceAtual", dinheiro(q.FieldByName("PEIA_INDICEATUAL"))}});
+                 {"PEIA_IndiceAtual", V(q.FieldByName("PEIA_INDICEATUAL"))}});
     arq.fecha();
 }
 

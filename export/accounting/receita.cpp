@@ -86,13 +86,6 @@ std::vector<Nivel> niveisDe(std::string_view c, Expansao e) {
             {sub(1, 1) + "||'000.00.00.00'", naoZero(1, 1)}};
 }
 
-Fontes fontesDaLinha(const QueryResult& q) {
-    return {Ret("S", StrZero(1, q.AsString("DRIDS_CODIGO")), 1),
-            Ret("S", StrZero(1, q.AsString("DRGRP_CODIGO")), 1),
-            Ret("S", StrZero(2, q.AsString("DRESP_CODIGO")), 2),
-            Ret("S", StrZero(6, q.AsString("DESTREC_CODIGO")), 6)};
-}
-
 Value codRecDeduz(const ExportRun& run) {
     return Value(run.CodRecDeduz.empty() ? std::string("95") : run.CodRecDeduz);
 }
@@ -194,10 +187,6 @@ Decimal decimal(const Value& v) {
 
 Decimal absoluto(const Decimal& d) {
     return d.isNegative() ? -d : d;
-}
-
-std::string dinheiro(const Decimal& d) {
-    return Ret("V", Value(d), 2);
 }
 
 // ---- the level expansion
@@ -354,7 +343,7 @@ void PREVISAO_RECEITA(ExportRun& run) {
         }
         arq.add({{"ESPRC_Codigo", Ret("S", codigo, 16)},
                  {"PVRC_MesReferencia", Ret("S", mes, 2)},
-                 {"PVRC_Valor", dinheiro(absoluto(v))},
+                 {"PVRC_Valor", V(absoluto(v))},
                  {"PVRC_TipoPrevisao", tipo},
                  {"DRIDS_Codigo", f.iduso},
                  {"DRGRP_Codigo", f.grupo},
@@ -423,7 +412,7 @@ void RECEITA_ARRECADADA_BCO(ExportRun& run) {
                  {"AGN_Codigo", agencia},
                  {"CCBCO_Numero", conta},
                  {"CCBCO_Tipo", tipo},
-                 {"RCARB_ValBanco", dinheiro(absoluto(v))},
+                 {"RCARB_ValBanco", V(absoluto(v))},
                  {"DRIDS_Codigo", f.iduso},
                  {"DRGRP_Codigo", f.grupo},
                  {"DRESP_Codigo", f.codigo},
@@ -461,7 +450,7 @@ void RECEITA_ARRECADADA_OUTROS(ExportRun& run) {
         arq.add({{"ESPRC_Codigo", Ret("S", codigo, 16)},
                  {"RCARO_Data", data},
                  {"RCARO_Tipo", "1"},
-                 {"RCARO_Valor", dinheiro(codigo.starts_with("9") ? absoluto(v) : v)},
+                 {"RCARO_Valor", V(codigo.starts_with("9") ? absoluto(v) : v)},
                  {"DRIDS_Codigo", f.iduso},
                  {"DRGRP_Codigo", f.grupo},
                  {"DRESP_Codigo", f.codigo},
@@ -528,7 +517,7 @@ void ANULACAO_ESTORNO_REC_ARREC_BCO(ExportRun& run) {
                  {"AERAB_Tipo", aerabTipo},
                  {"AERAB_Data", dataAnulacao},
                  {"AERAB_NumSequencial", sequencial},
-                 {"AERAB_Valor", dinheiro(decimal(q.FieldByName("RCARB_VALBANCO")))},
+                 {"AERAB_Valor", V(decimal(q.FieldByName("RCARB_VALBANCO")))},
                  {"AERAB_Motivo", Ret("S", q.FieldByName("AERAB_MOTIVO"), 120)},
                  {"BCO_CodigoCredora", seCredora("BCO_CODIGOCREDORA", 3)},
                  {"AGN_CodigoCredora", seCredora("AGN_CODIGOCREDORA", 10)},
@@ -572,7 +561,7 @@ void ANULACAO_ESTORNO_REC_ARREC_OTR(ExportRun& run) {
                  {"RCARO_Tipo", "1"},
                  {"AERAO_Tipo", "1"},
                  {"AERAO_Data", Ret("D", q.FieldByName("AERAO_DATA"), 10)},
-                 {"AERAO_Valor", dinheiro(decimal(q.FieldByName("RCARB_VALBANCO")))},
+                 {"AERAO_Valor", V(decimal(q.FieldByName("RCARB_VALBANCO")))},
                  {"AERAO_Motivo", "ANULAÇÃO DE RECEITA NO CAIXA "},
                  {"DRIDS_Codigo", f.iduso},
                  {"DRGRP_Codigo", f.grupo},
@@ -613,7 +602,7 @@ void RECEITA_RESSARCIMENTO(ExportRun& run) {
                  {"RR_TipoRessarcimento", Ret("I", q.FieldByName("RR_TIPORESSARCIMENTO"), 0)},
                  {"CG_IDENTIFICACAO", MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"))},
                  {"RR_NumProcesso", Ret("S", q.FieldByName("RR_NUMPROCESSO"), 14)},
-                 {"RR_Valor", dinheiro(decimal(q.FieldByName("RR_VALOR")))}});
+                 {"RR_Valor", V(decimal(q.FieldByName("RR_VALOR")))}});
     }
     arq.fecha();
 }

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "export/accounting/exportador.h"
 #include "export/engine/export_run.h"
 
 namespace aplicmt::engine {
@@ -55,13 +56,6 @@ struct Nivel {
 // the level of its last non-zero group and once at every level above. (Cutting at
 // 1600.13.00.00, the levels 4 to 6 would otherwise give 1600.00.00.00 three times.)
 std::vector<Nivel> niveisDe(std::string_view c, Expansao e);
-
-// The four funding-source codes of a query row (DRIDS_CODIGO, DRGRP_CODIGO, DRESP_CODIGO,
-// DESTREC_CODIGO) as the files write them: zero-padded to 1, 1, 2 and 6 characters.
-struct Fontes {
-    std::string iduso, grupo, codigo, destinacao;
-};
-Fontes fontesDaLinha(const engine::QueryResult& q);
 
 // The prefix of the deduction codes the export run found ("95" when it found none), to be
 // bound where a query tells deductions from revenue.

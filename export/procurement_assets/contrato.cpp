@@ -21,8 +21,17 @@ namespace aplicmt::procurement {
 
 namespace fs = std::filesystem;
 
+using accounting::advertencia;
 using accounting::ArquivoXML;
+using accounting::cargaInicial;
+using accounting::D;
+using accounting::Fontes;
+using accounting::fontesDaLinha;
+using accounting::I;
+using accounting::noMes;
 using accounting::PreparaSQL_CONT_NUMADITIVO;
+using accounting::unidade3;
+using accounting::V;
 using accounting::VerificaCONT_NumAditivo;
 using engine::Column;
 using engine::QueryResult;
@@ -134,33 +143,9 @@ const char* const kDicaAcompanhamento =
 const std::string kExercicio = "(SELECT CADCLI.MEXER FROM CADCLI)";
 const std::string kJuncaoAditivos =
     " LEFT JOIN CONTRATOSADITAMENTO CAD ON CAD.CONTRATO = CT.CODIGO";
-
-bool cargaInicial(const ExportRun& run) {
-    return run.TipoPasta == "CARGA INICIAL";
-}
-
-std::string D(const QueryResult& q, std::string_view coluna) {
-    return Ret("D", q.FieldByName(coluna), 0);
-}
-std::string V(const QueryResult& q, std::string_view coluna) {
-    return Ret("V", q.FieldByName(coluna), 0);
-}
-std::string I(const QueryResult& q, std::string_view coluna) {
-    return Ret("I", q.FieldByName(coluna), 0);
-}
-
-void advertencia(ExportRun& run, std::string_view descricao, std::string_view dica, int registro) {
-    run.Advertencia = true;
-    run.Log(descricao, dica, registro);
-}
-
-// "<coluna> in the month of reference of the exercise", the month bound as a number.
-std::string noMes(std::string_view coluna, const ExportRun& run, fb::Params& params) {
-    const std::string c(coluna);
-    params.push_back(accounting::mesReferencia(run));
-    return "(EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c + ") = " + kExercicio +
-           ")";
-}
+// CONTRATO's amendments of the month; the condition on the month follows.
+const std::string kAditivosDoMes =
+    " LEFT JOIN CONTRATOSADITAMENTO CAD ON CAD.CONTRATO = CT.CODIGO AND ";
 
 // The contracts signed, or with an amendment inscribed (CAD), in the month.
 std::string assinadosNoMes(const ExportRun& run, fb::Params& params) {
@@ -182,10 +167,14 @@ std::string periodo(const ExportRun& run, fb::Params& params, std::string_view a
 }
 
 // The columns every contract query begins with: the entity, the contract, its year, its
-// amendment in force and nature, its type. The fragment's parameters go first.
-std::string colunasContrato(const ExportRun& run, fb::Params& params) {
+// amendment in force and nature, its type. The fragment's parameters go first. With
+// `inscritos`, the query joins the amendments as CAD and one inscribed in the month is sent
+// under its own number and nature.
+std::string colunasContrato(const ExportRun& run, fb::Params& params, bool inscritos = false) {
     return "CT.EMPRESA, CT.CODIGO AS CONT_NUMERO, CT.ANO AS CONT_ANO, " +
-           PreparaSQL_CONT_NUMADITIVO(run, params) + "CAST(CT.TIPOCO AS INTEGER) AS CONT_TIPO";
+           (inscritos ? accounting::PreparaSQL_CONT_NUMADITIVO_Inscrito(run, params)
+                      : PreparaSQL_CONT_NUMADITIVO(run, params)) +
+           "CAST(CT.TIPOCO AS INTEGER) AS CONT_TIPO";
 }
 
 void tipoObrigatorio(ExportRun& run, const QueryResult& q) {
@@ -215,7 +204,7 @@ void CONTRATADO(ExportRun& run) {
     if (!arq) return;
     fb::Params params;
     // One row per contract: the amendments only take part in the period.
-    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
+    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params, true);
     sql +=
         ", CT.CODIF, B.INSMF AS CG_IDENTIFICACAO FROM CONTRATOS CT INNER JOIN DESFOR B ON "
         "B.CODIF = CT.CODIF" +
@@ -247,7 +236,7 @@ void CONTRATADO_CERTIDAO(ExportRun& run) {
         "TCERT_CODIGO, D.DATAEMICRC AS CCERT_DATAEMISSAO, D.DATAFIM AS CCERT_DATAVALIDADE FROM "
         "CONTRATOS CT INNER JOIN DESFOR B ON B.CODIF = CT.CODIF INNER JOIN DESFORCRC D ON "
         "D.CODIF = B.CODIF AND ";
-    sql += noMes("D.DATAEMICRC", run, params) + kJuncaoAditivos;
+    sql += (inicial ? std::string("1 = 0") : noMes("D.DATAEMICRC", run, params)) + kJuncaoAditivos;
     sql += inicial ? " WHERE EXTRACT(YEAR FROM CT.DTASSI) < " + kExercicio
                    : assinadosNoMes(run, params);
     sql += " ORDER BY 1, 2, 3, 4, 5, 6, 7, 8";
@@ -320,20 +309,24 @@ void CONTRATADO_CERTIDAO(ExportRun& run) {
 }
 
 std::string selecaoCONTRATO(const ExportRun& run, fb::Params& params) {
-    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
-    // The due date: an amendment's whose launch and closing months enclose the month (months
-    // only), else the contract's end of validity.
-    sql +=
-        ", SUBSTRING(CT.CODIGO FROM 1 FOR 4) AS CONTRATO, CT.DTASSI AS CONT_DATAASSINATURA, "
-        "COALESCE((SELECT FIRST 1 CA.DATAENCERRAMENTO FROM CONTRATOSADITAMENTO CA WHERE "
-        "CA.CONTRATO = CT.CODIGO AND CAST(? AS INTEGER) BETWEEN EXTRACT(MONTH FROM CA.DTLAN) AND "
-        "EXTRACT(MONTH FROM CA.DATAENCERRAMENTO)), CT.VIGENF) AS CONT_DATAVENCIMENTO, "
-        "CT.OBJETI AS CONT_OBJETIVO, COALESCE(B.NOME, CT.RESPON) AS CONT_NOMERESPJURIDICO, "
-        "E.PARECERRESP AS CONT_NOMERESPJURIDICO1, E.PARECERRESPTPDOC AS TIPOOAB, "
-        "E.PARECERRESPDOC AS CONT_NUMOAB, CAST(NULL AS NUMERIC(3,2)) AS CONT_PERCCAUCAO, "
-        "CAST('1' AS VARCHAR(1)) AS TMO_CODIGO, CT.VALCON AS CONT_VALOR, CV.NUMCONV AS "
-        "CONV_NUMERO, CV.ANO AS ANOCONVENIO, ";
-    params.push_back(accounting::mesReferencia(run));
+    const bool mes = accounting::mensal(run);
+    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params, mes);
+    // The due date: the closing of the amendment CONT_NUMADITIVO names (in MENSAL the one
+    // inscribed in the month, CAD), else the contract's end of validity.
+    const std::string emVigor =
+        "COALESCE(" + accounting::aditivoContratoEmVigor("DATAENCERRAMENTO", run, params) +
+        ", CT.VIGENF)";
+    sql += ", SUBSTRING(CT.CODIGO FROM 1 FOR 4) AS CONTRATO, CT.DTASSI AS CONT_DATAASSINATURA, " +
+           (mes ? "CASE WHEN CAD.CONTRATO IS NOT NULL THEN COALESCE(CAD.DATAENCERRAMENTO, "
+                  "CT.VIGENF) ELSE " +
+                      emVigor + " END"
+                : emVigor) +
+           " AS CONT_DATAVENCIMENTO, "
+           "CT.OBJETI AS CONT_OBJETIVO, COALESCE(B.NOME, CT.RESPON) AS CONT_NOMERESPJURIDICO, "
+           "E.PARECERRESP AS CONT_NOMERESPJURIDICO1, E.PARECERRESPTPDOC AS TIPOOAB, "
+           "E.PARECERRESPDOC AS CONT_NUMOAB, CAST(NULL AS NUMERIC(3,2)) AS CONT_PERCCAUCAO, "
+           "CAST('1' AS VARCHAR(1)) AS TMO_CODIGO, CT.VALCON AS CONT_VALOR, CV.NUMCONV AS "
+           "CONV_NUMERO, CV.ANO AS ANOCONVENIO, ";
     sql += accounting::PreparaSQL_CONV_NUMADITIVO(run, params);
     sql +=
         "CASE WHEN E.PROCLIC IS NULL THEN NULL WHEN (SELECT CADCLI.TCEMT_NUMLIC FROM CADCLI) = "
@@ -363,24 +356,23 @@ void CONTRATO(ExportRun& run) {
         // The covenant whose NUMERO is the contract's code. CADCONV has no index on NUMERO,
         // so an outer join would read the covenants once per contract: the join is an inner
         // one Firebird hashes, on the covenants plus a row of nulls for each contract code no
-        // covenant carries (one grouped pass over both tables).
+        // covenant carries (one grouped pass over both tables). The nulls take the types of
+        // the columns they stand for, whatever types this database gives them.
         sql +=
             " INNER JOIN (SELECT CV1.NUMERO, CV1.CONVENIO, CV1.NUMCONV, CV1.ANO, CV1.DTVENC FROM "
-            "CADCONV CV1 UNION ALL SELECT G.N, CAST(NULL AS VARCHAR(10)), CAST(NULL AS "
-            "VARCHAR(20)), CAST(NULL AS INTEGER), CAST(NULL AS DATE) FROM (SELECT CT1.CODIGO AS "
+            "CADCONV CV1 UNION ALL SELECT G.N, CAST(NULL AS TYPE OF COLUMN CADCONV.CONVENIO), "
+            "CAST(NULL AS TYPE OF COLUMN CADCONV.NUMCONV), CAST(NULL AS TYPE OF COLUMN "
+            "CADCONV.ANO), CAST(NULL AS TYPE OF COLUMN CADCONV.DTVENC) FROM (SELECT CT1.CODIGO AS "
             "N, 0 AS M FROM CONTRATOS CT1 "
             "UNION ALL SELECT CV2.NUMERO, 1 FROM CADCONV CV2) G GROUP BY G.N HAVING MAX(G.M) = "
             "0) CV ON CV.NUMERO = CT.CODIGO";
-        // The amendments only choose the contracts (the rows are distinct): one look-up by
-        // the contract's key in place of a join that repeats each contract per amendment.
+        // Each amendment inscribed in the month is a row of its own: joined by the
+        // contract's key, the amendments of other months left out of the join.
         if (cargaInicial(r)) {
             sql += vigentesNoExercicio("<=");
         } else {
-            sql += " WHERE " + noMes("CT.DTASSI", r, params);
-            sql +=
-                " OR EXISTS (SELECT 1 FROM CONTRATOSADITAMENTO CAD WHERE CAD.CONTRATO = "
-                "CT.CODIGO AND " +
-                noMes("CAD.DATAINSC", r, params) + ")";
+            sql += kAditivosDoMes + noMes("CAD.DATAINSC", r, params);
+            sql += " WHERE " + noMes("CT.DTASSI", r, params) + " OR CAD.CONTRATO IS NOT NULL";
         }
         r.SQL(sql, true, params);
     });
@@ -514,7 +506,7 @@ void CONTRATO_DOTACAO(ExportRun& run) {
     fb::Params params;
     // The classification is cut out of the budget line's text codes: CODLO (organ, unit),
     // CFPRO (function, sub-function, programme, action), CATEC (category ... sub-element).
-    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
+    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params, true);
     sql +=
         ", SUBSTRING(A.CODLO FROM 3 FOR 2) AS ORG_CODIGO, '0'||SUBSTRING(A.CODLO FROM 5 FOR 2) "
         "AS UNOR_CODIGO, SUBSTRING(A.CFPRO FROM 1 FOR 2) AS FN_CODIGO, SUBSTRING(A.CFPRO FROM 4 "
@@ -532,11 +524,12 @@ void CONTRATO_DOTACAO(ExportRun& run) {
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         VerificaCONT_NumAditivo(run, q.AsString("CONT_NATUREZA"), true);
+        const Fontes f = fontesDaLinha(q);
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
                  {"CONT_Tipo", I(q, "CONT_TIPO")},
                  {"ORG_Codigo", q.AsString("ORG_CODIGO")},
-                 {"UNOR_Codigo", q.AsString("UNOR_CODIGO")},
+                 {"UNOR_Codigo", unidade3(q.AsString("UNOR_CODIGO"))},
                  {"FN_Codigo", q.AsString("FN_CODIGO")},
                  {"SFN_Codigo", q.AsString("SFN_CODIGO")},
                  {"PRG_Codigo", q.AsString("PRG_CODIGO")},
@@ -548,10 +541,10 @@ void CONTRATO_DOTACAO(ExportRun& run) {
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"CONTD_NaturezaValor", "1"},
                  {"CONTD_Valor", V(q, "CONTD_VALOR")},
-                 {"DRIDS_Codigo", StrZero(1, q.AsString("DRIDS_CODIGO"))},
-                 {"DRGRP_Codigo", StrZero(1, q.AsString("DRGRP_CODIGO"))},
-                 {"DRESP_Codigo", StrZero(2, q.AsString("DRESP_CODIGO"))},
-                 {"DESTREC_CODIGO", StrZero(6, q.AsString("DESTREC_CODIGO"))}});
+                 {"DRIDS_Codigo", f.iduso},
+                 {"DRGRP_Codigo", f.grupo},
+                 {"DRESP_Codigo", f.codigo},
+                 {"DESTREC_CODIGO", f.destinacao}});
     }
     arq.fecha();
 }
@@ -598,14 +591,25 @@ void PUBLICACAO_CONTRATO(ExportRun& run) {
     ArquivoXML arq(run, kPublicacao);
     if (!arq) return;
     fb::Params params;
-    // Contracts published in the month, or with an amendment published in it.
-    std::string sql = "SELECT DISTINCT " + colunasContrato(run, params);
-    sql +=
-        ", CT.DTPUBL AS PCONT_DATA, CAD.DTPUBLICACAO AS PCONT_DATAPUBL, '1' AS PCONT_TIPO, "
-        "CT.VEICPUB AS PCONT_VEICCOMUNICACAO FROM CONTRATOS CT" +
-        kJuncaoAditivos + " WHERE ";
+    // One row per publication of the month: the contract's as signed, and each amendment's
+    // under its own number and nature (not the one in force, which would repeat a row).
+    const std::string comuns =
+        "CAST(CT.TIPOCO AS INTEGER) AS CONT_TIPO, '1' AS PCONT_TIPO, CT.VEICPUB AS "
+        "PCONT_VEICCOMUNICACAO, ";
+    std::string sql =
+        "SELECT CT.EMPRESA, CT.CODIGO AS CONT_NUMERO, CT.ANO AS CONT_ANO, CAST('' AS "
+        "VARCHAR(10)) AS CONT_NUMADITIVO, CAST('1' AS VARCHAR(2)) AS CONT_NATUREZA, " +
+        comuns + "CAST(CT.DTPUBL AS DATE) AS PCONT_DATA FROM CONTRATOS CT WHERE ";
     sql += noMes("CT.DTPUBL", run, params);
-    sql += " OR " + noMes("CAD.DTPUBLICACAO", run, params);
+    sql +=
+        " UNION SELECT CT.EMPRESA, CT.CODIGO, CT.ANO, CAST(CAD.TERMO AS VARCHAR(10)), CAST("
+        "CASE WHEN SUBSTRING(CAD.TIPOHIST FROM 1 FOR 1) IN ('2','3','4','5','6','7') THEN "
+        "SUBSTRING(CAD.TIPOHIST FROM 1 FOR 1) ELSE '99' END AS VARCHAR(2)), " +
+        comuns +
+        "CAST(CAD.DTPUBLICACAO AS DATE) FROM CONTRATOS CT INNER JOIN "
+        "CONTRATOSADITAMENTO CAD ON CAD.CONTRATO = CT.CODIGO WHERE ";
+    sql += noMes("CAD.DTPUBLICACAO", run, params);
+    sql += " ORDER BY 1, 2, 3, 4, 9";
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const int r = q.RecNo();
@@ -618,11 +622,10 @@ void PUBLICACAO_CONTRATO(ExportRun& run) {
                 "Veículo de Publicação do Contrato não foi informado (Contrato n.º " + codigo + ")",
                 std::string(kDicaContratos) + " > Aba Aditamentos", r);
         // The contract as signed was published on its own date, an amendment on its own.
-        const bool semAditivo = substrChars(run.VarContNumAdit, 0, 11) == "00000000000";
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
                  {"CONT_Tipo", I(q, "CONT_TIPO")},
-                 {"PCONT_Data", D(q, semAditivo ? "PCONT_DATA" : "PCONT_DATAPUBL")},
+                 {"PCONT_Data", D(q, "PCONT_DATA")},
                  {"PCONT_Tipo", q.AsString("PCONT_TIPO")},
                  {"PCONT_VeicComunicacao", q.AsString("PCONT_VEICCOMUNICACAO")},
                  {"PCONT_NomeArqPDF", run.VarArqPDF}});

@@ -14,7 +14,12 @@
 namespace aplicmt::procurement {
 
 using accounting::ArquivoXML;
+using accounting::cargaInicial;
+using accounting::D;
+using accounting::mensal;
+using accounting::noMes;
 using accounting::PreparaSQL_CONV_NUMADITIVO;
+using accounting::V;
 using accounting::VerificaCONV_NumAditivo;
 using engine::Column;
 using engine::QueryResult;
@@ -97,31 +102,6 @@ const engine::Layout& kPublicacao = registerLayout("PUBLICACAO_CONVENIO.XML", {
 
 const char* const kDica = "Módulo Contas > Cadastros Auxiliares > 8 - Convênios";
 const char* const kExercicio = "(SELECT CADCLI.MEXER FROM CADCLI)";
-
-std::string D(const QueryResult& q, std::string_view coluna) {
-    return Ret("D", q.FieldByName(coluna), 0);
-}
-std::string V(const Value& v) {
-    return Ret("V", v, 17);
-}
-std::string V(const QueryResult& q, std::string_view coluna) {
-    return V(q.FieldByName(coluna));
-}
-
-bool cargaInicial(const ExportRun& run) {
-    return run.TipoPasta == "CARGA INICIAL";
-}
-bool mensal(const ExportRun& run) {
-    return run.TipoPasta == "MENSAL";
-}
-
-// "<coluna> in the run's month of the exercise year", the month bound as a number.
-std::string noMes(std::string_view coluna, const ExportRun& run, fb::Params& params) {
-    const std::string c(coluna);
-    params.push_back(accounting::mesReferencia(run));
-    return " EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c + ") = " + kExercicio +
-           " ";
-}
 
 // These files are made in CARGA INICIAL and MENSAL only; in any other run a clause selects
 // nothing.

@@ -19,7 +19,10 @@
 
 namespace aplicmt::procurement {
 
+using accounting::advertencia;
 using accounting::ArquivoXML;
+using accounting::D;
+using accounting::I;
 using engine::Column;
 using engine::registerLayout;
 
@@ -119,10 +122,6 @@ const engine::Layout& kSancao = registerLayout("FORNECEDOR_SANCAO.XML", {
 const char* const kProcessoLicitatorio = "PROCESSO_LICITATORIO";
 const char* const kChaveProcesso = "PLIC_Numero;MLIC_Codigo";
 
-std::string D(const QueryResult& q, std::string_view coluna) {
-    return Ret("D", q.FieldByName(coluna), 0);
-}
-
 // The first ten characters of a date's text, as the opening dates are written.
 std::string dez(const QueryResult& q, std::string_view coluna) {
     return Left(q.AsString(coluna), 10);
@@ -131,11 +130,6 @@ std::string dez(const QueryResult& q, std::string_view coluna) {
 // "<prefixo><Ano><month of DTemp>_<row position>.PDF"
 std::string pdfDoDia(const ExportRun& run, std::string_view prefixo, const QueryResult& q) {
     return std::string(prefixo) + run.Ano + run.Mes + "_" + IntZero(5, q.RecNo()) + ".PDF";
-}
-
-void advertencia(ExportRun& run, std::string_view descricao, std::string_view hint, int registro) {
-    run.Advertencia = true;
-    run.Log(descricao, hint, registro);
 }
 
 // The integer of a run of digits, as the program's integer conversion reads it: more than
@@ -253,20 +247,6 @@ std::string MLIC_Codigo(const QueryResult& q) {
     return StrZero(2, q.AsString("MLIC_CODIGO"));
 }
 
-std::string inteiro(const QueryResult& q, std::string_view coluna, std::string_view campo) {
-    const Value& v = q.FieldByName(coluna);
-    const std::string texto = AllTrim(v.asString());
-    if (texto.empty()) return texto;
-    int64_t n = 0;
-    const char* fim = texto.data() + texto.size();
-    const char* ini = texto.data() + (texto[0] == '-' ? 1 : 0);
-    auto [p, ec] = std::from_chars(ini, fim, n);
-    if (ec != std::errc() || p != fim || n > INT32_MAX)
-        throw ConversionError("'" + texto + "' não é um inteiro válido para o campo " +
-                              std::string(campo));
-    return texto;
-}
-
 // ---- routines
 
 std::string AchaSituacaoPublic(ExportRun& run, std::string_view NumeroLic,
@@ -300,9 +280,10 @@ LoteLicitacao BuscaLoteLicitacao(ExportRun& run, std::string_view VarNumeroLIC,
         "SELECT A.NUMLIC, (SELECT FIRST 1 COALESCE(H.LOTELIC, '0') FROM CADPROLIC H WHERE "
         "H.NUMLIC = A.NUMLIC ORDER BY H.ITEM) FROM CADLIC A WHERE " +
             enviadaEm("A"));
-    // A procurement without items has no lot either: judged by item.
+    // Judged by item only when the first item is there without a lot; a procurement without
+    // items, or whose first item has an empty lot code, is judged by its lots.
     auto it = primeiros.find(std::string(VarNumeroLIC));
-    if (it == primeiros.end() || it->second.empty() || it->second == "0") return {"0", "2"};
+    if (it != primeiros.end() && it->second == "0") return {"0", "2"};
     const std::string digitos = StrZero1(Peganumero(NumeroLOTE), 20);
     return {std::to_string(inteiroDosDigitos(
                 digitos, "PLICLOTE_NumeroLote (Licitação " + std::string(VarProcLIC) + ")")),
@@ -399,12 +380,11 @@ void PROCESSO_LICITATORIO_DOTACAO(ExportRun& run) {
     run.SQL("SELECT DISTINCT " + std::string(kEmpresaCentroCusto) + ", " +
                 exprPlicNumero("CADLIC") + ", EXTRACT(YEAR FROM CADLIC.DATAE) AS ANOLICITACAO, " +
                 exprMlicCodigo("CADLIC") +
-                ", CASE WHEN F.FICHA IS NULL THEN NULL ELSE SUBSTRING(DESDIS.ORGAO FROM 1 FOR 2)||"
-                "'.0'||DESDIS.UNIDADE||'.'||DESDIS.FUNCAO||'.'||DESDIS.SUBFUNCAO||'.'||"
-                "DESDIS.PROGRAMA||'.0'||DESDIS.PROJATIV||'.'||DESDIS.CATEGORIA||'.'||DESDIS.GRUPO||"
-                "'.'||DESDIS.MODALIDADE||'.'||DESDIS.ELEMENTO||'.'||F.DESDOBRO||'.'||"
-                "DESDIS.FONINDUSO||'.'||DESDIS.FONGRUPO||'.'||DESDIS.FONCODIGO||'.'||"
-                "LPAD(COALESCE(DESDIS.FONRO, '0'), 6, '000000') END AS DOT_CODIGORESUMIDO "
+                ", SUBSTRING(DESDIS.ORGAO FROM 1 FOR 2) AS ORG_CODIGO, DESDIS.UNIDADE AS "
+                "UNOR_CODIGO, DESDIS.FUNCAO, DESDIS.SUBFUNCAO, DESDIS.PROGRAMA, DESDIS.PROJATIV, "
+                "DESDIS.CATEGORIA, DESDIS.GRUPO, DESDIS.MODALIDADE, DESDIS.ELEMENTO, F.DESDOBRO, "
+                "DESDIS.FONINDUSO, DESDIS.FONGRUPO, DESDIS.FONCODIGO, DESDIS.FONRO, CASE WHEN "
+                "F.FICHA IS NULL THEN 0 ELSE 1 END AS COM_FICHA "
                 "FROM CADPROLIC INNER JOIN CADEST ON CADEST.CADPRO = CADPROLIC.CADPRO "
                 "INNER JOIN CADLIC ON CADLIC.NUMLIC = CADPROLIC.NUMLIC" +
                 juncoesLicitacao("CADLIC") +
@@ -417,9 +397,18 @@ void PROCESSO_LICITATORIO_DOTACAO(ExportRun& run) {
         if (!Empty(numero) && !Empty(modalidade))
             run.ValidaChaveEstrangeira(kProcessoLicitatorio, kChaveProcesso,
                                        numero + "|" + modalidade);
-        arq.add({{"PLIC_Numero", numero},
-                 {"MLIC_Codigo", modalidade},
-                 {"DOT_CodigoResumido", q.AsString("DOT_CODIGORESUMIDO")}});
+        // A procurement item without a budget line has no code.
+        const std::string codigo =
+            q.AsString("COM_FICHA") == "0"
+                ? std::string()
+                : accounting::codigoResumido(
+                      {q.AsString("ORG_CODIGO"), q.AsString("UNOR_CODIGO"), q.AsString("FUNCAO"),
+                       q.AsString("SUBFUNCAO"), q.AsString("PROGRAMA"), q.AsString("PROJATIV"),
+                       q.AsString("CATEGORIA"), q.AsString("GRUPO"), q.AsString("MODALIDADE"),
+                       q.AsString("ELEMENTO"), q.AsString("DESDOBRO"), q.AsString("FONINDUSO"),
+                       q.AsString("FONGRUPO"), q.AsString("FONCODIGO"), q.AsString("FONRO")});
+        arq.add(
+            {{"PLIC_Numero", numero}, {"MLIC_Codigo", modalidade}, {"DOT_CodigoResumido", codigo}});
     }
     arq.fecha();
 }
@@ -455,7 +444,7 @@ void PROCESSO_LICITATORIO_SITUACAO(ExportRun& run) {
         run.ValidaChaveEstrangeira(kProcessoLicitatorio, kChaveProcesso, numero + "|" + modalidade);
         arq.add({{"PLIC_Numero", numero},
                  {"MLIC_Codigo", modalidade},
-                 {"PLIC_Situacao", situacao},
+                 {"PLIC_Situacao", I(situacao)},
                  {"PLIC_DataSituacao", D(q, "PLIC_DATASITUACAO")},
                  {"PLIC_DataAdjudicacao", adjudicacao},
                  {"PLIC_DataJulgamentoProposta", julgamento}});
@@ -487,8 +476,8 @@ void PROC_LICIT_ABERTURA_RETIFIC(ExportRun& run) {
             parecer("PARECERRESPDOC", "PLIC_NUMOAB") +
             ", A.DISCR AS PLIC_OBJETO, A.DISCR AS PLIC_MOTIVO, A.MICROEMPRESA AS "
             "PLIC_PARAMICROEMPRESA, C.PORTARIA AS CMPLIC_NUMPORTARIA, EXTRACT(YEAR FROM "
-            "C.DATA) AS ANOPORTARIA, COALESCE((SELECT FIRST 1 S.DTREAL FROM CADLIC_SESSAO S "
-            "WHERE S.NUMLIC = A.NUMLIC ORDER BY S.SESSAO DESC), A.DATAE) AS "
+            "C.DATA) AS ANOPORTARIA, COALESCE((SELECT MAX(S.DTREAL) FROM CADLIC_SESSAO S "
+            "WHERE S.NUMLIC = A.NUMLIC), A.DATAE) AS "
             "PLIC_DATAABERTURASESSAOPUBLICA, COALESCE(A.VALOR, 0) AS PLIC_VALORESTIMADO "
             "FROM CADLIC A LEFT JOIN LICITCOMISS B ON B.NUMLIC = A.NUMLIC LEFT JOIN COMISSAO "
             "C ON C.CODCOMISS = B.CODCOMISS LEFT JOIN CADLICITACAO E ON E.NUMLIC = A.NUMLIC "
@@ -529,7 +518,7 @@ void PROC_LICIT_ABERTURA_RETIFIC(ExportRun& run) {
             {"PLIC_Numero", numero},
             {"MLIC_Codigo", modalidade},
             {"PLIC_Data", D(q, "PLIC_DATA")},
-            {"PLIC_Situacao", situacao},
+            {"PLIC_Situacao", I(situacao)},
             {"PLIC_Tipo", semDisputa ? "" : q.AsString("PLIC_TIPO")},
             {"PLIC_DataLimEntrProposta", semDisputa ? "" : limite},
             {"PLIC_RegistroPreco", semDisputa ? "" : q.AsString("PLIC_REGISTROPRECO")},
@@ -541,7 +530,7 @@ void PROC_LICIT_ABERTURA_RETIFIC(ExportRun& run) {
             {"PLIC_Motivo", semDisputa ? q.AsString("PLIC_MOTIVO") : ""},
             {"CMPLIC_NumPortaria", portaria},
             {"PLIC_LoteItem", lote.PLIC_LoteItem},
-            {"PLIC_ParaMicroEmpresa", inteiro(q, "PLIC_PARAMICROEMPRESA", "PLIC_ParaMicroEmpresa")},
+            {"PLIC_ParaMicroEmpresa", I(q, "PLIC_PARAMICROEMPRESA")},
             {"PLIC_DataAberturaSessaoPublica", dez(q, "PLIC_DATAABERTURASESSAOPUBLICA")},
         });
     }
@@ -666,7 +655,7 @@ void PROCESSO_LICITATORIO_DOCUMENTO(ExportRun& run) {
             AchaSituacaoPublic(run, q.AsString("NUMLIC"), q.AsString("PLIC_NUMERO"));
         const std::string numero = PLIC_Numero(q), M = MLIC_Codigo(q);
         const std::string data = D(q, "PLIC_DATASITUACAO");
-        const std::string T = inteiro(q, "PLICDOC_TIPODOCUMENTO", "PLICDOC_TipoDocumento");
+        const std::string T = I(q, "PLICDOC_TIPODOCUMENTO");
         // 2
         if (!arq.pdfNaPasta(pdf))
             advertencia(run,
@@ -718,7 +707,7 @@ void PROCESSO_LICITATORIO_DOCUMENTO(ExportRun& run) {
         // 5
         arq.add({{"PLIC_Numero", numero},
                  {"MLIC_Codigo", M},
-                 {"PLIC_Situacao", S},
+                 {"PLIC_Situacao", I(S)},
                  {"PLIC_DataSituacao", data},
                  {"PLICDOC_TipoDocumento", T},
                  {"PLICDOC_NumeroDocumento", q.AsString("PLICDOC_NUMERODOCUMENTO")},
@@ -731,15 +720,34 @@ void PROCESSO_LICITATORIO_DOCUMENTO(ExportRun& run) {
 void CONVIDADO_PROC_LICIT(ExportRun& run) {
     ArquivoXML arq(run, kConvidado);
     if (!arq) return;
-    // An invitation letter's number holds the supplier's code. The other documents' numbers
-    // are free text ("012/2014"), so the code is compared as text, never the number as a code.
+    // An invitation letter's number holds the supplier's code: compared as a number when it
+    // is one ("09" is supplier 9). The other documents' numbers are free text ("012/2014") and
+    // never read as a code.
+    const std::string digitos = "TRIM(A.NUMERO) SIMILAR TO '[0-9]{1,18}'";
+    const std::string cartas = " FROM DOCUMENTOS_RTF A INNER JOIN CADLIC B ON B.NUMLIC = A.NUMLIC";
+    // A letter whose number is not a code names no supplier: said, not silently left out.
+    fb::Params params{accounting::dataTempestivo(run)};
+    const std::string semCodigo =
+        "SELECT X.PLIC_NUMERO, X.NUMERO FROM (SELECT DISTINCT " + std::string(kEmpresaCentroCusto) +
+        ", " + exprPlicNumero("B") + ", A.NUMERO" + cartas + juncoesLicitacao("B") + " WHERE " +
+        enviadaEm("B") + " AND A.TIPO IN (6,7) AND NOT (" + digitos +
+        " AND TRIM(A.NUMERO) IS NOT NULL)) X WHERE 1 = 1" +
+        engine::filtroEntidade(run, "X.EMPRESA", params) + " ORDER BY 1, 2";
+    for (const fb::Row& r : consulta(run, semCodigo, params))
+        advertencia(run,
+                    "Carta Convite n.º \"" + r[1].asString() + "\" da Licitação n.º \"" +
+                        r[0].asString() +
+                        "\" não traz o código de um fornecedor (Este registro não será Incluido "
+                        "no XML)",
+                    "Módulo Compras > 04-Licitações > 04.10-Documentos Personalizados > Número "
+                    "do documento: código do fornecedor convidado",
+                    0);
     run.SQL("SELECT DISTINCT " + std::string(kEmpresaCentroCusto) + ", " + exprPlicNumero("B") +
                 ", C.CODIF, " + exprAnoMesLicitacao("B") + ", " + exprMlicCodigo("B") +
-                ", C.INSMF AS CG_IDENTIFICACAO, A.DATADOC AS CVLIC_DATARECCONVITE FROM "
-                "DOCUMENTOS_RTF A INNER JOIN CADLIC B ON B.NUMLIC = A.NUMLIC INNER JOIN DESFOR C "
-                "ON A.TIPO IN (6,7) AND CAST(C.CODIF AS VARCHAR(20)) = TRIM(A.NUMERO)" +
-                juncoesLicitacao("B") + " WHERE " + enviadaEm("B") +
-                " AND A.TIPO IN (6,7) ORDER BY 2, 3",
+                ", C.INSMF AS CG_IDENTIFICACAO, A.DATADOC AS CVLIC_DATARECCONVITE" + cartas +
+                " INNER JOIN DESFOR C ON A.TIPO IN (6,7) AND C.CODIF = CASE WHEN " + digitos +
+                " THEN CAST(TRIM(A.NUMERO) AS BIGINT) END" + juncoesLicitacao("B") + " WHERE " +
+                enviadaEm("B") + " AND A.TIPO IN (6,7) ORDER BY 2, 3",
             true, {accounting::dataTempestivo(run)});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         run.VarCPFCNPJ = MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"));
@@ -831,14 +839,16 @@ void FORNECEDOR_SANCAO(ExportRun& run) {
     const packet::Index& sancoes = run.ArqAplicIndex("TIPO_SANCAO", {"TPEN_CODIGO"});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string fornecedor = q.AsString("CG_IDENTIFICACAO");
-        const std::string tipo = inteiro(q, "TSANC_CODIGO", "TSANC_Codigo");
+        const std::string lido = AllTrim(q.AsString("TSANC_CODIGO"));
+        const std::string tipo = I(lido);
         // 1
-        if (Empty(tipo))
+        if (Empty(lido))
             run.Log("Codigo do Tipo de Sansão não pode ser vazio",
                     "Módulo Contas > Cadastro Auxiliares > Fornecedores (Fornecedor: " +
                         fornecedor + ")",
                     q.RecNo());
-        else if (sancoes.find({tipo}).empty())
+        // The court's key is an integer: "03" is the type 3.
+        else if (sancoes.find({std::to_string(Value(tipo).asInt())}).empty())
             run.Log(
                 "Codigo do Tipo de Sansão não encontrado nas Tabela de Bancos do Aplic - "
                 "Fornecedor:" +
@@ -865,7 +875,7 @@ void FORNECEDOR_SANCAO(ExportRun& run) {
                  {"MLIC_Codigo", MLIC_Codigo(q)},
                  {"SANC_DataInicio", D(q, "SANC_DATAINICIO")},
                  {"SANC_DataFim", D(q, "SANC_DATAFIM")},
-                 {"TDD_Codigo", inteiro(q, "TDD_CODIGO", "TDD_Codigo")},
+                 {"TDD_Codigo", I(q, "TDD_CODIGO")},
                  {"SANC_NomeArqPDF", pdf}});
     }
     arq.fecha();

@@ -55,10 +55,6 @@ std::string exprUltimaSessao(std::string_view a);
 std::string PLIC_Numero(const QueryResult& q);
 // MLIC_Codigo: the modality to two digits.
 std::string MLIC_Codigo(const QueryResult& q);
-// A column that is written to an integer column of the file: its text, empty for null. A
-// text that is not an integer ends the run naming the column and the value.
-std::string inteiro(const QueryResult& q, std::string_view coluna, std::string_view campo);
-
 // ---- routines of the procurement files
 
 // The procurement's situation: the row's PLIC_SITUACAO, or in PROC_LICIT_LOTE the latest
@@ -70,8 +66,9 @@ struct LoteLicitacao {
     std::string LOTE_NumeroLote;  // "0" when the procurement has no lots
     std::string PLIC_LoteItem;    // "1" judged by lot, "2" by item
 };
-// Judged by lot when the procurement's first item has a lot; then the lot number is the
-// integer of the digits of `NumeroLOTE` ("L-007" -> 7). Read once per procurement per run.
+// Judged by item when the procurement's first item has no lot; otherwise (a lot on it, an
+// empty lot code, no items at all) by lot, the lot number the integer of the digits of
+// `NumeroLOTE` ("L-007" -> 7). Read once per procurement per run.
 LoteLicitacao BuscaLoteLicitacao(ExportRun& run, std::string_view VarNumeroLIC,
                                  std::string_view VarProcLIC, std::string_view NumeroLOTE);
 // How items are numbered in this run, decided by the date's first procurement (lowest

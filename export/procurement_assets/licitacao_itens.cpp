@@ -11,7 +11,11 @@
 
 namespace aplicmt::procurement {
 
+using accounting::advertencia;
 using accounting::ArquivoXML;
+using accounting::D;
+using accounting::I;
+using accounting::V;
 using engine::Column;
 using engine::registerLayout;
 
@@ -148,19 +152,6 @@ const engine::Layout& kSubcontratacao = registerLayout("SUBCONTRATACAO_PROC_LICI
 // clang-format on
 
 const char* const kMascaraSoma = "###.###.###.##0,000";
-
-std::string D(const QueryResult& q, std::string_view coluna) {
-    return Ret("D", q.FieldByName(coluna), 0);
-}
-
-std::string V(const QueryResult& q, std::string_view coluna) {
-    return Ret("V", q.FieldByName(coluna), 2);
-}
-
-void advertencia(ExportRun& run, std::string_view descricao, std::string_view hint, int registro) {
-    run.Advertencia = true;
-    run.Log(descricao, hint, registro);
-}
 
 // The estimated values of a file summed as read, shown when the file is done; the run waits
 // for the box to be closed.
@@ -312,15 +303,18 @@ std::string exprEmpresaItem() {
 
 // Winner, situation, proposal date, kind of participation, qualification, small-company
 // treatment and kind of value: the columns the item and lot bid files share, named with
-// `p` ("PCPLIC" or "PCPLICLOTE"). `situacao` is the expression of PLIC_SITUACAOPLS.
+// `p` ("PCPLIC" or "PCPLICLOTE"). `situacao` is the expression of PLIC_SITUACAOPLS. A service
+// makes the participation "1": the row's own product, or in a lot the lot's first item's;
+// without a lot only the row's own item decides.
 std::string colunasLance(const std::string& p, const std::string& situacao) {
     return "CASE WHEN CADPRO_FINAL.SUBEM = '1' THEN 'S' ELSE 'N' END AS " + p +
            "_VENCEDOR, CADLIC.DTHOM AS PLIC_DATASITUACAOPLS, " + situacao +
            " AS PLIC_SITUACAOPLS, CADLIC.DTENV AS " + p +
-           "_DATAPROPOSTA, CASE WHEN CADEST.TIPOPRO = 'S' OR (SELECT CE.TIPOPRO FROM CADEST CE "
-           "WHERE CE.CADPRO = (SELECT FIRST 1 CI.CADPRO FROM CADPROLIC CI WHERE CI.NUMLIC = "
-           "CADLIC.NUMLIC AND CI.LOTELIC IS NOT DISTINCT FROM CADPRO_PROPOSTA.LOTELIC ORDER BY "
-           "CI.NUMLIC, CI.ITEM)) = 'S' THEN '1' ELSE '2' END AS " +
+           "_DATAPROPOSTA, CASE WHEN CADEST.TIPOPRO = 'S' OR (CADPRO_PROPOSTA.LOTELIC IS NOT "
+           "NULL AND (SELECT CE.TIPOPRO FROM CADEST CE WHERE CE.CADPRO = (SELECT FIRST 1 "
+           "CI.CADPRO FROM CADPROLIC CI WHERE CI.NUMLIC = CADLIC.NUMLIC AND CI.LOTELIC = "
+           "CADPRO_PROPOSTA.LOTELIC ORDER BY CI.NUMLIC, CI.ITEM)) = 'S') THEN '1' ELSE '2' END "
+           "AS " +
            p + "_TIPOPARTICIPACAO, CASE WHEN PROLICS.STATUS = 'A' THEN 'S' ELSE 'N' END AS " + p +
            "_HABILITADO, CASE WHEN CADLIC.MICROEMPRESA = 0 THEN 'A' WHEN CADLIC.MICROEMPRESA = 1 "
            "THEN 'N' ELSE 'S' END AS " +
@@ -407,7 +401,7 @@ void PROC_LICIT_LOTE(ExportRun& run) {
         arq.add({{"PLIC_Numero", lic.numero},
                  {"MLIC_Codigo", lic.modalidade},
                  {"PLIC_Data", lic.data},
-                 {"PLIC_Situacao", lic.situacao},
+                 {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
                  {"PLICLOTE_DescricaoLote", q.AsString("PLICLOTE_DESCRICAOLOTE")},
                  {"PLICLOTE_QuantidadeItem", V(q, "PLICLOTE_QUANTIDADEITEM")},
@@ -439,7 +433,7 @@ void CANCELAMENTO_PROC_LICIT_LOTE(ExportRun& run) {
         arq.add({{"PLIC_Numero", lic.numero},
                  {"MLIC_Codigo", lic.modalidade},
                  {"PLIC_Data", lic.data},
-                 {"PLIC_Situacao", lic.situacao},
+                 {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
                  {"CLLIC_Data", lic.data},
                  {"CLLIC_Motivo", q.AsString("CLLIC_MOTIVO")}});
@@ -495,9 +489,9 @@ void ITEM_PROC_LICIT(ExportRun& run) {
         arq.add({{"PLIC_Numero", lic.numero},
                  {"MLIC_Codigo", lic.modalidade},
                  {"PLIC_Data", lic.data},
-                 {"PLIC_Situacao", lic.situacao},
+                 {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
-                 {"IPLIC_NumeroItem", inteiro(q, "IPLIC_NUMEROITEM", "IPLIC_NumeroItem")},
+                 {"IPLIC_NumeroItem", I(q, "IPLIC_NUMEROITEM")},
                  {"IPLIC_DescricaoItem", q.AsString("IPLIC_DESCRICAOITEM")},
                  {"ELDE_Codigo", despesa("ELDE_CODIGO")},
                  {"SELDE_Codigo", despesa("SELDE_CODIGO")},
@@ -517,7 +511,7 @@ void CANCELAMENTO_ITEM_PROC_LICIT(ExportRun& run) {
     run.SQL(consultaItens(numeracaoItens(run), true), true, {accounting::dataTempestivo(run)});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const Licitacao lic = leLicitacao(run, q);
-        const std::string item = inteiro(q, "IPLIC_NUMEROITEM", "IPLIC_NumeroItem");
+        const std::string item = I(q, "IPLIC_NUMEROITEM");
         if (lic.completa())
             run.ValidaChaveEstrangeira(
                 "ITEM_PROC_LICIT",
@@ -526,7 +520,7 @@ void CANCELAMENTO_ITEM_PROC_LICIT(ExportRun& run) {
         arq.add({{"PLIC_Numero", lic.numero},
                  {"MLIC_Codigo", lic.modalidade},
                  {"PLIC_Data", lic.data},
-                 {"PLIC_Situacao", lic.situacao},
+                 {"PLIC_Situacao", I(lic.situacao)},
                  {"IPLIC_NumeroItem", item},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
                  {"CILIC_Data", lic.data},
@@ -708,8 +702,8 @@ void PARTICIPACAO_PROC_LICIT_ITEM(ExportRun& run) {
         std::string cotado = se(l.valor, q, "PCPLIC_VALORCOTADO");
         if (chamada && cotado == "0.00") cotado = V(q, "PCPLIC_VALORCOTADO_CHAM_PUBL");
         // 7
-        const std::string item = inteiro(q, "IPLIC_NUMEROITEM", "IPLIC_NumeroItem");
-        const std::string situacaoPls = inteiro(q, "PLIC_SITUACAOPLS", "PLIC_SituacaoPLS");
+        const std::string item = I(q, "IPLIC_NUMEROITEM");
+        const std::string situacaoPls = AllTrim(q.AsString("PLIC_SITUACAOPLS"));
         if (lic.completa())
             run.ValidaChaveEstrangeira(
                 "ITEM_PROC_LICIT",
@@ -722,13 +716,13 @@ void PARTICIPACAO_PROC_LICIT_ITEM(ExportRun& run) {
         arq.add({{"PLIC_Numero", lic.numero},
                  {"MLIC_Codigo", lic.modalidade},
                  {"PLIC_Data", lic.data},
-                 {"PLIC_Situacao", lic.situacao},
+                 {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
                  {"IPLIC_NumeroItem", item},
                  {"CG_Identificacao", run.VarCPFCNPJ},
                  {"PCPLIC_Vencedor", vencedor},
                  {"PLIC_DataSituacaoPLS", dataSituacao},
-                 {"PLIC_SituacaoPLS", situacaoPls},
+                 {"PLIC_SituacaoPLS", I(situacaoPls)},
                  {"PCPLIC_DataProposta", D(q, "PCPLIC_DATAPROPOSTA")},
                  // 5
                  {"PCPLIC_QuantidadeCotada", se(l.preenche, q, "PCPLIC_QUANTIDADECOTADA")},
@@ -774,7 +768,7 @@ void PARTICIPACAO_PROC_LICIT_LOTE(ExportRun& run) {
         const std::string vencedor = q.AsString("PCPLICLOTE_VENCEDOR");
         const Lance l = lance(vencedor, q.AsString("PCPLICLOTE_HABILITADO"),
                               q.AsString("PCPLICLOTE_TIPOVALOR"));
-        const std::string situacaoPls = inteiro(q, "PLIC_SITUACAOPLS", "PLIC_SituacaoPLS");
+        const std::string situacaoPls = AllTrim(q.AsString("PLIC_SITUACAOPLS"));
         if (lic.completa())
             run.ValidaChaveEstrangeira("PROC_LICIT_LOTE", kChaveLote,
                                        lic.chave({lic.lote.LOTE_NumeroLote}));
@@ -786,12 +780,12 @@ void PARTICIPACAO_PROC_LICIT_LOTE(ExportRun& run) {
             {{"PLIC_Numero", lic.numero},
              {"MLIC_Codigo", lic.modalidade},
              {"PLIC_Data", lic.data},
-             {"PLIC_Situacao", lic.situacao},
+             {"PLIC_Situacao", I(lic.situacao)},
              {"CG_Identificacao", run.VarCPFCNPJ},
              {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
              {"PCPLICLOTE_Vencedor", vencedor},
              {"PLIC_DataSituacaoPLS", dataSituacao},
-             {"PLIC_SituacaoPLS", situacaoPls},
+             {"PLIC_SituacaoPLS", I(situacaoPls)},
              {"PCPLICLOTE_DataProposta", D(q, "PCPLICLOTE_DATAPROPOSTA")},
              {"PCPLICLOTE_TipoValor", q.AsString("PCPLICLOTE_TIPOVALOR")},
              {"PCPLICLOTE_Percentual", se(l.percentual, q, "PCPLICLOTE_PERCENTUAL")},
@@ -837,10 +831,10 @@ void SUBCONTRATACAO_PROC_LICIT(ExportRun& run) {
         arq.add({{"PLIC_Numero", lic.numero},
                  {"MLIC_Codigo", lic.modalidade},
                  {"PLIC_Data", D(q, "PLIC_DATA")},
-                 {"PLIC_Situacao", lic.situacao},
+                 {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
                  {"CG_Identificacao", run.VarCPFCNPJ},
-                 {"IPLIC_NumeroItem", inteiro(q, "IPLIC_NUMEROITEM", "IPLIC_NumeroItem")},
+                 {"IPLIC_NumeroItem", I(q, "IPLIC_NUMEROITEM")},
                  {"SPLI_IdentifSubcontratado", q.AsString("SPLI_IDENTIFSUBCONTRATADO")},
                  {"SPLI_ValorSubcontratacao", V(q, "SPLI_VALORSUBCONTRATACAO")},
                  {"SPLI_PercentualSubcontratacao", V(q, "SPLI_PERCENTUALSUBCONTRATACAO")}});

@@ -14,10 +14,15 @@
 
 namespace aplicmt::procurement {
 
+using accounting::advertencia;
 using accounting::ArquivoXML;
+using accounting::cargaInicial;
+using accounting::D;
+using accounting::I;
 using accounting::inicioDoAno;
 using accounting::noPeriodo;
 using accounting::periodoDoMes;
+using accounting::V;
 using engine::Column;
 using engine::registerLayout;
 
@@ -134,27 +139,6 @@ const char* const kSemModalidade = "Tipo de Baixa da Modalidade não foi paramet
 const char* const kHintModalidade =
     "Entre no Menu Configurações > Lançto. Manual > 20.00 Tipo de Baixa e parametrize os "
     "códigos em vermelho.";
-
-bool cargaInicial(const ExportRun& run) {
-    return run.TipoPasta == "CARGA INICIAL";
-}
-
-std::string D(const QueryResult& q, std::string_view coluna) {
-    return Ret("D", q.FieldByName(coluna), 0);
-}
-
-std::string V(const QueryResult& q, std::string_view coluna) {
-    return Ret("V", q.FieldByName(coluna), 17);
-}
-
-std::string I(const QueryResult& q, std::string_view coluna) {
-    return Ret("I", q.FieldByName(coluna), 0);
-}
-
-void advertencia(ExportRun& run, std::string_view descricao, std::string_view hint, int registro) {
-    run.Advertencia = true;
-    run.Log(descricao, hint, registro);
-}
 
 // A check that the initial load only warns about and the monthly run does not let through.
 void advertenciaNaCarga(ExportRun& run, std::string_view descricao, std::string_view hint,
@@ -523,24 +507,39 @@ void BENS_IMOVEIS_EMPENHO(ExportRun& run) {
     ArquivoXML arq(run, kImoveisEmpenho);
     if (!arq) return;
     // The commitment of the asset's number, of its year of incorporation, with a value and
-    // not an estimate's, on a budget line of the asset's entity: another entity's commitment
-    // of the same number is not the asset's.
+    // not an estimate's, with its budget line of the asset's entity: another entity's
+    // commitment of the same number is not the asset's. A commitment with no such line still
+    // gives its row, without organ and unit, and says so.
+    const auto doBem = [](const std::string& d) {
+        return d + ".NEMPG = A.NEMPG_PAT AND EXTRACT(YEAR FROM " + d +
+               ".DATAE) = EXTRACT(YEAR FROM A.DATAE_PAT) AND " + d + ".VADEM > 0 AND " + d +
+               ".TPEM <> 'EX'";
+    };
     run.SQL("SELECT DISTINCT A.EMPRESA_PAT AS EMPRESA, " + exprGrupoChapa("A") +
                 " AS IMOV_MATRICULA, A.NEMPG_PAT AS EMP_NUMERO, EXTRACT(YEAR FROM D.DATAE) AS "
                 "ANOEMP, SUBSTRING(E.ORGAO FROM 1 FOR 2) AS ORG_CODIGO, E.UNIDADE AS UNOR_CODIGO "
-                "FROM PT_CADPAT A LEFT JOIN DESPES D ON D.NEMPG = A.NEMPG_PAT AND EXTRACT(YEAR "
-                "FROM D.DATAE) = EXTRACT(YEAR FROM A.DATAE_PAT) AND D.VADEM > 0 AND D.TPEM <> "
-                "'EX' INNER JOIN DESDIS E ON E.FICHA = D.FICHA AND E.EMPRESA = A.EMPRESA_PAT "
-                "WHERE " +
+                "FROM PT_CADPAT A LEFT JOIN DESPES D ON " +
+                doBem("D") +
+                " LEFT JOIN DESDIS E ON E.FICHA = D.FICHA AND E.EMPRESA = A.EMPRESA_PAT WHERE " +
                 noPeriodo("A.DATAE_PAT") + " AND A.BALCO_PAT LIKE " + std::string(kContaImoveis) +
-                " AND D.PKEMP IS NOT NULL ORDER BY 2, 3",
+                " AND D.PKEMP IS NOT NULL AND (E.FICHA IS NOT NULL OR NOT EXISTS (SELECT 1 FROM "
+                "DESPES D3 INNER JOIN DESDIS E3 ON E3.FICHA = D3.FICHA AND E3.EMPRESA = "
+                "A.EMPRESA_PAT WHERE " +
+                doBem("D3") + ")) ORDER BY 2, 3",
             true, periodoDoMes(run));
-    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add(
-            {{"IMOV_Matricula", numeroBem(q.AsString("IMOV_MATRICULA"))},
-             {"ORG_Codigo", q.AsString("ORG_CODIGO")},
-             {"UNOR_Codigo", unidade(q)},
-             {"Emp_Numero", StrZero(6, q.AsString("EMP_NUMERO")) + "/" + q.AsString("ANOEMP")}});
+    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
+        const std::string empenho =
+            StrZero(6, q.AsString("EMP_NUMERO")) + "/" + q.AsString("ANOEMP");
+        if (Empty(q.AsString("ORG_CODIGO")))
+            advertencia(run,
+                        "Dotação do Empenho " + empenho +
+                            " não encontrada na Entidade do Bem: Órgão e Unidade vazios",
+                        kHintGrupoChapa + q.AsString("IMOV_MATRICULA"), q.RecNo());
+        arq.add({{"IMOV_Matricula", numeroBem(q.AsString("IMOV_MATRICULA"))},
+                 {"ORG_Codigo", q.AsString("ORG_CODIGO")},
+                 {"UNOR_Codigo", unidade(q)},
+                 {"Emp_Numero", empenho}});
+    }
     arq.fecha();
 }
 
@@ -606,12 +605,14 @@ void BENS_MOVEIS(ExportRun& run) {
 
 void BENS_MOVEIS_EMPENHO(ExportRun& run) {
     // The organ and unit of the asset's department, or of the commitment's budget line when
-    // the department has none, for every commitment of the asset's number (a number repeated
-    // gives a row per budget line). Firebird has no index on the commitment's number and
-    // would scan the commitments once per asset through an outer join, so the join is three
-    // inner parts it hashes: the assets with their commitments found, the assets without a
-    // commitment, and those whose commitment number is nowhere in DESPES (one grouped pass
-    // over it). DISTINCT and the order apply to the union as they did to the outer join.
+    // the department has none, for every commitment of the asset's number on a budget line of
+    // the asset's entity (a number repeated gives a row per budget line; another entity's
+    // commitment of the same number is not the asset's). Firebird has no index on the
+    // commitment's number and would scan the commitments once per asset through an outer
+    // join, so the join is three inner parts it hashes: the assets with their commitments
+    // found, the assets without a commitment, and those whose commitment number has no line
+    // of the asset's entity (one grouped pass over the commitments). DISTINCT and the order
+    // apply to the union as they did to the outer join.
     const auto doMes = [](std::string_view a) {
         const std::string x(a);
         return " WHERE " + noPeriodo(x + ".DATAE_PAT") + " AND " + x + ".ORIG_PAT = 'C' AND " + x +
@@ -621,10 +622,11 @@ void BENS_MOVEIS_EMPENHO(ExportRun& run) {
     const std::string colunas = "SELECT A.EMPRESA_PAT, " + exprGrupoChapa("A") +
                                 ", D.NEMPG_PTE, D.ANOEMP_PTE, C.ORGAO_DES, C.UNIDADE_DES, ";
     const std::string semDespesa =
-        "(SELECT G.N FROM (SELECT D2.NEMPG_PTE AS N, 0 AS M FROM PT_CADPAT A2 INNER JOIN "
-        "PT_CADPAT_EMPEN D2 ON D2.CODIGO_PAT_PTE = A2.CODIGO_PAT" +
+        "(SELECT G.N, G.EMP FROM (SELECT D2.NEMPG_PTE AS N, A2.EMPRESA_PAT AS EMP, 0 AS M "
+        "FROM PT_CADPAT A2 INNER JOIN PT_CADPAT_EMPEN D2 ON D2.CODIGO_PAT_PTE = A2.CODIGO_PAT" +
         doMes("A2") +
-        " UNION ALL SELECT F2.NEMPG, 1 FROM DESPES F2) G GROUP BY G.N HAVING MAX(G.M) = 0)";
+        " UNION ALL SELECT F2.NEMPG, E2.EMPRESA, 1 FROM DESPES F2 INNER JOIN DESDIS E2 ON "
+        "E2.FICHA = F2.FICHA) G GROUP BY G.N, G.EMP HAVING MAX(G.M) = 0)";
     const std::string sql =
         "SELECT DISTINCT R.EMPRESA, R.MOV_NUMRP, R.EMP_NUMERO, R.ANOEMP, "
         "SUBSTRING(COALESCE(R.ORGAO_DES, R.ORGAO) FROM 1 FOR 2) AS ORG_CODIGO, "
@@ -635,12 +637,14 @@ void BENS_MOVEIS_EMPENHO(ExportRun& run) {
         "C.UNIDADE_DES, E.ORGAO, E.UNIDADE" +
         registro +
         "INNER JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT INNER JOIN DESPES F ON "
-        "F.NEMPG = D.NEMPG_PTE LEFT JOIN DESDIS E ON E.FICHA = F.FICHA" +
+        "F.NEMPG = D.NEMPG_PTE INNER JOIN DESDIS E ON E.FICHA = F.FICHA AND E.EMPRESA = "
+        "A.EMPRESA_PAT" +
         doMes("A") + " UNION ALL " + colunas + "NULL, NULL" + registro +
         "LEFT JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT" + doMes("A") +
         " AND D.NEMPG_PTE IS NULL UNION ALL " + colunas + "NULL, NULL" + registro +
         "INNER JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT INNER JOIN " + semDespesa +
-        " H ON H.N = D.NEMPG_PTE" + doMes("A") + ") R ORDER BY 2, 3";
+        " H ON H.N = D.NEMPG_PTE AND H.EMP = A.EMPRESA_PAT" + doMes("A") +
+        ") R ORDER BY 2, 3, 1, 4, 5, 6";
     bensMoveisEmpenho(run, [&sql](ExportRun& r) {
         fb::Params params;
         for (int parte = 0; parte < 4; ++parte)

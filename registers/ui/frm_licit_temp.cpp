@@ -141,10 +141,26 @@ TFrmLicitTemp::TFrmLicitTemp(fb::Connection& conn, Interaction& ui, const std::s
     aplicmt::ui::ajustaColunas(grade_, kLicit);
 }
 
-void TFrmLicitTemp::releLista() {
+void TFrmLicitTemp::releLista(std::optional<int64_t> numlic) {
+    // The order a title click chose ("idx" + field + "Asc"/"Dec") survives the new reading.
+    const std::string indice = dados_->indexName();
     dados_->setTable(listaLicitacoes(conn_, entidade_));
-    // As a data grid, the list always stands on a row: the first, until one is chosen.
-    if (modelo_->rowCount() > 0) grade_->setCurrentIndex(modelo_->index(0, kProcLic));
+    if (indice.size() > 6) {
+        const int coluna = dados_->table().fieldIndex(indice.substr(3, indice.size() - 6));
+        if (coluna >= 0) dados_->setIndex(coluna, indice.ends_with("Dec"));
+    }
+    // As a data grid, the list always stands on a row: the procurement it stood on, else the
+    // first.
+    if (modelo_->rowCount() == 0) return;
+    int linha = 0;
+    for (int r = 0; numlic && r < modelo_->rowCount(); ++r) {
+        const packet::RowId id = dados_->rowId(modelo_->mapToSource(modelo_->index(r, 0)).row());
+        if (dados_->table().value(id, kNumLic).asInt() == *numlic) {
+            linha = r;
+            break;
+        }
+    }
+    grade_->setCurrentIndex(modelo_->index(linha, numlic ? kDtEnvio : kProcLic));
 }
 
 std::string TFrmLicitTemp::dataEscolhida() const {
@@ -168,15 +184,9 @@ bool TFrmLicitTemp::posta(int linha, const QString& texto) {
         Tratar_Erro(e.what(), ui_, bloqueio_);
         return false;
     }
-    // The list again, on the same row number, once the grid has closed its editor.
+    // The list again, on the same procurement, once the grid has closed its editor.
     QMetaObject::invokeMethod(
-        this,
-        [this, linha] {
-            releLista();
-            if (linha < modelo_->rowCount())
-                grade_->setCurrentIndex(modelo_->index(linha, kDtEnvio));
-        },
-        Qt::QueuedConnection);
+        this, [this, numlic] { releLista(numlic); }, Qt::QueuedConnection);
     return true;
 }
 

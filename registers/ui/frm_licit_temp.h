@@ -3,6 +3,7 @@
 // the chosen process's date back to the export form.
 #pragma once
 #include <QDialog>
+#include <optional>
 #include <string>
 
 #include "data/firebird.h"
@@ -40,7 +41,9 @@ class TFrmLicitTemp : public QDialog {
     QPushButton* fechar() const { return fechar_; }
 
   private:
-    void releLista();
+    // Reads the list again in the order the user chose, on the procurement `numlic` (the
+    // first row without one).
+    void releLista(std::optional<int64_t> numlic = std::nullopt);
     // Saves the date typed on a grid row; false when it was refused.
     bool posta(int linha, const QString& texto);
 

@@ -8,6 +8,7 @@
 
 #include "data/config.h"
 #include "data/errors.h"
+#include "data/funcoes.h"
 #include "data/ini_file.h"
 #include "export/accounting/aditivos.h"
 #include "export/engine/registry.h"
@@ -239,13 +240,41 @@ TEST_F(EmpenhoTest, EmpenhoDirectPurchaseProcurementAndEngineering) {
                "000003/2014||3|S||08||3|||||", "000004/2014||3|N||||3|||||",
                "000005/2014|2|1||00000000045/2014|12||3||||00000000015/2013|00000000000/2013",
                "000006/2014||1||00000000045/2014|12|4|1|00000000007/2014|00000000000/2014|3||",
-               "000007/2014||1||00000000045/2014|12||1|00000000008/2013|00000000000/2013|||",
+               "000007/2014||1||00000000045/2014|12||1|00000000008/2013|00000000000/2013|0||",
                "000008/2014||1||00000000045/2014|12||1|00000000009/2013|00000000012/2014|1||"}));
     const std::string falta =
         "ADVERTENCIA|Número da Licitação do Empenho é Obrigatório informar quando "
         "EMP_FundamentoCompraDireta = \"1\" ou EMP_CompraDiretaProcesso = \"S\" (Empenho: ";
     EXPECT_EQ(mensagens(), (Lines{falta + "1) ", falta + "3) ",
                                   "ERRO|Tipo do Contrato do Empenho não Informado (Empenho: 7)"}));
+}
+
+TEST_F(EmpenhoTest, EngineeringTypeOnlyOnTheEngineeringSubelementsAndNoCommitmentOfZero) {
+    struct Caso {
+        const char* elemento;
+        const char* desdobro;
+        const char* tipo;  // written; empty outside the engineering sub-elements
+    };
+    const Caso casos[] = {{"51", "00", "2"}, {"36", "06", "2"}, {"36", "22", "2"},
+                          {"39", "05", "2"}, {"39", "16", "2"}, {"39", "21", "2"},
+                          {"39", "17", ""},  {"30", "16", ""}};
+    int n = 0;
+    Lines esperadas;
+    for (const Caso& c : casos) {
+        ++n;
+        empenho(n, n, 1, data(2014, 5, 10),
+                {{"ELEMENTO", c.elemento}, {"DESDOBRO", c.desdobro}, {"TCEMT_TIPOENG", "02"}});
+        esperadas.push_back(IntZero(6, n) + "/2014|" + c.elemento + "|" + c.desdobro + "|" +
+                            c.tipo);
+    }
+    // A commitment of 0,00 is not sent; one of 0,01 is.
+    empenho(20, 20, 1, data(2014, 5, 10), {{"VADEM", valor(0)}});
+    empenho(21, 21, 1, data(2014, 5, 10), {{"VADEM", valor(1)}});
+    esperadas.push_back("000021/2014|30|00|");
+    EMPENHO(run);
+    EXPECT_EQ(colunas("EMPENHO.XML",
+                      {"EMP_Numero", "ELDE_Codigo", "SELDE_Codigo", "EMP_TipoServicoEngenharia"}),
+              esperadas);
 }
 
 TEST_F(EmpenhoTest, EmpenhoProcurementNumberInBothNumberings) {
@@ -279,7 +308,7 @@ TEST_F(EmpenhoTest, SubfunctionWorksAndCancellations) {
               (Lines{"04|001|000002/2014|3|-250.50", "06|002|000001/2014|1|1000.00"}));
     EMPENHO_OBRA_PROJETO(run);
     EXPECT_EQ(sorted(rows("EMPENHO_OBRA_PROJETO.XML")),
-              (Lines{"1|01|000|000003/2014|", "2|06|000|000001/2014|OB-77"}));
+              (Lines{"1|01|001|000003/2014|", "2|06|002|000001/2014|OB-77"}));
     ANULACAO_EMPENHO(run);
     // Numbered by the cancellation's key and the cancelled commitment's year.
     EXPECT_EQ(rows("ANULACAO_EMPENHO.XML"),
@@ -340,6 +369,30 @@ TEST_F(EmpenhoTest, ItemRulesOfSubelementDetailAndEngineering) {
                            "pode ser 04."));
     EXPECT_EQ(run.CdsLog.entries()[1].RESOLVER,
               " => Empenho: 000006/2014 - Elemento: 51 - SubElemento: 00 - Tipo de Obra: 04");
+}
+
+// A receipt is paid when the accounting system's paid values (VIEWVAPAG) list it, whatever
+// the apportionment of the payments holds.
+TEST_F(EmpenhoTest, ReceiptsArePaidAsThePaidValuesSay) {
+    const Value maio = data(2014, 5, 12);
+    for (int pk = 1; pk <= 2; ++pk)
+        empenho(pk, pk, 1, data(2014, 5, 2), {{"ELEMENTO", "39"}, {"BALCO_TCE", "33390390000"}});
+    liquidacao(1, 1, maio, 5000, "RECIBO");  // apportioned, not among the paid values
+    pagamento(1, 1, 1, maio, 5000);
+    liquidacao(2, 1, maio, 5000, "RECIBO");  // among the paid values only, paid another day
+    pagamento(2, 2, 1, data(2014, 5, 15), 5000);
+    db.script(
+        "CREATE OR ALTER VIEW VIEWVAPAG (PKEMP, NUMSUB, VALOR) AS SELECT PKEMP, NUMSUB, "
+        "SUM(VALOR) FROM RATEIO_PAGAMENTO WHERE PKEMP <> 1 GROUP BY PKEMP, NUMSUB UNION ALL "
+        "SELECT 2, 1, CAST(50 AS NUMERIC(18,2)) FROM RDB$DATABASE;"
+        "DELETE FROM RATEIO_PAGAMENTO WHERE PKEMP = 2;");
+    LIQUIDACAO_EMPENHO(run);
+    EXPECT_EQ(mensagens(),
+              (Lines{"ERRO|Para Liquidação do Tipo \"Recibo\" será necessário ter um Lançamento "
+                     "de Pagamento Efetuado. Caso o lançamento não tenha Pagamento, altere o tipo "
+                     "de documento para outro. Empenho/Liquidação: \"1/1\"",
+                     "ADVERTENCIA|ADVERTÊNCIA: Para Liquidação de RECIBOS a Data precisa ser a "
+                     "mesma data da Liquidação."}));
 }
 
 TEST_F(EmpenhoTest, LiquidationChecksReceiptsInvoicesAndAuthoriser) {

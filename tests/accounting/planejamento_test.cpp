@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/config.h"
+#include "data/funcoes.h"
 #include "data/ini_file.h"
 #include "data/packet/writer.h"
 #include "tests/accounting/exporter_fixture.h"
@@ -85,13 +86,14 @@ class PlanejamentoTest : public ExporterTest {
     }
     // A budget line of programme 0002 (DESORC and DESDIS).
     void ficha(int numero, int64_t dotac, const char* desdobro = "00", int empresa = 1,
-               const char* programa = "0002", Value criada = Value()) {
+               const char* programa = "0002", Value criada = Value(), const char* unidade = "01",
+               bool noOrcamento = false) {
         for (const char* tabela : {"DESORC", "DESDIS"}) {
-            if (std::string(tabela) == "DESORC" && dotac == 0) continue;
+            if (std::string(tabela) == "DESORC" && dotac == 0 && !noOrcamento) continue;
             db.insert(tabela, {{"FICHA", numero},
                                {"EMPRESA", empresa},
                                {"ORGAO", "02"},
-                               {"UNIDADE", "01"},
+                               {"UNIDADE", unidade},
                                {"FUNCAO", "04"},
                                {"SUBFUNCAO", "122"},
                                {"PROGRAMA", programa},
@@ -145,6 +147,9 @@ TEST_F(PlanejamentoTest, PpaSendsEachPlanYearInTheBudgetAndNoAmountsInTheMonth) 
     lei(4, "PPA", "AL", "1312", data(2014, 5, 20), 2014);
     programa("0002", 4, "S", "N", "AL");
     acao("0091", 4, "IN", "2901");
+    // An inclusion of the same action by a guideline law of the month is not the plan's.
+    lei(5, "LDO", "AL", "1313", data(2014, 5, 21), 2014);
+    acao("0091", 5, "IN", "2901");
     tipo(engine::GenerationType::Mensal, "05");
     PPA(run);
     EXPECT_EQ(rows("PPA.XML"), Lines{"04|122|0002|2014|02901|0.00|0.00|01312/2014"});
@@ -265,6 +270,49 @@ TEST_F(PlanejamentoTest, AllocationDetailLevelFollowsTheSetting) {
     EXPECT_EQ(r[0].substr(0, 43), "02|001|04|122|0002|02001|3|3|90|39|00|05|0.");
 }
 
+TEST_F(PlanejamentoTest, AllocationCodeHoldsAUnitOfThreeDigitsAndTheWholeDestination) {
+    ficha(1, 100000, "00", 1, "0002", Value(), "01");
+    ficha(2, 200000, "00", 1, "0002", Value(), "011");
+    db.conn().execute("UPDATE DESORC SET FONRO = '100123' WHERE FICHA = 2");
+    tipo(engine::GenerationType::Orcamento);
+    DOTACAO(run);
+    const Lines r = sorted(colunas("DOTACAO.XML", {"UNOR_Codigo", "DOT_CodigoResumido"}));
+    // A two-digit unit gives the text it always gave; a three-digit one keeps its three and
+    // the code its 51 characters.
+    EXPECT_EQ(r, (Lines{"001|02.001.04.122.0002.02001.3.3.90.39.00.0.1.00.000000",
+                        "011|02.011.04.122.0002.02001.3.3.90.39.00.0.1.00.100123"}));
+}
+
+TEST_F(PlanejamentoTest, MonthlyAllocationsAreThoseCreatedInTheMonthOutsideTheBudget) {
+    db.insert("TABPROJATIV", {{"PROJATIV", "2001"}, {"NOME", "Manutenção"}, {"TIPO", 2}});
+    struct Caso {
+        int ficha;
+        Value criada;
+        bool noOrcamento;
+        bool enviada;
+    };
+    const Caso casos[] = {
+        {1, data(2014, 5, 1), false, true},    // the month's first day
+        {2, data(2014, 5, 31), false, true},   // its last day
+        {3, data(2014, 4, 30), false, false},  // the day before
+        {4, data(2014, 6, 1), false, false},   // the day after
+        {5, data(2013, 5, 20), false, false},  // the month of another year
+        {6, data(2014, 5, 20), true, false},   // in the approved budget
+        {7, Value(), false, false},            // no creation date
+    };
+    for (const Caso& c : casos) {
+        ficha(c.ficha, 0, "00", 1, "0002", c.criada, "01", c.noOrcamento);
+        db.conn().execute("UPDATE DESDIS SET ELEMENTO = ? WHERE FICHA = ?",
+                          {Value(IntZero(2, 30 + c.ficha)), Value(c.ficha)});
+    }
+    tipo(engine::GenerationType::Mensal, "05");
+    DOTACAO(run);
+    Lines esperadas;
+    for (const Caso& c : casos)
+        if (c.enviada) esperadas.push_back(IntZero(2, 30 + c.ficha) + "|05");
+    EXPECT_EQ(sorted(colunas("DOTACAO.XML", {"ELDE_Codigo", "DOT_MesCriacao"})), esperadas);
+}
+
 TEST_F(PlanejamentoTest, ProgrammeValueCountsTheBudgetOnceAndEachChangeOnce) {
     programaRegistrado("0002", Value("Gestão"), Value("Servir bem"));
     // A second plan row of the programme.
@@ -360,6 +408,13 @@ TEST_F(PlanejamentoTest, StrategicPlanFiles) {
     PLANO_ESTRATEGICO_META(run);
     EXPECT_EQ(rows("PLANO_ESTRATEGICO_META.XML"),
               Lines{"0002|0001|Cobertura|31/12/2016|Percentual|90.00|"});
+    // No instituting plan covers the exercise: the latest one ends the goals.
+    db.script("DELETE FROM PPA_CADASTRO WHERE CODLEI IN (1, 3);");
+    PLANO_ESTRATEGICO_META(run);
+    EXPECT_EQ(rows("PLANO_ESTRATEGICO_META.XML"),
+              Lines{"0002|0001|Cobertura|31/12/2013|Percentual|90.00|"});
+    lei(1, "PPA", "NV", "1245", data(2013, 9, 27), 2014);
+    lei(3, "PPA", "NV", "1250", data(2013, 11, 5), 2013);
     PLANO_ESTRATEGICO_INDICADOR(run);
     EXPECT_EQ(rows("PLANO_ESTRATEGICO_INDICADOR.XML"),
               Lines{"0002|0001|Cobertura|Percentual|60.00|90.00"});
@@ -389,16 +444,17 @@ TEST_F(PlanejamentoTest, FollowUpFilesTakeDecemberWhateverTheMonth) {
     ficha(3, 0, "00", 1, "0004", data(2014, 12, 3));
     ficha(4, 0, "00", 1, "0004", data(2014, 5, 3));
     tipo(engine::GenerationType::Mensal, "05");
-    // The report of the first objective is there.
+    // The reports of the first two objectives are there, the second named in small letters.
     std::filesystem::create_directories(run.outputFolder());
     std::ofstream(run.outputFolder() / "PEOA_201405_00001.PDF") << "%PDF";
+    std::ofstream(run.outputFolder() / "peoa_201405_00002.pdf") << "%PDF";
     PLANO_ESTRAT_OBJET_ACOMPANHAM(run);
     EXPECT_EQ(rows("PLANO_ESTRAT_OBJET_ACOMPANHAM.XML"),
               (Lines{"0002|12|PEOA_201405_00001.PDF", "0003|12|PEOA_201405_00002.PDF",
                      "0004|12|PEOA_201405_00003.PDF"}));
     const Lines l = log();
-    ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[1], "ADVERTENCIA|3|Arquivo " +
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0], "ADVERTENCIA|3|Arquivo " +
                         (run.outputFolder() / "PEOA_201405_00003.PDF").string() +
                         " referente ao Plano Estrategico de Cada Objetivo "
                         "00004 não encontrado|");

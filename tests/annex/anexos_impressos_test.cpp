@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPdfWriter>
+#include <algorithm>
 #include <fstream>
 
 #include "data/packet/reader.h"
@@ -16,6 +17,7 @@
 #include "demo/gen_assinaturas.h"
 #include "demo/generator.h"
 #include "reports/anexos.h"
+#include "reports/anexos_digitados.h"
 #include "reports/assinaturas.h"
 #include "reports/extenso.h"
 #include "tests/support/temp_dir.h"
@@ -241,6 +243,8 @@ TEST_F(AnexosBanco, AnexoIResponsaveisPorEntidade) {
     EXPECT_EQ(todos.linhas[1].celulas[0], "ANA CONTADORA");
     EXPECT_EQ(todos.linhas[1].celulas[1], "CONTADOR");
     EXPECT_EQ(todos.linhas[1].celulas[7], "Mandato 2013/2016");
+    // An office without a mandate prints none.
+    EXPECT_EQ(todos.linhas[0].celulas[7], "");
     EXPECT_EQ(todos.linhas[2].celulas[0], "PEDRO PRESIDENTE");
     const DocumentoAnexo camara = anexo("I", "2");
     ASSERT_EQ(camara.linhas.size(), 1u);
@@ -326,9 +330,9 @@ TEST_F(AnexosBanco, ValoresDosAnexosDigitadosFormatadosEAlinhados) {
         const char* titulo;
         const char* valor;
     };
-    for (const Caso& c : {Caso{"XLI", "Valor", "1.234,50"},
-                          Caso{"XXXII", "Proventos e Pensões", "98.765,40"},
-                          Caso{"XXXII", "Desp.com Aplic. Financeira", "0,50"}}) {
+    for (const Caso& c :
+         {Caso{"XLI", "Valor", "1.234,50"}, Caso{"XXXII", "Proventos e Pensões", "98.765,40"},
+          Caso{"XXXII", "Desp.com Aplic. Financeira", "0,50"}}) {
         SCOPED_TRACE(std::string(c.anexo) + " " + c.titulo);
         const DocumentoAnexo d = anexo(c.anexo, "1");
         ASSERT_EQ(d.linhas.size(), 1u);
@@ -338,6 +342,76 @@ TEST_F(AnexosBanco, ValoresDosAnexosDigitadosFormatadosEAlinhados) {
         ASSERT_GE(coluna, 0);
         EXPECT_TRUE(d.colunas[static_cast<size_t>(coluna)].numero);
         EXPECT_EQ(d.linhas[0].celulas[coluna].toStdString(), c.valor);
+    }
+}
+
+// A typed annex prints every column its entity typed, not only those the typing form's grid
+// shows; XXIX's reason is not printed under "Responsável".
+TEST_F(AnexosBanco, AnexosDigitadosImprimemTodasAsColunasDaTabela) {
+    for (const char* numero : {"XXIII", "XXIX", "XXX", "XXXII", "XXXIII", "XXXIV", "XLI", "XLII"}) {
+        SCOPED_TRACE(numero);
+        const registers::Descricao* d = digitacaoDoAnexo(numero);
+        ASSERT_NE(d, nullptr);
+        std::string nomes = "ENTIDADE", marcas = "?";
+        fb::Params valores = {Value(1)};
+        QStringList titulos, esperados;
+        int n = 0;
+        for (const registers::Campo& c : d->campos) {
+            if (c.coluna == "ENTIDADE") continue;
+            nomes += ", " + c.coluna;
+            marcas += ", ?";
+            ++n;
+            if (c.coluna == "MES") {
+                valores.push_back(Value("05"));
+                continue;
+            }
+            // The grid's title, unless it is another column's label.
+            const auto t = d->titulosGrade.find(c.coluna);
+            const bool outro = t != d->titulosGrade.end() && t->second != c.rotulo &&
+                               std::any_of(d->campos.begin(), d->campos.end(),
+                                           [&](const auto& o) { return o.rotulo == t->second; });
+            titulos << QString::fromStdString(t != d->titulosGrade.end() && !outro ? t->second
+                                                                                   : c.rotulo)
+                           .trimmed();
+            switch (c.tipo) {
+                case registers::TipoCampo::Decimal:
+                    valores.push_back(Value(Decimal{1000 + n, 2}));
+                    esperados << QString("%1,%2")
+                                     .arg((1000 + n) / 100)
+                                     .arg((1000 + n) % 100, 2, 10, QChar('0'));
+                    break;
+                case registers::TipoCampo::Numero:
+                    valores.push_back(Value(n));
+                    esperados << QString::number(n);
+                    break;
+                case registers::TipoCampo::Data:
+                    valores.push_back(Value(Date{2014, 5, n}));
+                    esperados << QString("%1/05/2014").arg(n, 2, 10, QChar('0'));
+                    break;
+                default:
+                    valores.push_back(Value("T" + std::to_string(n)));
+                    esperados << QString("T%1").arg(n);
+            }
+        }
+        const bool porMes = nomes.find("MES") != std::string::npos;
+        if (porMes) {
+            nomes += ", ANO";
+            marcas += ", ?";
+            valores.push_back(Value("2014"));
+        }
+        if (std::string_view(numero) != "XLII") {
+            nomes += ", CODIGO";
+            marcas += ", ?";
+            valores.push_back(Value(1));
+        }
+        db.conn().execute("INSERT INTO " + d->tabela + " (" + nomes + ") VALUES (" + marcas + ")",
+                          valores);
+        const DocumentoAnexo doc = anexo(numero, "1");
+        QStringList impressos;
+        for (const auto& c : doc.colunas) impressos << c.titulo.trimmed();
+        EXPECT_EQ(impressos, titulos);
+        ASSERT_EQ(doc.linhas.size(), 1u);
+        EXPECT_EQ(doc.linhas[0].celulas, esperados);
     }
 }
 
@@ -634,8 +708,10 @@ TEST_F(AnexosBanco, LicitacoesAbertasEHomologadasNoMes) {
     db.insert("DESFOR", {{"CODIF", 2}, {"NOME", "DOIS"}, {"INSMF", "32626245000115"}});
     db.insert("DESDIS", {{"FICHA", 10}, {"EMPRESA", 1}});
     db.insert("DESDIS", {{"FICHA", 20}, {"EMPRESA", 2}});
+    // Each proposal of `quantidade` units at the unit price `valor`: the winner's value is the
+    // sum of quantity times unit price over its items, not the sum of the unit values won.
     auto proposta = [&, n = 0](int numlic, int codif, Value ficha, const char* subem,
-                               const char* valor) mutable {
+                               const char* valor, Value quantidade = Value()) mutable {
         db.insert("CADPRO", {{"NUMLIC", numlic},
                              {"SESSAO", 1},
                              {"CODIF", codif},
@@ -644,13 +720,21 @@ TEST_F(AnexosBanco, LicitacoesAbertasEHomologadasNoMes) {
                              {"FICHA", ficha},
                              {"SUBEM", subem},
                              {"VAUN1", *Decimal::parse(valor)}});
+        if (!quantidade.isNull())
+            db.insert("CADPRO_PROPOSTA", {{"NUMLIC", numlic},
+                                          {"SESSAO", 1},
+                                          {"CODIF", codif},
+                                          {"ITEMP", n},
+                                          {"ITEM", n},
+                                          {"QUAN1", quantidade},
+                                          {"VAUN1", *Decimal::parse(valor)}});
     };
-    proposta(1, 1, 10, "1", "10,5");
-    proposta(1, 1, Value(), "1", "2,25");
-    proposta(1, 2, 10, "0", "9");  // lost
-    proposta(1, 2, 20, "1", "100");
-    proposta(2, 1, 10, "1", "50");  // ratified, never adjudicated
-    proposta(3, 2, Value(), "1", "7");
+    proposta(1, 1, 10, "1", "10,5", 4);
+    proposta(1, 1, Value(), "1", "2,25", 10);
+    proposta(1, 2, 10, "0", "9", 3);  // lost
+    proposta(1, 2, 20, "1", "100", 2);
+    proposta(2, 1, 10, "1", "50", 1);   // ratified, never adjudicated
+    proposta(3, 2, Value(), "1", "7");  // no quantity proposed: one unit
     const QStringList convite = {"CONVITE - 000013",   "02/05/2014", "Objeto 000013",
                                  "32.626.245/0001-15", "7,00",       "X"};
     auto pregao = [](const char* cnpj, const char* valor) {
@@ -659,10 +743,10 @@ TEST_F(AnexosBanco, LicitacoesAbertasEHomologadasNoMes) {
     };
     const std::pair<const char*, std::vector<QStringList>> casos[] = {
         {"0",
-         {convite, pregao("32.626.245/0001-15", "100,00"), pregao("57.772.376/0001-31", "12,75")}},
-        {"1", {convite, pregao("57.772.376/0001-31", "12,75")}},
+         {convite, pregao("32.626.245/0001-15", "200,00"), pregao("57.772.376/0001-31", "64,50")}},
+        {"1", {convite, pregao("57.772.376/0001-31", "64,50")}},
         {"2",
-         {convite, pregao("32.626.245/0001-15", "100,00"), pregao("57.772.376/0001-31", "2,25")}},
+         {convite, pregao("32.626.245/0001-15", "200,00"), pregao("57.772.376/0001-31", "22,50")}},
     };
     for (const auto& [entidade, linhas] : casos)
         EXPECT_EQ(celulas(anexo("XVII", entidade)), linhas) << entidade;
@@ -761,7 +845,7 @@ TEST_F(AnexosDemo, CadaAnexoDaPrefeituraEmMaio) {
         {"X", {"Cuiabá - MT", "Entrega da prestação de contas no Tribunal de Contas do Estado"}},
         // The gazette published at 08:30 before the newspaper's 14:00 of the same day.
         {"XVI", {"MAT / SERV - CONVITE - 000030", "Diário Oficial dos Municípios de Mato Grosso"}},
-        {"XVII", {"PREGÃO PRESENCIAL - 000012", "57.772.376/0001-31", "114,04"}},
+        {"XVII", {"PREGÃO PRESENCIAL - 000012", "57.772.376/0001-31", "5.300,00"}},
         {"XVIII",
          {"0012/14", "202.200,00", "Distribuidora Simões Ltda"},
          {"Serviços de manutenção de equipamentos hospitalares"}},

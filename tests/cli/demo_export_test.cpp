@@ -385,9 +385,21 @@ TEST(CliDemoExport, CommitmentLiquidationAndPaymentFilesOfMay) {
         EXPECT_TRUE(fs::is_regular_file(folder / "NTFS_2014050003.PDF"));
     }
 
+    // The procurement numbers of the commitments are the court's eleven digits and the year.
+    const packet::Table empenhos = packet::readPacket(out / "MENSAL (05 - MAIO)" / "EMPENHO.XML");
+    size_t comLicitacao = 0;
+    for (packet::RowId row : empenhos.rows()) {
+        const std::string n(empenhos.text(row, empenhos.field("PLIC_Numero")));
+        if (n.empty()) continue;
+        ++comLicitacao;
+        EXPECT_TRUE(n.size() == 16 && n[11] == '/' && n.substr(12) == "2014" &&
+                    std::all_of(n.begin(), n.begin() + 11, ::isdigit))
+            << n;
+    }
+    EXPECT_GT(comLicitacao, 0u);
+
     // A ground of direct purchase that is not a number ends the run, and the message names
     // the file, the row, the column and the value: here the May commitment written first.
-    const packet::Table empenhos = packet::readPacket(out / "MENSAL (05 - MAIO)" / "EMPENHO.XML");
     const std::string primeiro(empenhos.text(empenhos.row(0), empenhos.field("EMP_Numero")));
     {
         fb::ConnectParams p;
@@ -605,4 +617,27 @@ TEST(CliDemoExport, FiscalResponsibilityAndLdoAnnexFiles) {
                 if (l.arquivo == f) {
                     EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << f << l.status;
                 }
+}
+
+// The default demo stops no run before the exporters, whatever the entity: the faults that
+// do are only made with --blocking-faults. Every entity together and each alone reach the
+// files (0 or 1, never 2).
+TEST(CliDemoExport, NoEntityOfTheDefaultDemoStopsBeforeTheExporters) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const std::vector<std::vector<std::string>> runs = {
+        {"--type", "orcamento", "--entity", "0"},
+        {"--type", "mensal", "--month", "05", "--entity", "0"},
+        {"--type", "mensal", "--month", "05", "--entity", "2"},
+        {"--type", "mensal", "--month", "05", "--entity", "3"},
+        {"--type", "mensal", "--month", "05", "--entity", "4"}};
+    for (const auto& extra : runs) {
+        std::vector<std::string> args = {"export", "--home", home.string(), "--out", out.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        SCOPED_TRACE(extra[1] + " " + extra.back());
+        const CliResult r = runCli(args);
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.err << r.out;
+        EXPECT_FALSE(fileList(r.out).empty()) << r.out;
+    }
 }

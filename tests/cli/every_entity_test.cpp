@@ -171,8 +171,46 @@ const Tipo kTipos[] = {
     {engine::GenerationType::Tempestivo, "tempestivo", -1, "15/05/2014"},
 };
 
+// Integer columns a written row may leave out: the file's description leaves them empty in
+// these cases. Every other integer column is filled through Ret "I", "0" when empty.
+struct InteiroVazio {
+    const char* arquivo;
+    const char* coluna;
+    const char* motivo;
+};
+const InteiroVazio kInteirosVazios[] = {
+    {"EMPENHO.XML", "CONT_Tipo", "null when the commitment has no contract"},
+    {"EMPENHO.XML", "CONC_Tipo", "no tender of concession: always empty"},
+    {"EMPENHO.XML", "EMP_TipoDespesaRPPS", "always empty"},
+    {"EMPENHO.XML", "EMP_TipoServicoEngenharia", "empty outside the engineering sub-elements"},
+    {"ITEM_LIQUIDACAO_EMPENHO.XML", "ILIQ_TipoServicoEngenharia",
+     "empty outside the engineering sub-elements, and for a type 4 refused there"},
+    {"CONTRATO.XML", "CONC_Tipo", "no tender of concession: always empty"},
+    {"LIQUIDACAO_EMPENHO.XML", "LIQ_TipoDocumentoHabil", "null when the document fits no kind"},
+    {"CADASTRO_GERAL.XML", "CG_TipoEmpresa", "null when the company type is empty"},
+    {"CADASTRO_GERAL.XML", "CG_MicroPequenaEmpresa", "null when the flag is empty"},
+    {"BAIXA_BENS_MOVEIS.XML", "BXMOV_ModalidadeBaixa",
+     "the first character of the modality (S 1): empty when the type is not mapped"},
+    {"BAIXA_BENS_IMOVEIS.XML", "BXIMOV_ModalidadeBaixa",
+     "the first character of the modality (S 1): empty when the type is not mapped"},
+    {"BENS_MOVEIS.XML", "DVPB_NumSequencial", "always empty"},
+    {"BENS_IMOVEIS.XML", "DVPB_NumSequencial", "always empty"},
+    {"CONVENIO.XML", "CONV_NumParcela", "empty for a covenant of modality 2"},
+    {"LEI.XML", "LEI_Natureza", "empty for a law that is not municipal"},
+};
+
+bool podeFicarVazio(const std::string& arquivo, const std::string& coluna) {
+    for (const InteiroVazio& v : kInteirosVazios)
+        if (arquivo == v.arquivo && coluna == v.coluna) return true;
+    return false;
+}
+
 using Linhas = std::multiset<std::string>;
 using Arquivos = std::map<std::string, Linhas>;
+
+// "FILE.COLUMN" of every integer column left out of a written row where the file's
+// description fills it.
+std::set<std::string> inteirosAusentes;
 
 // The rows of every file a run wrote, cells joined by "|", a null cell as "∅", a column
 // numbered over the whole file as "#".
@@ -181,6 +219,12 @@ Arquivos lidos(const engine::ExportRun& run, GenerationType tipo) {
     for (const engine::FileListEntry& f : run.LstArqs()) {
         if (!f.written) continue;
         const packet::Table t = packet::readPacket(run.outputFolder() / f.arquivo);
+        for (int c = 0; c < t.fieldCount(); ++c) {
+            const packet::Field& campo = t.fields()[static_cast<size_t>(c)];
+            if (packet::className(campo) != "i4" || podeFicarVazio(f.arquivo, campo.name)) continue;
+            for (packet::RowId r : t.rows())
+                if (t.isNull(r, c)) inteirosAusentes.insert(f.arquivo + "." + campo.name);
+        }
         const Excecao* e = excecao(f.arquivo, tipo);
         const int numerada =
             e && e->regra == Regra::SemColuna ? t.field(e->coluna) : t.fieldCount();
@@ -328,4 +372,6 @@ TEST(EveryEntity, RowsOfEveryEntityAreTheRowsOfEachEntityTogether) {
         }
     }
     setProgramFolder(antes);
+    EXPECT_TRUE(inteirosAusentes.empty()) << "integer columns left out of written rows: "
+                                          << ::testing::PrintToString(inteirosAusentes);
 }

@@ -34,21 +34,25 @@ const char* const kDica = "Módulo Contas > Cadastros Auxiliares > 12 - Contrato
 void contratoReferencia(ExportRun& run) {
     escreveCONTRATO(run, [](ExportRun& r) {
         fb::Params params;
-        std::string sql = selecaoCONTRATO(r, params) +
-                          " LEFT JOIN CONTRATOSADITAMENTO CAD ON CAD.CONTRATO = CT.CODIGO LEFT "
-                          "JOIN CADCONV CV ON CV.NUMERO = CT.CODIGO";
+        std::string sql = selecaoCONTRATO(r, params);
         const std::string exercicio = "(SELECT CADCLI.MEXER FROM CADCLI)";
+        const auto noMes = [&](const std::string& c) {
+            params.push_back(accounting::mesReferencia(r));
+            return "(EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c +
+                   ") = " + exercicio + ")";
+        };
         if (r.TipoPasta == "CARGA INICIAL") {
-            sql += " WHERE EXTRACT(YEAR FROM CT.DTASSI) <= " + exercicio +
-                   " AND EXTRACT(YEAR FROM CT.VIGENF) >= " + exercicio;
+            sql +=
+                " LEFT JOIN CADCONV CV ON CV.NUMERO = CT.CODIGO WHERE EXTRACT(YEAR FROM "
+                "CT.DTASSI) <= " +
+                exercicio + " AND EXTRACT(YEAR FROM CT.VIGENF) >= " + exercicio;
         } else {
-            const auto noMes = [&](const std::string& c) {
-                params.push_back(accounting::mesReferencia(r));
-                return "(EXTRACT(MONTH FROM " + c + ") = ? AND EXTRACT(YEAR FROM " + c +
-                       ") = " + exercicio + ")";
-            };
-            sql += " WHERE " + noMes("CT.DTASSI");
-            sql += " OR " + noMes("CAD.DATAINSC");
+            // The amendments inscribed in the month, each a row.
+            sql +=
+                " LEFT JOIN CADCONV CV ON CV.NUMERO = CT.CODIGO LEFT JOIN CONTRATOSADITAMENTO "
+                "CAD ON CAD.CONTRATO = CT.CODIGO AND " +
+                noMes("CAD.DATAINSC");
+            sql += " WHERE " + noMes("CT.DTASSI") + " OR CAD.CONTRATO IS NOT NULL";
         }
         r.SQL(sql, true, params);
     });
@@ -293,6 +297,89 @@ TEST_F(ContratoTest, CovenantsAndAmendmentsAsTheOuterJoinsGiveThem) {
     }
 }
 
+// The due date is the closing of the amendment the contract's amendment number names: the
+// latest in force in the month by year and month (January for the initial load), not any whose
+// months enclose the month.
+TEST_F(ContratoTest, DueDateOfTheAmendmentInForce) {
+    auto prazo = [&](const char* contrato, const char* termo, Value lancado, Value fim,
+                     Value inscrito) {
+        db.insert("CONTRATOSADITAMENTO", {{"CONTRATO", contrato},
+                                          {"TERMO", termo},
+                                          {"TIPOHIST", "3 - Prazo"},
+                                          {"DTLAN", lancado},
+                                          {"DATAENCERRAMENTO", fim},
+                                          {"DATAINSC", inscrito}});
+    };
+    // Two amendments in force in January: of January 2013 to December 2015, and the later one.
+    contrato("0001/13",
+             {{"ANO", 2013}, {"DTASSI", data(2013, 3, 1)}, {"VIGENF", data(2016, 3, 1)}});
+    prazo("0001/13", "00001/13", data(2013, 1, 10), data(2015, 12, 31), data(2013, 1, 10));
+    prazo("0001/13", "00002/14", data(2014, 1, 2), data(2014, 11, 30), data(2014, 1, 2));
+    // Signed in May; its only amendment, of February to October 2015 (months that enclose
+    // May), is not in force in May 2014.
+    contrato("0002/14", {{"VIGENF", data(2014, 12, 31)}});
+    prazo("0002/14", "00001/15", data(2015, 2, 1), data(2015, 10, 31), data(2015, 2, 1));
+    tipo(GenerationType::CargaInicial);
+    CONTRATO(run);
+    EXPECT_EQ(colunas("CONTRATO.XML", {"CONT_Numero", "CONT_NumAditivo", "CONT_DataVencimento"}),
+              (Lines{"00000000001/2013|00000000002/2014|30/11/2014",
+                     "00000000002/2014|00000000000/2014|31/12/2014"}));
+    tipo(GenerationType::Mensal, "05");
+    CONTRATO(run);
+    EXPECT_EQ(colunas("CONTRATO.XML", {"CONT_Numero", "CONT_NumAditivo", "CONT_DataVencimento"}),
+              (Lines{"00000000002/2014|00000000000/2014|31/12/2014"}));
+}
+
+// Every amendment inscribed in the month is sent with its own number and nature, the one
+// superseded in its own month too; an amendment of another month is not.
+TEST_F(ContratoTest, EachAmendmentInscribedInTheMonthUnderItsOwnNumber) {
+    contrato("0001/13",
+             {{"ANO", 2013}, {"DTASSI", data(2013, 3, 1)}, {"VIGENF", data(2015, 3, 1)}});
+    aditivo("0001/13", "00001/14", "3 - Prazo", data(2014, 5, 5));
+    aditivo("0001/13", "00002/14", "2 - Valor", data(2014, 5, 20));
+    aditivo("0001/13", "00003/14", "2 - Valor", data(2014, 4, 2));
+    db.insert("CONTRATOS_DOTACAO", {{"CONTRATO", "0001/13"},
+                                    {"FICHA", 1},
+                                    {"CODLO", "0002001"},
+                                    {"CFPRO", "04.122.0002.2001"},
+                                    {"CATEC", "3.3.90.39.00"},
+                                    {"VALOR", Value(Decimal{100000, 2})}});
+    const Lines esperadas = {"00000000001/2013|00000000001/2014|3",
+                             "00000000001/2013|00000000002/2014|2"};
+    CONTRATO(run);
+    EXPECT_EQ(colunas("CONTRATO.XML", {"CONT_Numero", "CONT_NumAditivo", "CONT_Natureza"}),
+              esperadas);
+    testing::comparaComReferencia(run, db.dir().path() / "comparados", "CONTRATO.XML", CONTRATO,
+                                  contratoReferencia);
+    CONTRATADO(run);
+    EXPECT_EQ(colunas("CONTRATADO.XML", {"CONT_Numero", "CONT_NumAditivo"}),
+              (Lines{"00000000001/2013|00000000001/2014", "00000000001/2013|00000000002/2014"}));
+    CONTRATO_DOTACAO(run);
+    EXPECT_EQ(colunas("CONTRATO_DOTACAO.XML", {"CONT_Numero", "CONT_NumAditivo"}),
+              (Lines{"00000000001/2013|00000000001/2014", "00000000001/2013|00000000002/2014"}));
+}
+
+// An accounting database that keeps the covenant's due date as a TIMESTAMP: the covenant
+// rows and the rows of nulls beside them still make one set.
+TEST_F(ContratoTest, CovenantDueDateKeptAsATimestamp) {
+    db.script("ALTER TABLE CADCONV ALTER COLUMN DTVENC TYPE TIMESTAMP;");
+    db.conn().execute(
+        "INSERT INTO CADCONV (CONVENIO, NUMERO, NUMCONV, ANO, DTVENC) VALUES ('5', '0001/14', "
+        "'27/2013', 2013, ?)",
+        {Value(Timestamp{Date{2014, 12, 31}, Time{17, 30, 0, 0}})});
+    contrato("0001/14");
+    contrato("0002/14");
+    for (const GenerationType t : {GenerationType::Mensal, GenerationType::CargaInicial}) {
+        SCOPED_TRACE(std::string(engine::tipoPasta(t)));
+        tipo(t);
+        CONTRATO(run);
+        EXPECT_EQ(colunas("CONTRATO.XML", {"CONT_Numero", "CONV_Numero"}),
+                  (Lines{"00000000001/2014|00000000027/2013", "00000000002/2014|"}));
+        testing::comparaComReferencia(run, db.dir().path() / "comparados" / run.Mes, "CONTRATO.XML",
+                                      CONTRATO, contratoReferencia);
+    }
+}
+
 // The demo municipality (scale 1), May and the initial load, for the city hall and for every
 // entity.
 TEST(ContratoDemo, CovenantsAndAmendmentsAsTheOuterJoinsGiveThem) {
@@ -461,11 +548,17 @@ TEST_F(ContratoTest, StoppagesAndPublications) {
     contrato("0002/13",
              {{"ANO", 2013}, {"DTASSI", data(2013, 3, 1)}, {"DTPUBL", data(2013, 3, 5)}});
     aditivo("0002/13", "00004/14", "3 - Prazo", data(2014, 4, 1), data(2014, 5, 20));
+    // Each publication of the month under its own number: a second amendment published in
+    // May; and amendments published later leave May's rows as they were.
+    aditivo("0002/13", "00005/14", "2 - Valor", data(2014, 5, 10), data(2014, 5, 25));
+    aditivo("0001/14", "00001/14", "3 - Prazo", data(2014, 6, 2), data(2014, 6, 10));
+    aditivo("0001/14", "00002/14", "3 - Prazo", data(2014, 7, 1), data(2014, 7, 3));
     PUBLICACAO_CONTRATO(run);
     EXPECT_EQ(rows("PUBLICACAO_CONTRATO.XML"),
               (Lines{"00000000001/2014|00000000000/2014|12|12/05/2014|1|Diário Oficial do "
                      "Estado|PCONT_201405_00114.PDF",
-                     "00000000002/2013|00000000004/2014|1|20/05/2014|1||PCONT_201405_00213.PDF"}));
+                     "00000000002/2013|00000000004/2014|1|20/05/2014|1||PCONT_201405_00213.PDF",
+                     "00000000002/2013|00000000005/2014|1|25/05/2014|1||PCONT_201405_00213.PDF"}));
     EXPECT_EQ(mensagens(),
               (Lines{pdfAusente("PCONT_201405_00114.PDF"), pdfAusente("PCONT_201405_00213.PDF"),
                      "ERRO|Veículo de Publicação do Contrato não foi informado (Contrato n.º "

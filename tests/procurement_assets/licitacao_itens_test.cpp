@@ -196,10 +196,10 @@ TEST_F(LicitacaoItensTest, ItemsByLotUnitModalityAndNumbering) {
     // Item 1 on two cost-centre rows of 10 units at 5.00: 20 units worth 100.00.
     item(1, 1);
     item(1, 1, {{"CODCCUSTO", 3}});
-    item(1, 2, {{"CADPRO", "FEIJAO"}, {"MICROEMPRESA", 1}});  // no court unit
-    item(1, 3, {{"BALCO_TCE", "33390300700"}});               // detail "00"
+    item(1, 2, {{"CADPRO", "FEIJAO"}, {"MICROEMPRESA", "S"}});  // no court unit
+    item(1, 3, {{"BALCO_TCE", "33390300700"}});                 // detail "00"
     licitacao(2, "000002", {{"LICIT", "MAT / SERV - TOMADA"}});
-    item(2, 1, {{"LOTELIC", "L-003"}, {"MICROEMPRESA", 1}});
+    item(2, 1, {{"LOTELIC", "L-003"}, {"MICROEMPRESA", "S"}});
     licitacao(3, "000003", {{"LICIT", "LEILÃO"}});
     licitacao(4, "000004", {{"ESPECIETCE", "14"}});
     licitacao(5, "000005", {{"ESPECIETCE", "20"}});
@@ -210,7 +210,7 @@ TEST_F(LicitacaoItensTest, ItemsByLotUnitModalityAndNumbering) {
     ITEM_PROC_LICIT(run);
     EXPECT_EQ(rows("ITEM_PROC_LICIT.XML"),
               (Lines{"00000000001/2014|12|02/04/2014|1|0|1|Arroz|30|07|01|20.00|01|100.00|N",
-                     "00000000001/2014|12|02/04/2014|1|0|2|Feijão|30|07|01|10.00|09|50.00|1",
+                     "00000000001/2014|12|02/04/2014|1|0|2|Feijão|30|07|01|10.00|09|50.00|S",
                      "00000000001/2014|12|02/04/2014|1|0|3|Arroz|30|07|00|10.00|99|50.00|N",
                      "00000000002/2014|03|02/04/2014|1|3|1|Arroz|30|07|01|10.00|01|50.00|",
                      "00000000003/2014|07|02/04/2014|1|0|1|Arroz||||10.00|01|50.00|N",
@@ -434,6 +434,21 @@ TEST_F(LicitacaoItensTest, ItemBidsFillWhatWinnersAndQualifiedGet) {
             // public call: the unqualified loser wins, its quote the final value
             p3 + "1|11.222.333/0001-81|S|10/05/2014|6|02/05/2014|10.00|30.00|2|N|1||0.00||N|N",
             p3 + "1|11.444.777/0001-61|S|10/05/2014|6|02/05/2014|10.00|25.00|2|S|1||0.00||N|N"}));
+}
+
+// Without lots, the kind of participation is the row's own item's: a service as the first
+// item does not make every item of the procurement a service.
+TEST_F(LicitacaoItensTest, ParticipationKindByTheRowsOwnItemWithoutLots) {
+    licitacao(1, "000001", {{"COMP", 3}});
+    item(1, 1, {{"CADPRO", "LIMPEZA"}});
+    item(1, 2);
+    participante(1, 1);
+    resultado(1, 1, 1, "1", num("45"), num("60"));
+    resultado(1, 1, 2, "1", num("40"), num("40"));
+    PARTICIPACAO_PROC_LICIT_ITEM(run);
+    EXPECT_EQ(colunas("PARTICIPACAO_PROC_LICIT_ITEM.XML",
+                      {"IPLIC_NumeroItem", "PCPLIC_TipoParticipacao"}),
+              (Lines{"1|1", "2|2"}));
 }
 
 TEST_F(LicitacaoItensTest, LotBidsSummedPerSupplierAndSubcontracting) {

@@ -150,12 +150,16 @@ TEST_F(LicitacaoTest, LotOfAProcurement) {
     item(2, 1, "2");
     item(2, 2, Value());
     licitacao({3, "000003"});
+    licitacao({5, "000005"});
+    item(5, 1, "");
+    item(5, 2, "2");
     const std::vector<std::tuple<int, const char*, const char*, const char*>> casos = {
         {1, "5", "0", "2"},                          // its first item has no lot: by item, lot 0
         {2, "2", "2", "1"},                          // by lot
         {2, "L-007", "7", "1"},                      // the lot code's digits
-        {2, "ABC", "0", "1"},   {3, "1", "0", "2"},  // no items at all
-        {4, "1", "0", "2"},                          // not sent on the date
+        {2, "ABC", "0", "1"},   {3, "1", "1", "1"},  // no items at all: by its lots
+        {3, "L-2", "2", "1"},   {5, "2", "2", "1"},  // an empty lot code on the first item: by lot
+        {4, "1", "1", "1"},                          // not sent on the date: no items either
     };
     for (auto [numlic, codigo, lote, loteItem] : casos) {
         SCOPED_TRACE(codigo);
@@ -238,6 +242,10 @@ TEST_F(LicitacaoTest, OpeningColumnsByModalityOpinionAndCommission) {
     comissao(11, "S/N", data(2014, 2, 1), 2);
     db.insert("CADLIC_SESSAO", {{"NUMLIC", 1}, {"SESSAO", 1}, {"DTREAL", data(2014, 5, 21)}});
     db.insert("CADLIC_SESSAO", {{"NUMLIC", 2}, {"SESSAO", 1}, {"DTREAL", data(2014, 5, 22)}});
+    // The public session opened on the latest day a session was held; a session not held yet
+    // has no day.
+    db.insert("CADLIC_SESSAO", {{"NUMLIC", 3}, {"SESSAO", 1}, {"DTREAL", data(2014, 5, 23)}});
+    db.insert("CADLIC_SESSAO", {{"NUMLIC", 3}, {"SESSAO", 2}});
     auto parecer = [&](int cod, int numlic, const char* tipo) {
         db.insert("PARECERLIC", {{"CODPARECER", cod},
                                  {"NUMLIC", numlic},
@@ -265,9 +273,9 @@ TEST_F(LicitacaoTest, OpeningColumnsByModalityOpinionAndCommission) {
               (Lines{"00000000001/2014|12|02/04/2014|1|1|20/05/2014|S|Ana Procuradora|0000004567|"
                      "12345.67|0.00|Aquisição de merenda||00000122014/2014|1|1|21/05/2014",
                      "00000000002/2014|08|02/04/2014|1||||||12345.67|0.00|Aquisição de merenda|"
-                     "Aquisição de merenda|00000000000/2014|2|1|22/05/2014",
-                     "00000000003/2014|04|02/04/2014|2|1|||||0.00|0.00|||00000000000/|2|∅|"
-                     "02/04/2014"}));
+                     "Aquisição de merenda|00000000000/2014|1|1|22/05/2014",
+                     "00000000003/2014|04|02/04/2014|2|1|||||0.00|0.00|||00000000000/|1|0|"
+                     "23/05/2014"}));
     EXPECT_EQ(log(),
               (Lines{"ERRO|3|Data de Limite das Propostas não pode ser vazio|Entre no Módulo "
                      "Compras > Menu Licitação > Abrir licitação por Solicitação. Licitação: "
@@ -302,7 +310,7 @@ TEST_F(LicitacaoTest, DocumentRule) {
                      "Diário Oficial",
                      "00000000002/2014|12|5|09/05/2014|26|INEXISTENTE|PLICDOC_201405_00003.PDF|",
                      "00000000002/2014|12|5|09/05/2014|99|X|PLICDOC_201405_00004.PDF|",
-                     "00000000002/2014|12|5|09/05/2014|∅|Y|PLICDOC_201405_00005.PDF|"}));
+                     "00000000002/2014|12|5|09/05/2014|0|Y|PLICDOC_201405_00005.PDF|"}));
     Lines avisos;
     for (const std::string& l : log())
         if (l.find("referente ao texto") == std::string::npos &&
@@ -332,10 +340,13 @@ TEST_F(LicitacaoTest, InvitedSuppliersByTheirCode) {
     licitacao({1, "000001", "MAT / SERV - CONVITE"});
     db.insert("DESFOR", {{"CODIF", 12}, {"NOME", "Papelaria Leão"}, {"INSMF", "11222333000181"}});
     db.insert("DESFOR", {{"CODIF", 13}, {"NOME", "Gráfica Nova"}, {"INSMF", "11444777000161"}});
-    // An invitation letter names the supplier by code; the other document's number is free
-    // text that no supplier code equals.
+    // An invitation letter names the supplier by code, compared as a number ("012" is 12);
+    // the other document's number is free text that no supplier code equals. A letter whose
+    // number is no code is said and left out.
     db.insert("DOCUMENTOS_RTF",
-              {{"NUMLIC", 1}, {"TIPO", 6}, {"NUMERO", "12"}, {"DATADOC", data(2014, 5, 5)}});
+              {{"NUMLIC", 1}, {"TIPO", 6}, {"NUMERO", "012"}, {"DATADOC", data(2014, 5, 5)}});
+    db.insert("DOCUMENTOS_RTF",
+              {{"NUMLIC", 1}, {"TIPO", 6}, {"NUMERO", "12-A"}, {"DATADOC", data(2014, 5, 5)}});
     db.insert("DOCUMENTOS_RTF",
               {{"NUMLIC", 1}, {"TIPO", 7}, {"NUMERO", " 13"}, {"DATADOC", data(2014, 5, 6)}});
     db.insert("DOCUMENTOS_RTF", {{"NUMLIC", 1}, {"TIPO", 1}, {"NUMERO", "012/2014"}});
@@ -352,8 +363,13 @@ TEST_F(LicitacaoTest, InvitedSuppliersByTheirCode) {
     EXPECT_EQ(rows("CONVIDADO_PROC_LICIT.XML"),
               (Lines{"00000000001/2014|01|11.222.333/0001-81|05/05/2014|CVLIC_201404_00001.PDF",
                      "00000000001/2014|01|11.444.777/0001-61|06/05/2014|CVLIC_201404_00002.PDF"}));
-    EXPECT_EQ(log(), (Lines{referencia("CONVIDADO_PROC_LICIT.XML", "CADASTRO_GERAL",
-                                       "CG_Identificacao", "11.444.777/0001-61", 2)}));
+    EXPECT_EQ(log(),
+              (Lines{"ADVERTENCIA|0|Carta Convite n.º \"12-A\" da Licitação n.º \"000001\" não "
+                     "traz o código de um fornecedor (Este registro não será Incluido no XML)|"
+                     "Módulo Compras > 04-Licitações > 04.10-Documentos Personalizados > Número "
+                     "do documento: código do fornecedor convidado",
+                     referencia("CONVIDADO_PROC_LICIT.XML", "CADASTRO_GERAL", "CG_Identificacao",
+                                "11.444.777/0001-61", 2)}));
 }
 
 TEST_F(LicitacaoTest, CommissionMembersOfTheExercise) {
@@ -402,13 +418,14 @@ TEST_F(LicitacaoTest, SanctionedSuppliersOfTheMonth) {
                                           {"DATAENCERRAMENTO", data(2013, 1, 1)}});
     db.insert(
         "DESFOR_BLOQUEIOHIS",
-        {{"CODIGO", 1}, {"CODIF", 12}, {"CODPENALIDADE", "2"}, {"DATA_BLOQ", data(2014, 5, 15)}});
+        {{"CODIGO", 1}, {"CODIF", 12}, {"CODPENALIDADE", "02"}, {"DATA_BLOQ", data(2014, 5, 15)}});
     db.insert("DESFOR_BLOQUEIOHIS", {{"CODIGO", 2},
                                      {"CODIF", 13},
                                      {"CODPENALIDADE", "9"},
                                      {"DATA_BLOQ", data(2014, 4, 1)},
                                      {"DATA_BLOQ_FIM", data(2014, 6, 30)}});
     pdfs({"SANC_201405_00015.PDF"});
+    // The court's sanction type is an integer key: "02" is the type 2.
     FORNECEDOR_SANCAO(run);
     EXPECT_EQ(
         rows("FORNECEDOR_SANCAO.XML"),

@@ -32,8 +32,8 @@ Value reais(int64_t r) {
 }
 
 // The movable assets' commitments by the query as the register's description writes it:
-// the commitments joined by their number through outer joins. Kept to check the exporter
-// against, byte for byte.
+// the commitments on the asset's entity's budget lines joined by their number through outer
+// joins. Kept to check the exporter against, byte for byte.
 void bensMoveisEmpenhoReferencia(ExportRun& run) {
     bensMoveisEmpenho(run, [](ExportRun& r) {
         r.SQL("SELECT DISTINCT A.EMPRESA_PAT AS EMPRESA, " + exprGrupoChapa("A") +
@@ -42,10 +42,11 @@ void bensMoveisEmpenhoReferencia(ExportRun& run) {
                   "COALESCE(C.UNIDADE_DES, E.UNIDADE) AS UNOR_CODIGO FROM PT_CADPAT A INNER "
                   "JOIN PT_CADPATS B ON B.CODIGO_SET = A.CODIGO_SET_PAT INNER JOIN PT_CADPATD C "
                   "ON C.CODIGO_DES = B.CODIGO_DES_SET LEFT JOIN PT_CADPAT_EMPEN D ON "
-                  "D.CODIGO_PAT_PTE = A.CODIGO_PAT LEFT JOIN DESPES F ON F.NEMPG = D.NEMPG_PTE "
-                  "LEFT JOIN DESDIS E ON E.FICHA = F.FICHA WHERE " +
+                  "D.CODIGO_PAT_PTE = A.CODIGO_PAT LEFT JOIN (SELECT F.NEMPG, E1.EMPRESA, "
+                  "E1.ORGAO, E1.UNIDADE FROM DESPES F INNER JOIN DESDIS E1 ON E1.FICHA = "
+                  "F.FICHA) E ON E.NEMPG = D.NEMPG_PTE AND E.EMPRESA = A.EMPRESA_PAT WHERE " +
                   accounting::noPeriodo("A.DATAE_PAT") +
-                  " AND A.ORIG_PAT = 'C' AND A.BALCO_PAT LIKE '3311%' ORDER BY 2, 3",
+                  " AND A.ORIG_PAT = 'C' AND A.BALCO_PAT LIKE '3311%' ORDER BY 2, 3, 1, 4, 5, 6",
               true, accounting::periodoDoMes(r));
     });
 }
@@ -330,6 +331,44 @@ TEST_F(PatrimonioTest, MonthKeepsItsAssetsWrittenOffLater) {
     }
 }
 
+// An asset written off on the first day of the period is still the period's: the register
+// lists it while the write-off of that day is sent.
+TEST_F(PatrimonioTest, AssetWrittenOffOnThePeriodsFirstDayStaysBesideItsWriteOff) {
+    lei(7);
+    for (const char* conta : {kMovel, kImovel}) {
+        SCOPED_TRACE(conta);
+        db.script("DELETE FROM PT_CADPAT; DELETE FROM PT_MOVBEM;");
+        const bool movel = conta == kMovel;
+        const auto registro = movel ? BENS_MOVEIS : BENS_IMOVEIS;
+        const auto baixas = movel ? BAIXA_BENS_MOVEIS : BAIXA_BENS_IMOVEIS;
+        const std::string bens = movel ? "BENS_MOVEIS.XML" : "BENS_IMOVEIS.XML";
+        const std::string baixados = movel ? "BAIXA_BENS_MOVEIS.XML" : "BAIXA_BENS_IMOVEIS.XML";
+        // Bought in 2013: written off on 01/01/2014, and on 31/12/2013.
+        bem({1, "0001", conta, "C", data(2013, 3, 1)},
+            {{"DTPAG_PAT", data(2014, 1, 1)}, {"CODIGO_BAI_PAT", 2}});
+        baixa(1, 2, {{"DATA_MOV", data(2014, 1, 1)}});
+        bem({2, "0002", conta, "C", data(2013, 3, 1)},
+            {{"DTPAG_PAT", data(2013, 12, 31)}, {"CODIGO_BAI_PAT", 2}});
+        baixa(2, 2, {{"DATA_MOV", data(2013, 12, 31)}});
+        // Bought and written off on 01/05/2014.
+        bem({3, "0003", conta, "C", data(2014, 5, 1)},
+            {{"DTPAG_PAT", data(2014, 5, 1)}, {"CODIGO_BAI_PAT", 2}});
+        baixa(3, 2, {{"DATA_MOV", data(2014, 5, 1)}});
+
+        tipo(GenerationType::CargaInicial);
+        registro(run);
+        EXPECT_EQ(column(bens, 0), Lines{"00000000000000010001"});
+        tipo(GenerationType::Mensal, "01");
+        baixas(run);
+        EXPECT_EQ(column(baixados, 0), Lines{"00000000000000010001"});
+        tipo(GenerationType::Mensal, "05");
+        registro(run);
+        EXPECT_EQ(column(bens, 0), Lines{"00000000000000010003"});
+        baixas(run);
+        EXPECT_EQ(column(baixados, 0), Lines{"00000000000000010003"});
+    }
+}
+
 TEST_F(PatrimonioTest, MovableWriteOffsByModality) {
     db.insert("DESFOR", {{"CODIF", 1}, {"NOME", "Comprador"}, {"INSMF", "11222333000181"}});
     db.insert("DESFOR", {{"CODIF", 2}, {"NOME", "Sem documento"}});
@@ -461,6 +500,21 @@ TEST_F(PatrimonioTest, CommitmentFilesWriteTheUnitWithThreeDigits) {
                             "ERRO|1|Código do Orgão não pode ser vazio" + hint,
                             "ERRO|1|Código da Unidade não pode ser vazio" + hint}));
     EXPECT_EQ(rows("BENS_MOVEIS_EMPENHO.XML").front(), "00000000000000010001|||000000/");
+
+    // An immovable whose commitment is only another entity's: written without organ and unit,
+    // with a warning.
+    db.script("DELETE FROM PT_CADPAT_EMPEN; UPDATE DESDIS SET EMPRESA = 3 WHERE FICHA <> 90;");
+    run.CdsLog.clear();
+    BENS_IMOVEIS_EMPENHO(run);
+    const Lines imoveis = rows("BENS_IMOVEIS_EMPENHO.XML");
+    ASSERT_EQ(imoveis.size(), std::size(casos));
+    EXPECT_EQ(imoveis[0], "00000000000000010001|||000041/2014");
+    const Lines avisos = log();
+    ASSERT_EQ(avisos.size(), std::size(casos));
+    EXPECT_EQ(avisos[0],
+              "ADVERTENCIA|1|Dotação do Empenho 000041/2014 não encontrada na Entidade do Bem: "
+              "Órgão e Unidade vazios|Entre no Módulo Patrimônio > Menu Patrimônio > Cadastro de "
+              "Bens e altere o patrimônio Grupo/Chapa: 010001");
 }
 
 TEST_F(PatrimonioTest, LoanTermsAndTheirItems) {
@@ -544,6 +598,7 @@ TEST_F(PatrimonioTest, MovableCommitmentsAsTheOuterJoinGivesThem) {
     db.insert("PT_CADPATS", {{"CODIGO_SET", 3}, {"CODIGO_DES_SET", 3}});
     // Number 50 committed three times: twice on the city hall's line 50, once on another
     // entity's line 51; number 60 on a line not in DESDIS; number 70 nowhere; one without.
+    // An asset takes the organ and unit of its own entity's commitment only.
     db.insert("DESDIS", {{"FICHA", 50}, {"EMPRESA", 1}, {"ORGAO", "03"}, {"UNIDADE", "004"}});
     db.insert("DESDIS", {{"FICHA", 51}, {"EMPRESA", 2}, {"ORGAO", "05"}, {"UNIDADE", "02"}});
     for (auto [pkemp, nempg, ficha] : {std::tuple{50, Value(50), 50},
@@ -588,12 +643,10 @@ TEST_F(PatrimonioTest, MovableCommitmentsAsTheOuterJoinGivesThem) {
     const std::string n1 = "00000000000000010001|";
     EXPECT_EQ(
         sorted(rows("BENS_MOVEIS_EMPENHO.XML")),
-        sorted({n1 + "03|004|000050/2013", n1 + "05|002|000050/2013", n1 + "03|004|000050/2014",
-                n1 + "05|002|000050/2014", n1 + "03|004|000050/2014", n1 + "05|002|000050/2014",
+        sorted({n1 + "03|004|000050/2013", n1 + "03|004|000050/2014", n1 + "05|002|000050/2014",
                 "00000000000000010002|||000060/2014", "00000000000000010003|||000070/2014",
                 "00000000000000010004|||000000/", "00000000000000010005|02|001|000050/2014",
                 "00000000000000010006|04|004|000050/2014",
-                "00000000000000010006|04|002|000050/2014",
                 "00000000000000010006|04||000070/2014"}));
     comparaComReferencia(run, db.dir().path() / "comparados");
 }

@@ -144,6 +144,28 @@ TEST_F(FrmLicitTempTest, TheColumnToFillIsInViewWhenTheWindowOpens) {
     }
 }
 
+// Sorted by a title, a date saved keeps the order and the row on its procurement, and
+// "Selecionar" hands the date of the row shown.
+TEST_F(FrmLicitTempTest, SortKeptAfterASaveAndSelecionarTakesTheRowShown) {
+    TFrmLicitTemp w(db.conn(), ui, "0001 - PREFEITURA MUNICIPAL", nullptr, semBloqueio);
+    QAbstractItemModel* m = w.grade()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    ASSERT_EQ(celula(w, 0, kProcLic), "000012");
+    // Descending by the procurement's number: 000020 first.
+    for (int cliques = 0; cliques < 2; ++cliques)
+        emit w.grade()->horizontalHeader()->sectionClicked(kProcLic);
+    ASSERT_EQ(celula(w, 0, kProcLic), "000020");
+    EXPECT_TRUE(digita(w, 1, "21/05/2014"));
+    EXPECT_EQ(envio(1), "21/05/2014");
+    EXPECT_EQ(celula(w, 0, kProcLic), "000020");
+    EXPECT_EQ(celula(w, 1, kProcLic), "000012");
+    EXPECT_EQ(celula(w, 1, kDtEnvio), "21/05/2014");
+    EXPECT_EQ(w.grade()->currentIndex().row(), 1);
+    w.selecionar()->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.dataEscolhida(), "21/05/2014");
+}
+
 TEST(LicitacoesTempestivas, EntityOfTheExportFormsItem) {
     EXPECT_EQ(entidadeDoItem("0001 - PREFEITURA MUNICIPAL"), 1);
     EXPECT_EQ(entidadeDoItem("0012 - FUNDO"), 12);
