@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/funcoes.h"
 #include "demo/inserter.h"
 
 namespace aplicmt::demo {
@@ -21,10 +22,7 @@ constexpr const char* kRecebido = "32370200000";
 
 // The text without the spaces around it (the inner ones stay).
 std::string apara(const Value& v) {
-    const std::string s = v.asString();
-    const size_t ini = s.find_first_not_of(' ');
-    return ini == std::string::npos ? std::string()
-                                    : s.substr(ini, s.find_last_not_of(' ') - ini + 1);
+    return Trim(v.asString());
 }
 
 Decimal decimal(const Value& v) {

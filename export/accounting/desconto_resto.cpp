@@ -139,21 +139,6 @@ const Layout& kItemRestoPagarNaoProcessad = registerLayout("ITEM_RESTO_PAGAR_NAO
 });
 // clang-format on
 
-// "<coluna> in the month of reference", its two parameters appended to `params`.
-std::string noMes(const ExportRun& run, std::string_view coluna, fb::Params& params) {
-    for (Value& v : periodoDoMes(run)) params.push_back(std::move(v));
-    return noPeriodo(coluna);
-}
-
-// "<coluna> in the exercise year" as a range of dates, its two parameters appended.
-std::string noAno(const ExportRun& run, std::string_view coluna, fb::Params& params) {
-    const Date inicio = inicioDoAno(run).asDate();
-    params.emplace_back(inicio);
-    params.emplace_back(Date{inicio.year + 1, 1, 1});
-    const std::string c(coluna);
-    return c + " >= ? AND " + c + " < ?";
-}
-
 // A carry-over allocation: extra-budgetary, in the accounts 3211….
 std::string alocacaoDeRestos(std::string_view alias) {
     const std::string a(alias);
@@ -177,10 +162,6 @@ std::string orgaoUnidadeAnteriorSQL(std::string_view empenho) {
     const std::string e(empenho);
     return "CAST(SUBSTRING(" + e + ".CODLO_ANT FROM 3 FOR 2) AS VARCHAR(2)) AS ORG_CODIGO, " +
            "CAST(SUBSTRING(" + e + ".CODLO_ANT FROM 5 FOR 2) AS VARCHAR(2)) AS UNOR_CODIGO";
-}
-
-std::string dinheiro(const QueryResult& q, std::string_view coluna) {
-    return Ret("V", q.FieldByName(coluna), 17);
 }
 
 // The organ and unit checks of the carry-over files: one error for each that is empty.
@@ -246,7 +227,7 @@ void DESCONTO_LIQUIDADO(ExportRun& run) {
         "VIEWLIQ A ON A.PKEMP = C.PKEMP AND A.NUMSUB = H.NUMLIQ INNER JOIN DESPES B ON B.PKEMP = "
         "A.PKEMP LEFT JOIN DESDIS D ON D.FICHA = B.FICHA LEFT JOIN RECDIS E ON E.FICHA = C.FICHA "
         "LEFT JOIN RECTAB F ON F.CODRE = E.CODRE WHERE Y.VALOR >= 0 AND D.EXTRA = 'N' AND " +
-        noMes(run, "Y.DTPAG", params) +
+        noMes("Y.DTPAG", run, params) +
         " AND Y.COMP = 'S' GROUP BY 1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
@@ -258,7 +239,7 @@ void DESCONTO_LIQUIDADO(ExportRun& run) {
                  {"DLIQ_OrigemDesconto", q.AsString("DLIQ_ORIGEMDESCONTO")},
                  {"TDBG_Codigo", tipo},
                  {"TDBG_Outro", tipo == "98" ? "DESCONTO DE EMPENHO" : ""},
-                 {"DLIQ_Valor", dinheiro(q, "DLIQ_VALOR")}});
+                 {"DLIQ_Valor", V(q, "DLIQ_VALOR")}});
     }
     arq.fecha();
 }
@@ -278,7 +259,7 @@ void ANULACAO_ESTORNO_DESC_LIQUIDAD(ExportRun& run) {
         "C.NUMSUB = A.NUMSUB INNER JOIN DESDIS D ON D.FICHA = B.FICHA INNER JOIN RECDIS E ON "
         "E.FICHA = C.FICHA LEFT JOIN RECTAB F ON F.CODRE = E.CODRE INNER JOIN DESSUB G ON "
         "G.PKEMP = A.PKEMP AND G.NUMSUBA = A.NUMSUB WHERE " +
-        noMes(run, "A.DATAE", params) +
+        noMes("A.DATAE", run, params) +
         " AND A.VADEM < 0 AND (D.EXTRA = 'N' OR D.BALCO LIKE '3211%') GROUP BY "
         "1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
     run.SQL(sql, true, params);
@@ -290,7 +271,7 @@ void ANULACAO_ESTORNO_DESC_LIQUIDAD(ExportRun& run) {
                  {"DLIQ_OrigemDesconto", q.AsString("DLIQ_ORIGEMDESCONTO")},
                  {"TDBG_Codigo", Ret("S", q.AsString("TDBG_CODIGO"), 2)},
                  {"AEDLIQ_Motivo", "ESTORNO DE DESCONTO LIQUIDADO"},
-                 {"AEDLIQ_Valor", dinheiro(q, "AEDLIQ_VALOR")}});
+                 {"AEDLIQ_Valor", V(q, "AEDLIQ_VALOR")}});
     arq.fecha();
 }
 
@@ -329,10 +310,10 @@ void DESCONTO_LIQUIDADO_PAGO(ExportRun& run) {
     std::string sql;
     if (run.Mes == "12" && run.Ano == "2011") {
         // That December the orders of value 0 of the whole year were sent as well.
-        sql = selecao("C.VALOR > 0 AND " + noMes(run, "C.DTPAG", params));
-        sql += " UNION ALL " + selecao("C.VALOR = 0 AND " + noAno(run, "C.DTPAG", params));
+        sql = selecao("C.VALOR > 0 AND " + noMes("C.DTPAG", run, params));
+        sql += " UNION ALL " + selecao("C.VALOR = 0 AND " + noAno("C.DTPAG", run, params));
     } else {
-        sql = selecao("C.VALOR >= 0 AND " + noMes(run, "C.DTPAG", params));
+        sql = selecao("C.VALOR >= 0 AND " + noMes("C.DTPAG", run, params));
     }
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
@@ -351,7 +332,7 @@ void DESCONTO_LIQUIDADO_PAGO(ExportRun& run) {
                  {"DLP_ExercicioReferencia", q.AsString("DLP_EXERCICIOREFERENCIA")},
                  {"DLP_MesReferencia", StrZero(2, q.AsString("DLP_MESREFERENCIA"))},
                  {"DLP_Data", Ret("D", q.FieldByName("DLP_DATA"), 10)},
-                 {"DLP_Valor", dinheiro(q, "DLP_VALOR")},
+                 {"DLP_Valor", V(q, "DLP_VALOR")},
                  {"DLP_TipoDocumento", documento},
                  {"BCO_Codigo", banco ? q.AsString("BCO_CODIGO") : ""},
                  {"AGN_Codigo", banco ? q.AsString("AGN_CODIGO") : ""},
@@ -382,7 +363,7 @@ void ANULACAO_ESTORNO_DESC_LIQ_PAGO(ExportRun& run) {
         "DESSUB I ON I.PKEMP = A.PKEMP AND I.NUMSUBA = A.NUMSUB INNER JOIN RECEIT G ON G.PKEMP "
         "= I.PKEMP AND G.NUMSUB = I.NUMSUB AND G.FICHA = A.FICHA INNER JOIN DESCON J ON J.CONTA "
         "= G.CONTA WHERE C.COMP = 'S' AND C.VALOR < 0 AND " +
-        noMes(run, "C.DTPAG", params) +
+        noMes("C.DTPAG", run, params) +
         " AND (F.EXTRA = 'N' OR F.BALCO LIKE '3211%') ORDER BY F.EMPRESA, E.NEMPG, I.NUMSUB, "
         "G.NLANC, A.ID";
     run.SQL(sql, true, params);
@@ -395,7 +376,7 @@ void ANULACAO_ESTORNO_DESC_LIQ_PAGO(ExportRun& run) {
                  {"TDBG_Codigo", Ret("S", q.AsString("TDBG_CODIGO"), 2)},
                  {"DLP_NumSequencial", Ret("I", q.FieldByName("DLP_NUMSEQUENCIAL"), 0)},
                  {"AEDLP_Motivo", "ANULAÇÃO DE PAGAMENTO"},
-                 {"AEDLP_Valor", dinheiro(q, "AEDLP_VALOR")}});
+                 {"AEDLP_Valor", V(q, "AEDLP_VALOR")}});
     arq.fecha();
 }
 
@@ -416,10 +397,10 @@ void CONSIGNACAO(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"CONS_NumSequencial", std::to_string(++numero)},
                  {"CONS_Descricao", q.AsString("CONS_DESCRICAO")},
-                 {"CONS_SaldoExercAnterior", dinheiro(q, "CONS_SALDOEXERCANTERIOR")},
-                 {"CONS_InscricaoExercicio", dinheiro(q, "CONS_INSCRICAOEXERCICIO")},
-                 {"CONS_PagamentoExercicio", dinheiro(q, "CONS_PAGAMENTOEXERCICIO")},
-                 {"CONS_CancelamentoExercicio", dinheiro(q, "CONS_CANCELAMENTOEXERCICIO")}});
+                 {"CONS_SaldoExercAnterior", V(q, "CONS_SALDOEXERCANTERIOR")},
+                 {"CONS_InscricaoExercicio", V(q, "CONS_INSCRICAOEXERCICIO")},
+                 {"CONS_PagamentoExercicio", V(q, "CONS_PAGAMENTOEXERCICIO")},
+                 {"CONS_CancelamentoExercicio", V(q, "CONS_CANCELAMENTOEXERCICIO")}});
     arq.fecha();
 }
 
@@ -494,7 +475,7 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
                  "A.CODIF INNER JOIN DESPES C ON C.PKEMP = A.PKEMP LEFT JOIN DESDIS DD ON "
                  "DD.FICHA = C.FICHA LEFT JOIN CADCONV CV ON CV.CONVENIO = C.CONVENIO " +
                  std::string(ultimaLiquidacao) + "LEFT JOIN FONRO FO ON FO.FONRO = DD.FONRO WHERE " +
-                 noAno(run, "A.DATAE", params) + " AND " + valor + " > 0";
+                 noAno("A.DATAE", run, params) + " AND " + valor + " > 0";
             return s;
         };
         sql = selecao(true);
@@ -521,7 +502,7 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
                  {"EMP_Numero", EMP_Numero(q)},
                  {"IRP_Tipo", tipo},
                  {"IRP_Data", Ret("D", q.FieldByName("IRP_DATA"), 10)},
-                 {"IRP_Valor", dinheiro(q, "IRP_VALOR")},
+                 {"IRP_Valor", V(q, "IRP_VALOR")},
                  {"CG_Identificacao", run.VarCPFCNPJ},
                  {"FN_Codigo", q.AsString("FN_CODIGO")},
                  {"SFN_Codigo", q.AsString("SFN_CODIGO")},
@@ -566,7 +547,7 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
                       "SUM(A.VADEM * -1) AS MOVRP_VALOR FROM DESPES A INNER JOIN DESDIS B ON "
                       "B.FICHA = A.FICHA INNER JOIN DESPES D ON D.PKEMP = A.PKEMPA WHERE "
                       "A.VADEM < 0 AND " +
-                      noMes(run, "A.DATAE", params) + " AND " + alocacaoDeRestos("B") +
+                      noMes("A.DATAE", run, params) + " AND " + alocacaoDeRestos("B") +
                       " GROUP BY 1,2,3,4,5,6,7,9";
     // 2 and 3: liquidations and their cancellations.
     for (const auto& [sinal, m, valor] :
@@ -575,7 +556,7 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
                modalidade(m) + nulo + textos + nulo + justificativa + valor +
                " AS MOVRP_VALOR FROM VIEWLIQ V INNER JOIN DESPES A ON A.PKEMP = V.PKEMP INNER "
                "JOIN DESDIS B ON B.FICHA = A.FICHA WHERE V.VADEM " +
-               sinal + " AND " + noMes(run, "V.DATAE", params) + " AND " +
+               sinal + " AND " + noMes("V.DATAE", run, params) + " AND " +
                alocacaoDeRestos("B") + " GROUP BY 1,2,3,4,5,6,7";
     // 4 to 7: payments in cash and through a bank, and their cancellations.
     struct Pagamento {
@@ -604,7 +585,7 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
                "JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESCON E ON E.CONTA = A.CONTA "
                "WHERE " +
                (p.caixa ? "E.BALCO LIKE '3111%'" : "NOT E.BALCO LIKE '3111%'") + " AND A.VALOR " +
-               p.sinal + " AND " + noMes(run, "A.DTLAN", params) + " AND " +
+               p.sinal + " AND " + noMes("A.DTLAN", run, params) + " AND " +
                alocacaoDeRestos("D") + " GROUP BY 1,2,3,4,5,6,7,10";
     run.SQL(sql, true, params);
     const std::string fimMes = fimDoMes(run);
@@ -620,7 +601,7 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
                  {"IRP_Tipo", q.AsString("IRP_TIPO")},
                  {"MOVRP_Data", data},
                  {"TMOVRP_ModalidadeMovimento", modal},
-                 {"MOVRP_Valor", dinheiro(q, "MOVRP_VALOR")},
+                 {"MOVRP_Valor", V(q, "MOVRP_VALOR")},
                  {"MOVRP_MotivoCancelamento", q.AsString("MOVRP_MOTIVOCANCELAMENTO")},
                  {"MOVRP_DocNotificacao", ""},
                  {"MOVRP_DataDocNotificacao", ""},
@@ -645,7 +626,7 @@ void ITEM_RESTO_PAGAR_NAO_PROCESSAD(ExportRun& run) {
         "IRP_QUANTIDADE, '09' AS IRP_UNIDADEMEDIDA, SUM(A.VADEM) AS IRP_VALOR FROM VIEWLIQ A "
         "INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON C.FICHA = B.FICHA WHERE "
         "C.BALCO LIKE '3211%' AND " +
-        noMes(run, "A.DATAE", params) + " GROUP BY 1,2,3,4,5,6,7,8,9";
+        noMes("A.DATAE", run, params) + " GROUP BY 1,2,3,4,5,6,7,8,9";
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         verificaOrgaoUnidade(run, false);
@@ -662,9 +643,9 @@ void ITEM_RESTO_PAGAR_NAO_PROCESSAD(ExportRun& run) {
                  {"ELDE_Codigo", q.AsString("ELDE_CODIGO")},
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"DELDE_Codigo", detalhe},
-                 {"IRP_Quantidade", semDetalhe ? "" : dinheiro(q, "IRP_QUANTIDADE")},
+                 {"IRP_Quantidade", semDetalhe ? "" : V(q, "IRP_QUANTIDADE")},
                  {"IRP_UnidadeMedida", semDetalhe ? "99" : q.AsString("IRP_UNIDADEMEDIDA")},
-                 {"IRP_Valor", dinheiro(q, "IRP_VALOR")}});
+                 {"IRP_Valor", V(q, "IRP_VALOR")}});
     }
     arq.fecha();
 }

@@ -93,6 +93,14 @@ std::string noMes(std::string_view coluna, const ExportRun& run, fb::Params& par
     return "(" + noPeriodo(coluna) + ")";
 }
 
+std::string noAno(std::string_view coluna, const ExportRun& run, fb::Params& params) {
+    const Date inicio = inicioDoAno(run).asDate();
+    params.emplace_back(inicio);
+    params.emplace_back(Date{inicio.year + 1, 1, 1});
+    const std::string c(coluna);
+    return "(" + c + " >= ? AND " + c + " < ?)";
+}
+
 std::string D(const Value& v) {
     return Ret("D", v, 10);
 }

@@ -117,6 +117,8 @@ std::string codigoResumido(const PartesDotacao& p);
 // "(<coluna> in the month of reference of the exercise year)" as a range of dates, its two
 // parameters appended to `params`.
 std::string noMes(std::string_view coluna, const ExportRun& run, fb::Params& params);
+// "(<coluna> in the exercise year)" as a range of dates, its two parameters appended.
+std::string noAno(std::string_view coluna, const ExportRun& run, fb::Params& params);
 
 // The clause "<coluna> in the month of reference of the exercise year" as a range of dates,
 // "<coluna> >= ? AND <coluna> < ?", which the database can answer from an index on the

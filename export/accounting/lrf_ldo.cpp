@@ -118,10 +118,6 @@ const Layout& kPassivoRiscos = registerLayout("LDO_ARF_PASSIVO_RISCOS.XML", {
 });
 // clang-format on
 
-std::string dinheiro(const Value& v) {
-    return Ret("V", v, 17);
-}
-
 // ---- the collection targets
 
 // The bimesters of the forecast: the columns of PREREC ("V" and the month's name) of its two
@@ -185,7 +181,7 @@ void gravaMetas(ExportRun& run, ArquivoXML& arq, ReceitaTCE& receita, const std:
         arq.add({{"ESPRC_Codigo", Ret("S", codigo, 16)},
                  {"PVRC_MesReferencia", mes},
                  {"LRFMA_BimestreReferencia", std::to_string(q.FieldByName("BIMESTRE").asInt())},
-                 {"LRFMA_Valor", dinheiro(Value(v))},
+                 {"LRFMA_Valor", V(Value(v))},
                  {"DRIDS_Codigo", f.iduso},
                  {"DRGRP_Codigo", f.grupo},
                  {"DRESP_Codigo", f.codigo},
@@ -257,7 +253,7 @@ void FazerGravacaoLDO_AMF_META_FISCAL(ArquivoXML& arq, const std::string& LEI_LD
     arq.add({{"LEI_Numero", Ret("S", LEI_LDO, 10)},
              {"TMF_Codigo", std::to_string(TMF_Codigo)},
              {"TVMF_Codigo", std::to_string(TVMF_Codigo)},
-             {"LAMF_Valor", dinheiro(LAMF_Valor)}});
+             {"LAMF_Valor", V(LAMF_Valor)}});
 }
 
 // The lines of the LDO's tables that the five target types take, in type order: total
@@ -389,7 +385,7 @@ void LRF_CRONOGRAMA_DESEMBOLSO(ExportRun& run) {
                      {"SELDE_Codigo", Ret("S", q.FieldByName("SELDE_CODIGO"), 2)},
                      {"LRFCD_MesReferencia", fmt::format("{:02}", m)},
                      {"LRFCD_Valor",
-                      dinheiro(q.FieldByName(m == 12 ? "VALOR_DEZEMBRO" : "VALOR_MENSAL"))},
+                      V(q.FieldByName(m == 12 ? "VALOR_DEZEMBRO" : "VALOR_MENSAL"))},
                      {"DRIDS_Codigo", f.iduso},
                      {"DRGRP_Codigo", f.grupo},
                      {"DRESP_Codigo", f.codigo},
@@ -519,7 +515,7 @@ void LDO_AMF_RENUNCIA_REC_AUMEN_DES(ExportRun& run) {
         arq.add({{"LEI_Numero", Ret("S", lei, 10)},
                  {"LAMFRRAD_Tipo", "1"},
                  {"LAMFRRAD_NumSequencial", std::to_string(n)},
-                 {"LAMFRRAD_Valor", dinheiro(v ? Value(*v) : Value())},
+                 {"LAMFRRAD_Valor", V(v ? Value(*v) : Value())},
                  {"LAMFRRAD_Descricao", Ret("S", r.valor(n, "TRIBUTO"), 255)}});
     }
     if (r.registros() == 0) semInformacao(arq, lei, "1");
@@ -571,7 +567,7 @@ void LDO_AMF_COMPENSACAO(ExportRun& run) {
                  {"LAMFRRAD_Tipo", "1"},
                  {"LAMFRRAD_NumSequencial", seq},
                  {"LAMFC_NumSequencial", seq},
-                 {"LAMFC_Valor", dinheiro(Value(*v))},
+                 {"LAMFC_Valor", V(Value(*v))},
                  {"LAMFC_Descricao", Ret("S", r.valor(n, "TRIBUTO"), 255)}});
     }
     arq.fecha();
@@ -593,7 +589,7 @@ void LDO_ARF_PASSIVO_RISCOS(ExportRun& run) {
         arq.add({{"LEI_Numero", Ret("S", lei, 10)},
                  {"TPC_Codigo", tipo},
                  {"LARFPR_DescricaoPassivo", Ret("S", q.FieldByName("PASSIVO"), 255)},
-                 {"LARFPR_Valor", dinheiro(q.FieldByName("VALOR"))},
+                 {"LARFPR_Valor", V(q.FieldByName("VALOR"))},
                  {"LARFPR_DescricaoProvidencias", Ret("S", q.FieldByName("PROVIDENCIA"), 255)}});
     }
     for (const char* tipo : {"1", "2", "3", "4", "5", "6", "7", "8", "99"})

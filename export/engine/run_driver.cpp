@@ -34,15 +34,8 @@ const MessageBox kCancelada{"Atenção", BoxIcon::Warning,
                             "Geração Cancelada!\r\rO arquivo que estava sendo gerado e os "
                             "seguintes NÃO foram gerados."};
 
-// Blanks removed from both ends (CHAR columns and unions pad with them).
-std::string apara(std::string_view s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 std::optional<int> toInt(std::string_view text) {
-    const std::string t = apara(text);
+    const std::string t = Trim(text);
     int v = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
@@ -51,7 +44,7 @@ std::optional<int> toInt(std::string_view text) {
 
 // Text of a column with the blanks of CHAR columns and unions removed.
 std::string texto(const fb::Row& row, std::string_view column) {
-    return apara(row[column].asString());
+    return Trim(row[column].asString());
 }
 
 // The query of the funding sources, one part per kind of record, each limited to the run's
@@ -185,7 +178,7 @@ auto RunDriver::recusaNaPropriaCaixa(F&& verificacao) {
 
 // The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
 std::optional<Date> dataTempestivo(std::string_view text) {
-    const std::string t = apara(text);
+    const std::string t = Trim(text);
     if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
     for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
         if (t[i] < '0' || t[i] > '9') return std::nullopt;
@@ -468,7 +461,7 @@ RunResult RunDriver::executa(ExportForm& form) {
 
     // 7. The entity: the first four characters of its item, as a number.
     const std::optional<int> entidade =
-        apara(form.cbent).empty() ? std::nullopt : toInt(substrChars(form.cbent, 0, 4));
+        Trim(form.cbent).empty() ? std::nullopt : toInt(substrChars(form.cbent, 0, 4));
     if (!entidade) return stop(StopReason::SemEntidade, atencao("Selecione a Entidade!"));
 
     // 8. The output folder.
@@ -494,7 +487,7 @@ RunResult RunDriver::executa(ExportForm& form) {
     // 11-12. The client record.
     {
         auto cli = conn.query("SELECT * FROM CADCLI");
-        if (cli.empty() || apara(cli.front()["TCEMT_NIVELDETALHA"].asString()).empty())
+        if (cli.empty() || Trim(cli.front()["TCEMT_NIVELDETALHA"].asString()).empty())
             return stop(StopReason::SemNivelDetalhamento,
                         atencao("Nivel de Detalhamento não informado!\rEntre no menu "
                                 "\"Configurações > Gerais\" e informe!!!"));
@@ -546,7 +539,7 @@ RunResult RunDriver::executa(ExportForm& form) {
     {
         auto cli = conn.query("SELECT CADCLI.TCEMT_CONTA AS TIPO FROM CADCLI");
         run.TipoContaCorrente =
-            !cli.empty() && apara(cli.front()["TIPO"].asString()) == "C" ? "CONTAC" : "CONTA";
+            !cli.empty() && Trim(cli.front()["TIPO"].asString()) == "C" ? "CONTAC" : "CONTA";
     }
     bloqueia = verificaOrgaos(errosAntes) || bloqueia;
 

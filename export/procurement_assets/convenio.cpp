@@ -158,7 +158,7 @@ std::string colunasDaConta(const ExportRun& run) {
 
 // The covenant, its number, year and the amendment in force, as every file but CONVENIO
 // selects them.
-std::string numeroEmVigor(const ExportRun& run, fb::Params& params) {
+std::string convenioEAditivo(const ExportRun& run, fb::Params& params) {
     return "CV.EMPRESA, CV.NUMCONV AS CONV_NUMERO, CV.ANO AS ANOCONVENIO, " +
            PreparaSQL_CONV_NUMADITIVO(run, params);
 }
@@ -341,7 +341,7 @@ void PARTICIPANTE_CONVENIO_CERTIDAO(ExportRun& run) {
     // Every certificate of the grantor, then of the beneficiary, whatever its dates.
     auto parte = [&](const char* participante) {
         const std::string k(participante);
-        std::string sql = "SELECT " + numeroEmVigor(run, params) +
+        std::string sql = "SELECT " + convenioEAditivo(run, params) +
                           "C.INSMF AS CG_IDENTIFICACAO, D.DOCNUMCRC AS PCONVC_NUMERO, "
                           "D.TIPOCERT_TCE AS TCERT_CODIGO, D.DATAEMICRC AS PCONVC_DATAEMISSAO, "
                           "D.DATAFIM AS PCONVC_DATAVALIDADE FROM CADCONV CV INNER JOIN DESFOR C "
@@ -378,7 +378,7 @@ void PRESTACAO_CONTAS_CONVENIO(ExportRun& run) {
     if (!arq) return;
     fb::Params params;
     std::string sql =
-        "SELECT " + numeroEmVigor(run, params) +
+        "SELECT " + convenioEAditivo(run, params) +
         "DS.NUMSUB AS PCCONV_NUMPARCELA, DS.DTPAG AS PCCONV_DATA, COALESCE(DPPD.ORIGEM, '3') AS "
         "PCCONV_ORIGEMRECURSO, DPPD.DOCUM AS PCCONV_NUMPROTOCOLO, '' AS "
         "PCCONV_NUMOFICIOENCAMIN, '' AS PCCONV_DATAOFICIOENCAMIN, DPPD.TOTAL AS PCCONV_VALOR, "
@@ -426,7 +426,7 @@ void PUBLICACAO_CONVENIO(ExportRun& run) {
     ArquivoXML arq(run, kPublicacao);
     if (!arq) return;
     fb::Params params;
-    std::string sql = "SELECT " + numeroEmVigor(run, params) +
+    std::string sql = "SELECT " + convenioEAditivo(run, params) +
                       "CV.DTPUB AS PCONV_DATA, '1' AS PCONV_TIPO, 'NÃO CONSTA' AS "
                       "PCONV_VEICCOMUNICACAO FROM CADCONV CV WHERE";
     sql += mensal(run) ? noMes("CV.DTPUB", run, params) : kNada;

@@ -137,7 +137,7 @@ const char* const kOutrasNaturezas = " NOT IN ('05','06','07')";
 const char* const kNada = " 1 = 0 ";
 
 // "number/year" of a law or decree: the number's digits to five places ("00123/2013").
-std::string numeroAno(const QueryResult& q, std::string_view numero, std::string_view ano) {
+std::string numeroAnoLei(const QueryResult& q, std::string_view numero, std::string_view ano) {
     return StrZero(5, q.AsString(numero)) + "/" + q.AsString(ano);
 }
 
@@ -276,7 +276,7 @@ void LEI(ExportRun& run) {
         }
         const std::string natureza =
             std::to_string(std::stoi(StrZero(2, q.AsString("LEI_NATUREZA"))));
-        arq.add({{"LEI_Numero", numeroAno(q, "LEI_NUMERO", "ANOLEI")},
+        arq.add({{"LEI_Numero", numeroAnoLei(q, "LEI_NUMERO", "ANOLEI")},
                  {"LEI_EsferaOrigem", q.AsString("LEI_ESFERAORIGEM")},
                  {"LEI_Natureza", municipal ? natureza : ""},
                  {"LEI_DataAprovacao",
@@ -315,8 +315,8 @@ void LEI_ALTERADA(ExportRun& run) {
             clausula + "ORDER BY A.EMPRESA, A.LEI_NUMERO, B.LEI_NUMERO",
         true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"Lei_Numero", numeroAno(q, "LEI_NUMERO", "ANOLEI")},
-                 {"Lei_NumeroAltera", numeroAno(q, "LEI_NUMEROALTERA", "ANOLEIALTERA")},
+        arq.add({{"Lei_Numero", numeroAnoLei(q, "LEI_NUMERO", "ANOLEI")},
+                 {"Lei_NumeroAltera", numeroAnoLei(q, "LEI_NUMEROALTERA", "ANOLEIALTERA")},
                  {"Lei_Tipo", q.AsString("LEI_TIPO")}});
     arq.fecha();
 }
@@ -362,7 +362,7 @@ void DECRETO(ExportRun& run) {
         run.VarLeiNumero = run.VerificaLEI(
             "ORCAMENTO", (lei.isNull() ? leiOrcamento : lei).asString(), true, "",
             q.AsString("EMPRESA"), (anoLei.isNull() ? anoLeiOrcamento : anoLei).asString());
-        const std::string decreto = numeroAno(q, "DECR_NUMERO", "ANODECRETO");
+        const std::string decreto = numeroAnoLei(q, "DECR_NUMERO", "ANODECRETO");
         run.VarArqPDF = "DECR_" + run.Ano + run.Mes + "_" + IntZero(5, q.RecNo()) + ".PDF";
         semPdf(run, arq, run.VarArqPDF, " referente ao Decreto  " + decreto);
         if (veiculo.empty())
@@ -388,16 +388,8 @@ void DECRETO(ExportRun& run) {
 void DECRETO_LEGISLATIVO(ExportRun& run) {
     ArquivoXML arq(run, kDecretoLegislativo);
     if (!arq) return;
-    // The chamber's decision on the accounts is not kept: the query asks for an entity the
-    // register never holds, so the file carries its columns only.
-    run.SQL(
-        "SELECT TE.EMPRESA, '' AS DECRL_EXERCICIO, '' AS DECRL_DATA, '' AS DECRL_DECISAOCAMARA "
-        "FROM TABEMPRESA TE WHERE TE.EMPRESA = ?",
-        true, {Value(99999)});
-    for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"DECRL_Exercicio", q.AsString("DECRL_EXERCICIO")},
-                 {"DECRL_Data", Ret("D", q.FieldByName("DECRL_DATA"), 0)},
-                 {"DECRL_DecisaoCamara", Ret("I", q.FieldByName("DECRL_DECISAOCAMARA"), 0)}});
+    // The chamber's decision on the accounts is not kept in any table of the accounting
+    // database, so the file carries its columns and no row.
     arq.fecha();
 }
 

@@ -162,11 +162,6 @@ std::string numeroPortaria(ExportRun& run, const QueryResult& q) {
     return IntZero(11, inteiroDosDigitos(digitos, "CMPLIC_NumPortaria")) + "/" + ano;
 }
 
-// The procurement filter of a TEMPESTIVO file: sent to the court on DTemp.
-std::string enviadaEm(std::string_view a) {
-    return std::string(a) + ".DTENVIO_TCE = ?";
-}
-
 // A look-up made outside SQL: the run's observer sees it as one of the file's queries.
 std::vector<fb::Row> consulta(ExportRun& run, const std::string& sql,
                               const fb::Params& params = {}) {
@@ -897,6 +892,10 @@ void registerLicitacao() {
              })
             engine::registerExporter(name, exporter);
     });
+}
+
+std::string enviadaEm(std::string_view a) {
+    return std::string(a) + ".DTENVIO_TCE = ?";
 }
 
 }  // namespace aplicmt::procurement

@@ -37,6 +37,8 @@ inline constexpr std::string_view kEmpresaCentroCusto =
     "COALESCE(D.EMPRESA,(SELECT CADCLI.EMPRESA FROM CADCLI)) AS EMPRESA";
 // " LEFT JOIN CENTROCUSTO D ... LEFT JOIN CADLICITACAO E ..." on the procurement `a`.
 std::string juncoesLicitacao(std::string_view a);
+// The procurement filter of a TEMPESTIVO file, sent to the court on DTemp (one parameter).
+std::string enviadaEm(std::string_view a);
 // The raw number (PLIC_NUMERO): CADLICITACAO's when CADCLI.TCEMT_NUMLIC is 'M', else PROCLIC's.
 std::string exprPlicNumero(std::string_view a);
 // The court's modality code (MLIC_CODIGO): ESPECIETCE, else derived from LICIT.

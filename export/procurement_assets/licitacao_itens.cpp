@@ -195,10 +195,6 @@ Licitacao leLicitacao(ExportRun& run, const QueryResult& q) {
 
 const char* const kGlobal = "TRIM(UPPER(CADLIC.DISCR7)) LIKE '%GLOBAL%'";
 
-std::string enviadaEm(std::string_view a) {
-    return std::string(a) + ".DTENVIO_TCE = ?";
-}
-
 // Why an ended procurement ended, by its progress code.
 std::string exprMotivo(std::string_view a, std::string_view alias) {
     const std::string c = std::string(a) + ".COMP";
