@@ -40,9 +40,12 @@ LockProblem problem(const fs::path& folder, gid_t gid) {
 
 }  // namespace
 
+// The engine's own default, as its packages are built; FIREBIRD_LOCK moves it.
+constexpr const char* kPastaTravasDoMotor = "/tmp/firebird";
+
 fs::path lockFolder() {
     if (const char* env = std::getenv("FIREBIRD_LOCK"); env && *env) return env;
-    return "/tmp/firebird";
+    return kPastaTravasDoMotor;
 }
 
 std::string LockProblem::texto() const {

@@ -127,19 +127,13 @@ TEST(CliFirstRun, UserOutsideTheLockGroupIsToldWhatToDo) {
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
     OtherUser user{nobody->pw_uid, nobody->pw_gid, {}, {}, {}};
-    // The lock folder as the Firebird packages make it, root's and the group's only; the
-    // machine's own when it is so, else one of the test's.
-    fs::path locks = fb::lockFolder();
-    struct stat st {};
-    const bool machineFolder = ::stat(locks.c_str(), &st) == 0 && st.st_gid == firebird->gr_gid &&
-                               (st.st_mode & S_IRWXO) == 0;
-    if (!machineFolder) {
-        locks = dir / "firebird";
-        fs::create_directory(locks);
-        ASSERT_EQ(::chown(locks.c_str(), 0, firebird->gr_gid), 0);
-        ASSERT_EQ(::chmod(locks.c_str(), 0770), 0);
-        user.env.emplace_back("FIREBIRD_LOCK", locks.string());
-    }
+    // A lock folder of the test's own, made as the Firebird packages make theirs: root's and
+    // the group's only. The engine is pointed at it, so the machine's folder is never touched.
+    const fs::path locks = dir / "firebird";
+    fs::create_directory(locks);
+    ASSERT_EQ(::chown(locks.c_str(), 0, firebird->gr_gid), 0);
+    ASSERT_EQ(::chmod(locks.c_str(), 0770), 0);
+    user.env.emplace_back("FIREBIRD_LOCK", locks.string());
     // The tool where the user can reach it.
     user.program = (dir / "aplicmt").string();
     fs::copy_file(APLICMT_CLI, user.program);
