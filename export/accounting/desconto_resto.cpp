@@ -164,6 +164,19 @@ std::string orgaoUnidadeAnteriorSQL(std::string_view empenho) {
            "CAST(SUBSTRING(" + e + ".CODLO_ANT FROM 5 FOR 2) AS VARCHAR(2)) AS UNOR_CODIGO";
 }
 
+// Every deduction file opens its row with the commitment, the liquidation, the origin and the
+// type of the deduction; `demais` are the file's own columns.
+void addDesconto(ArquivoXML& arq, const QueryResult& q,
+                 std::initializer_list<ArquivoXML::Campo> demais) {
+    arq.add({{"ORG_Codigo", orgCodigo(q)},
+             {"UNOR_Codigo", unorCodigo(q)},
+             {"EMP_Numero", EMP_Numero(q)},
+             {"LIQ_Numero", LIQ_Numero(q)},
+             {"DLIQ_OrigemDesconto", q.AsString("DLIQ_ORIGEMDESCONTO")},
+             {"TDBG_Codigo", Ret("S", q.AsString("TDBG_CODIGO"), 2)}},
+            demais);
+}
+
 // The organ and unit checks of the carry-over files: one error for each that is empty.
 void verificaOrgaoUnidade(ExportRun& run, bool aparar) {
     const QueryResult& q = run.CdsGeral;
@@ -189,12 +202,12 @@ std::string tipoDescontoSQL(TipoDesconto arquivo, std::string_view receita,
     // After 21111060000 (type 08), in this order; 2111301… only in the files of deductions
     // and of their payment.
     static constexpr Linha kLinhas[] = {
-        {"BALCO_TCE", "2111102", "05"},  {"BALCO_TCE", "2111301", "05"},
-        {"BALCO_TCE", "2111201", "06"},  {"BALCO_TCE", "2111202", "06"},
-        {"BALCO_TCE", "2111302", "06"},  {"BALCO_TCE", "2111101", "10"},
-        {"BALCO_TCE", "2111103", "13"},  {"BALCO_TCE", "2111107", "17"},
-        {"CODRE", "9113.05", "14"},      {"CODRE", "1112.04.31", "06"},
-        {"CODRE", "1112.04.32", "06"},   {"CODRE", "1112.04.34", "06"},
+        {"BALCO_TCE", "2111102", "05"}, {"BALCO_TCE", "2111301", "05"},
+        {"BALCO_TCE", "2111201", "06"}, {"BALCO_TCE", "2111202", "06"},
+        {"BALCO_TCE", "2111302", "06"}, {"BALCO_TCE", "2111101", "10"},
+        {"BALCO_TCE", "2111103", "13"}, {"BALCO_TCE", "2111107", "17"},
+        {"CODRE", "9113.05", "14"},     {"CODRE", "1112.04.31", "06"},
+        {"CODRE", "1112.04.32", "06"},  {"CODRE", "1112.04.34", "06"},
     };
     const std::string r(receita);
     const std::string conta08 =
@@ -231,15 +244,10 @@ void DESCONTO_LIQUIDADO(ExportRun& run) {
         " AND Y.COMP = 'S' GROUP BY 1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
-        const std::string tipo = Ret("S", q.AsString("TDBG_CODIGO"), 2);
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
-                 {"UNOR_Codigo", unorCodigo(q)},
-                 {"EMP_Numero", EMP_Numero(q)},
-                 {"LIQ_Numero", LIQ_Numero(q)},
-                 {"DLIQ_OrigemDesconto", q.AsString("DLIQ_ORIGEMDESCONTO")},
-                 {"TDBG_Codigo", tipo},
-                 {"TDBG_Outro", tipo == "98" ? "DESCONTO DE EMPENHO" : ""},
-                 {"DLIQ_Valor", V(q, "DLIQ_VALOR")}});
+        addDesconto(arq, q,
+                    {{"TDBG_Outro",
+                      Ret("S", q.AsString("TDBG_CODIGO"), 2) == "98" ? "DESCONTO DE EMPENHO" : ""},
+                     {"DLIQ_Valor", V(q, "DLIQ_VALOR")}});
     }
     arq.fecha();
 }
@@ -264,14 +272,9 @@ void ANULACAO_ESTORNO_DESC_LIQUIDAD(ExportRun& run) {
         "1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
-                 {"UNOR_Codigo", unorCodigo(q)},
-                 {"EMP_Numero", EMP_Numero(q)},
-                 {"LIQ_Numero", LIQ_Numero(q)},
-                 {"DLIQ_OrigemDesconto", q.AsString("DLIQ_ORIGEMDESCONTO")},
-                 {"TDBG_Codigo", Ret("S", q.AsString("TDBG_CODIGO"), 2)},
-                 {"AEDLIQ_Motivo", "ESTORNO DE DESCONTO LIQUIDADO"},
-                 {"AEDLIQ_Valor", V(q, "AEDLIQ_VALOR")}});
+        addDesconto(arq, q,
+                    {{"AEDLIQ_Motivo", "ESTORNO DE DESCONTO LIQUIDADO"},
+                     {"AEDLIQ_Valor", V(q, "AEDLIQ_VALOR")}});
     arq.fecha();
 }
 
@@ -322,26 +325,21 @@ void DESCONTO_LIQUIDADO_PAGO(ExportRun& run) {
         const bool banco =
             documento == "1" || documento == "2" || documento == "4" || documento == "5";
         const std::string tipoConta = AchaTipoContaContabil(q.AsString("CCBCO_TIPO"));
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
-                 {"UNOR_Codigo", unorCodigo(q)},
-                 {"EMP_Numero", EMP_Numero(q)},
-                 {"LIQ_Numero", LIQ_Numero(q)},
-                 {"DLIQ_OrigemDesconto", q.AsString("DLIQ_ORIGEMDESCONTO")},
-                 {"TDBG_Codigo", Ret("S", q.AsString("TDBG_CODIGO"), 2)},
-                 {"DLP_NumSequencial", Ret("I", q.FieldByName("DLP_NUMSEQUENCIAL"), 0)},
-                 {"DLP_ExercicioReferencia", q.AsString("DLP_EXERCICIOREFERENCIA")},
-                 {"DLP_MesReferencia", StrZero(2, q.AsString("DLP_MESREFERENCIA"))},
-                 {"DLP_Data", Ret("D", q.FieldByName("DLP_DATA"), 10)},
-                 {"DLP_Valor", V(q, "DLP_VALOR")},
-                 {"DLP_TipoDocumento", documento},
-                 {"BCO_Codigo", banco ? q.AsString("BCO_CODIGO") : ""},
-                 {"AGN_Codigo", banco ? q.AsString("AGN_CODIGO") : ""},
-                 {"CCBCO_Numero", banco ? q.AsString("CCBCO_NUMERO") : ""},
-                 {"CCBCO_Tipo", banco ? tipoConta : ""},
-                 {"BCO_CodigoCredor", ""},
-                 {"AGN_CodigoCredor", ""},
-                 {"CCBCO_NumeroCredor", ""},
-                 {"CCBCO_TipoCredor", ""}});
+        addDesconto(arq, q,
+                    {{"DLP_NumSequencial", Ret("I", q.FieldByName("DLP_NUMSEQUENCIAL"), 0)},
+                     {"DLP_ExercicioReferencia", q.AsString("DLP_EXERCICIOREFERENCIA")},
+                     {"DLP_MesReferencia", StrZero(2, q.AsString("DLP_MESREFERENCIA"))},
+                     {"DLP_Data", Ret("D", q.FieldByName("DLP_DATA"), 10)},
+                     {"DLP_Valor", V(q, "DLP_VALOR")},
+                     {"DLP_TipoDocumento", documento},
+                     {"BCO_Codigo", banco ? q.AsString("BCO_CODIGO") : ""},
+                     {"AGN_Codigo", banco ? q.AsString("AGN_CODIGO") : ""},
+                     {"CCBCO_Numero", banco ? q.AsString("CCBCO_NUMERO") : ""},
+                     {"CCBCO_Tipo", banco ? tipoConta : ""},
+                     {"BCO_CodigoCredor", ""},
+                     {"AGN_CodigoCredor", ""},
+                     {"CCBCO_NumeroCredor", ""},
+                     {"CCBCO_TipoCredor", ""}});
     }
     arq.fecha();
 }
@@ -368,15 +366,10 @@ void ANULACAO_ESTORNO_DESC_LIQ_PAGO(ExportRun& run) {
         "G.NLANC, A.ID";
     run.SQL(sql, true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
-                 {"UNOR_Codigo", unorCodigo(q)},
-                 {"EMP_Numero", EMP_Numero(q)},
-                 {"LIQ_Numero", LIQ_Numero(q)},
-                 {"DLIQ_OrigemDesconto", q.AsString("DLIQ_ORIGEMDESCONTO")},
-                 {"TDBG_Codigo", Ret("S", q.AsString("TDBG_CODIGO"), 2)},
-                 {"DLP_NumSequencial", Ret("I", q.FieldByName("DLP_NUMSEQUENCIAL"), 0)},
-                 {"AEDLP_Motivo", "ANULAÇÃO DE PAGAMENTO"},
-                 {"AEDLP_Valor", V(q, "AEDLP_VALOR")}});
+        addDesconto(arq, q,
+                    {{"DLP_NumSequencial", Ret("I", q.FieldByName("DLP_NUMSEQUENCIAL"), 0)},
+                     {"AEDLP_Motivo", "ANULAÇÃO DE PAGAMENTO"},
+                     {"AEDLP_Valor", V(q, "AEDLP_VALOR")}});
     arq.fecha();
 }
 
@@ -425,10 +418,11 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
         // unprocessed.
         auto selecao = [&](bool processado) {
             std::string s =
-                std::string("SELECT DISTINCT C.EMPRESA, SUBSTRING(A.CODLO_ANT FROM 3 FOR 2) AS "
-                            "ORG_CODIGO, SUBSTRING(A.CODLO_ANT FROM 5 FOR 2) AS UNOR_CODIGO, "
-                            "A.NEMPG AS EMP_NUMERO, A.PKEMP, EXTRACT(YEAR FROM A.DATAE) AS "
-                            "ANOEMPENHO, '") +
+                std::string(
+                    "SELECT DISTINCT C.EMPRESA, SUBSTRING(A.CODLO_ANT FROM 3 FOR 2) AS "
+                    "ORG_CODIGO, SUBSTRING(A.CODLO_ANT FROM 5 FOR 2) AS UNOR_CODIGO, "
+                    "A.NEMPG AS EMP_NUMERO, A.PKEMP, EXTRACT(YEAR FROM A.DATAE) AS "
+                    "ANOEMPENHO, '") +
                 (processado ? "2" : "1") +
                 "' AS IRP_TIPO, A.DATAE AS IRP_DATA, A.VADEM AS IRP_VALOR, B.INSMF AS "
                 "CG_IDENTIFICACAO, SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2) AS FN_CODIGO, "
@@ -459,10 +453,11 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
         auto selecao = [&](bool processado) {
             const std::string valor = processado ? "A.PROCESSADO" : "A.NPROCESSADO";
             std::string s =
-                std::string("SELECT A.EMPRESA, SUBSTRING(A.CODLO_ANT FROM 3 FOR 2) AS "
-                            "ORG_CODIGO, SUBSTRING(A.CODLO_ANT FROM 5 FOR 2) AS UNOR_CODIGO, "
-                            "A.NEMPG AS EMP_NUMERO, A.PKEMP, EXTRACT(YEAR FROM A.DATAE) AS "
-                            "ANOEMPENHO, '") +
+                std::string(
+                    "SELECT A.EMPRESA, SUBSTRING(A.CODLO_ANT FROM 3 FOR 2) AS "
+                    "ORG_CODIGO, SUBSTRING(A.CODLO_ANT FROM 5 FOR 2) AS UNOR_CODIGO, "
+                    "A.NEMPG AS EMP_NUMERO, A.PKEMP, EXTRACT(YEAR FROM A.DATAE) AS "
+                    "ANOEMPENHO, '") +
                 (processado ? "2" : "1") + "' AS IRP_TIPO, A.DATAE AS IRP_DATA, " + valor +
                 " AS IRP_VALOR, B.INSMF AS CG_IDENTIFICACAO, SUBSTRING(COALESCE(A.CFPRO_ANT, "
                 "A.CFPRO) FROM 1 FOR 2) AS FN_CODIGO, SUBSTRING(COALESCE(A.CFPRO_ANT, A.CFPRO) "
@@ -474,7 +469,8 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
                  "V.DATAE AS ULTIMA_LIQUIDACAO FROM FRESPA A INNER JOIN DESFOR B ON B.CODIF = "
                  "A.CODIF INNER JOIN DESPES C ON C.PKEMP = A.PKEMP LEFT JOIN DESDIS DD ON "
                  "DD.FICHA = C.FICHA LEFT JOIN CADCONV CV ON CV.CONVENIO = C.CONVENIO " +
-                 std::string(ultimaLiquidacao) + "LEFT JOIN FONRO FO ON FO.FONRO = DD.FONRO WHERE " +
+                 std::string(ultimaLiquidacao) +
+                 "LEFT JOIN FONRO FO ON FO.FONRO = DD.FONRO WHERE " +
                  noAno("A.DATAE", run, params) + " AND " + valor + " > 0";
             return s;
         };
@@ -556,8 +552,8 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
                modalidade(m) + nulo + textos + nulo + justificativa + valor +
                " AS MOVRP_VALOR FROM VIEWLIQ V INNER JOIN DESPES A ON A.PKEMP = V.PKEMP INNER "
                "JOIN DESDIS B ON B.FICHA = A.FICHA WHERE V.VADEM " +
-               sinal + " AND " + noMes("V.DATAE", run, params) + " AND " +
-               alocacaoDeRestos("B") + " GROUP BY 1,2,3,4,5,6,7";
+               sinal + " AND " + noMes("V.DATAE", run, params) + " AND " + alocacaoDeRestos("B") +
+               " GROUP BY 1,2,3,4,5,6,7";
     // 4 to 7: payments in cash and through a bank, and their cancellations.
     struct Pagamento {
         bool caixa;
@@ -566,9 +562,11 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
         const char* valor;
     };
     for (const Pagamento& p :
-         {Pagamento{true, "> 0", "CASE WHEN SUM(A.VALOR) > 0 THEN 3 WHEN SUM(A.VALOR) < 0 THEN 5 END",
+         {Pagamento{true, "> 0",
+                    "CASE WHEN SUM(A.VALOR) > 0 THEN 3 WHEN SUM(A.VALOR) < 0 THEN 5 END",
                     "SUM(A.VALOR)"},
-          Pagamento{true, "< 0", "CASE WHEN SUM(A.VALOR) > 0 THEN 3 WHEN SUM(A.VALOR) < 0 THEN 7 END",
+          Pagamento{true, "< 0",
+                    "CASE WHEN SUM(A.VALOR) > 0 THEN 3 WHEN SUM(A.VALOR) < 0 THEN 7 END",
                     "SUM(A.VALOR) * -1"},
           Pagamento{false, "> 0",
                     "CASE WHEN SUM(A.VALOR) > 0 THEN 2 WHEN SUM(A.VALOR) < 0 THEN 5 END",
@@ -578,15 +576,14 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
                     "SUM(A.VALOR) * -1"}})
         sql += std::string(" UNION ALL ") + inicio("A.EMPRESA", "C", "D", "A.DTLAN") +
                modalidade(p.modalidade) + nulo + textos +
-               "CAST(SUBSTRING(C.PRODU FROM 1 FOR 255) AS VARCHAR(255))" + justificativa +
-               p.valor +
+               "CAST(SUBSTRING(C.PRODU FROM 1 FOR 255) AS VARCHAR(255))" + justificativa + p.valor +
                " AS MOVRP_VALOR FROM RATEIO_PAGAMENTO A INNER JOIN DESSUB B ON B.PKEMP = "
                "A.PKEMP AND B.NUMSUB = A.NUMSUB INNER JOIN DESPES C ON C.PKEMP = A.PKEMP INNER "
                "JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESCON E ON E.CONTA = A.CONTA "
                "WHERE " +
                (p.caixa ? "E.BALCO LIKE '3111%'" : "NOT E.BALCO LIKE '3111%'") + " AND A.VALOR " +
-               p.sinal + " AND " + noMes("A.DTLAN", run, params) + " AND " +
-               alocacaoDeRestos("D") + " GROUP BY 1,2,3,4,5,6,7,10";
+               p.sinal + " AND " + noMes("A.DTLAN", run, params) + " AND " + alocacaoDeRestos("D") +
+               " GROUP BY 1,2,3,4,5,6,7,10";
     run.SQL(sql, true, params);
     const std::string fimMes = fimDoMes(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {

@@ -31,7 +31,12 @@ ArquivoXML::ArquivoXML(ExportRun& run, const Layout& layout)
 }
 
 void ArquivoXML::add(std::initializer_list<Campo> campos) {
+    add(campos, {});
+}
+
+void ArquivoXML::add(std::initializer_list<Campo> comuns, std::initializer_list<Campo> campos) {
     const packet::RowId row = cds_.append();
+    for (const Campo& c : comuns) cds_.set(row, c.coluna, Value(c.texto));
     for (const Campo& c : campos) cds_.set(row, c.coluna, Value(c.texto));
 }
 

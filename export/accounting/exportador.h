@@ -52,6 +52,8 @@ class ArquivoXML {
     // most its width (Ret "S" with the column's width), an integer column takes the number
     // and stays null on an empty text, a column not named stays null.
     void add(std::initializer_list<Campo> campos);
+    // One record from two lists: the columns several files share, then the file's own.
+    void add(std::initializer_list<Campo> comuns, std::initializer_list<Campo> campos);
     void fecha();
 
     packet::Table& dataset() { return cds_; }
