@@ -152,6 +152,9 @@ CREATE INDEX IX_CONDIA_TCE_UG ON CONDIA_TCE (UG);
    patrimonial, 'C' control). Other families join CONPLA_TCE qualified. */
 ALTER TABLE CONPLA_TCE ADD TITCO VARCHAR(150);
 ALTER TABLE CONPLA_TCE ADD GRUPO CHAR(1);
+/* The account's financial-surplus indicator ('F' or 'P'); the pension scheme's
+   bond files take the ledger entries on the accounts marked 'P'. */
+ALTER TABLE CONPLA_TCE ADD IDENTIFICADOR_SUP_FINAN VARCHAR(1);
 
 /* Monthly balances of the court-chart accounts per entity (UG), as the
    accounting system closes them: MES 0 is the opening of the exercise, 1..12

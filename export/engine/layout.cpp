@@ -12,8 +12,11 @@ bool asciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A column name is an attribute name of every ROW of the packet.
+// A column name is an attribute name of every ROW of the packet. The court's own layouts end
+// one name in a blank ("PAINV_NomeArqPDF "): trailing blanks are admitted in FIELDS, and such a
+// column is always empty, so no row ever carries it as an attribute.
 bool validColumnName(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     if (name.empty() || !(asciiLetter(name[0]) || name[0] == '_')) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
         return asciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';

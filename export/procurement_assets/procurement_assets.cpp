@@ -6,6 +6,7 @@
 #include "export/procurement_assets/licitacao.h"
 #include "export/procurement_assets/licitacao_itens.h"
 #include "export/procurement_assets/patrimonio.h"
+#include "export/procurement_assets/previdencia.h"
 
 namespace aplicmt::procurement {
 
@@ -16,6 +17,7 @@ void registerProcurementAssets() {
     registerLicitacaoItens();
     registerContrato();
     registerLegislacao();
+    registerPrevidencia();
 }
 
 }  // namespace aplicmt::procurement

@@ -55,6 +55,8 @@ TEST(Layouts, LayoutsThatBreakTheRulesAreRefused) {
         {"AGENCIA.XML", {Column::text("AGN Nome", 50)}, "not a valid column name"},
         {"AGENCIA.XML", {Column::text("", 50)}, "not a valid column name"},
         {"AGENCIA.XML", {Column::text("1AGN", 50)}, "not a valid column name"},
+        {"AGENCIA.XML", {Column::text(" AGN_Nome", 50)}, "not a valid column name"},
+        {"AGENCIA.XML", {Column::text("  ", 50)}, "not a valid column name"},
         {"AGENCIA.XML",
          {{"AGN_Valor", ColumnClass::Float, 0, false}},
          "APLIC files hold only text and integer columns"},
@@ -75,6 +77,16 @@ TEST(Layouts, LayoutsThatBreakTheRulesAreRefused) {
         }
         EXPECT_EQ(registry.find(c.file), nullptr) << c.message;
     }
+}
+
+TEST(Layouts, NameEndingInABlankIsAdmittedAndKeptSo) {
+    LayoutRegistry registry;
+    const Layout& layout = registry.add(
+        "RPPS_POLITICA_ANUAL_INVEST.XML",
+        {Column::integer("PAINV_TipoDocumento"), Column::text("PAINV_NomeArqPDF ", 21)});
+    EXPECT_EQ(layout.columns[1].name, "PAINV_NomeArqPDF ");
+    EXPECT_EQ(layout.indexOf("PAINV_NomeArqPDF "), 1u);
+    EXPECT_EQ(layout.indexOf("PAINV_NomeArqPDF"), std::nullopt);
 }
 
 TEST(Layouts, SecondLayoutForAFileIsRefusedAndTheFirstKept) {
