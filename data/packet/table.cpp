@@ -248,8 +248,9 @@ std::string_view Table::cellText(const std::string& row, int cols, int col) {
 }
 
 void Table::checkFieldName(const Field& field) {
-    // Each name becomes an attribute of every row: it must be one XML accepts.
-    if (!isXmlName(field.name))
+    // Each name becomes an attribute of every row: it must be one XML accepts. A court layout
+    // may end a name in blanks; such a field stays in FIELDS and is never given a value.
+    if (!isXmlName(withoutTrailingBlanks(field.name)))
         throw std::invalid_argument("nome de campo inválido '" + field.name + "'");
 }
 

@@ -36,6 +36,11 @@ size_t utf8ValidSequence(std::string_view text, size_t pos) {
     return len;
 }
 
+std::string_view withoutTrailingBlanks(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return name;
+}
+
 bool isXmlName(std::string_view name) {
     if (name.empty()) return false;
     for (size_t i = 0; i < name.size();) {

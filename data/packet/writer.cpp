@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "data/atomic_file.h"
 #include "data/packet/utf8.h"
@@ -56,6 +57,11 @@ inline bool plainWord(uint64_t w) {
     const uint64_t below20 = (w - ones * 0x20) & ~w & high;
     return !((w & high) | below20 | has('&') | has('<') | has('>') | has('"') | has('\'') |
              has('\\'));
+}
+
+// A value for a field that only FIELDS carries.
+std::invalid_argument semAtributo(std::string_view campo) {
+    return std::invalid_argument("o campo '" + std::string(campo) + "' não leva valor");
 }
 
 }  // namespace
@@ -137,6 +143,12 @@ PacketWriter::PacketWriter(Sink sink, std::span<const Field> fields) : sink_(std
         if (f.isText() && f.width > 0) head += " WIDTH=\"" + std::to_string(f.width) + '"';
         if (f.required) head += " required=\"true\"";
         head += "/>";
+        // A name ending in a blank is no attribute name: its field never has a value.
+        fieldNames_.push_back(f.name);
+        if (withoutTrailingBlanks(f.name).size() != f.name.size()) {
+            attrPrefixes_.emplace_back();
+            continue;
+        }
         std::string prefix = " ";
         appendEscaped(prefix, f.name);
         prefix += "=\"";
@@ -181,6 +193,7 @@ void PacketWriter::row(std::span<const std::optional<std::string_view>> cells) {
     std::memcpy(p, "<ROW", 4), p += 4;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (!cells[i]) continue;
+        if (attrPrefixes_[i].empty()) throw semAtributo(fieldNames_[i]);
         std::memcpy(p, attrPrefixes_[i].data(), attrPrefixes_[i].size()), p += attrPrefixes_[i].size();
         p = escapeInto(p, *cells[i]);
         *p++ = '"';
@@ -201,6 +214,7 @@ void PacketWriter::row(const Table& table, RowId id) {
     for (int i = 0; i < cols; ++i) {
         if (Table::cellIsNull(encoded, i)) continue;
         const std::string& prefix = attrPrefixes_[static_cast<size_t>(i)];
+        if (prefix.empty()) throw semAtributo(fieldNames_[static_cast<size_t>(i)]);
         std::memcpy(p, prefix.data(), prefix.size()), p += prefix.size();
         p = escapeInto(p, Table::cellText(encoded, cols, i));
         *p++ = '"';

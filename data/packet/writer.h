@@ -36,7 +36,8 @@ class PacketWriter {
     void flush();
 
     Sink sink_;
-    std::vector<std::string> attrPrefixes_;  // ' name="' per field
+    std::vector<std::string> fieldNames_;
+    std::vector<std::string> attrPrefixes_;  // ' name="' per field; empty: the field takes no value
     size_t prefixBytes_ = 0;                 // all prefixes together
     std::unique_ptr<char[]> buf_;
     size_t cap_ = 0, len_ = 0;

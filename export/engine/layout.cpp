@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "data/packet/utf8.h"
+
 namespace aplicmt::engine {
 
 namespace {
@@ -16,7 +18,7 @@ bool asciiLetter(char c) {
 // one name in a blank ("PAINV_NomeArqPDF "): trailing blanks are admitted in FIELDS, and such a
 // column is always empty, so no row ever carries it as an attribute.
 bool validColumnName(std::string_view name) {
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    name = packet::withoutTrailingBlanks(name);
     if (name.empty() || !(asciiLetter(name[0]) || name[0] == '_')) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
         return asciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';

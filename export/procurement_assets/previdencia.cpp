@@ -100,8 +100,8 @@ const ArquivoConstante kInvestimentoDocumento{
 const ArquivoConstante kInvestimentoMovimentacao{
     "RPPS_INVESTIMENTO_MOVIMENTACAO.XML",
     Fonte::Contas,
-    {s("INVS_NumInvestimento", 10), i("TINV_Codigo"), i("INVAR_TipoOperacao", "1"),
-     d("INVAR_Data"), s("INVAR_NumAPR", 10), v("INVAR_QtdeQuota", 7), v("INVAR_ValorQuota", 17),
+    {s("INVS_NumInvestimento", 10), i("TINV_Codigo"), i("INVAR_TipoOperacao", "1"), d("INVAR_Data"),
+     s("INVAR_NumAPR", 10), v("INVAR_QtdeQuota", 7), v("INVAR_ValorQuota", 17),
      v("INVAR_ValorTotal", 17), v("INVAR_ValorPatrimLiqdoFundo", 17)}};
 
 // The court's layout names the last column with a trailing blank; its value is always empty,
@@ -109,14 +109,17 @@ const ArquivoConstante kInvestimentoMovimentacao{
 const ArquivoConstante kPoliticaAnual{
     "RPPS_POLITICA_ANUAL_INVEST.XML",
     Fonte::Contas,
-    {s("PAINV_ExercicioReferencia", 4), i("PAINV_TipoDocumento", "1"), d("PAINV_DataDocumento"),
+    {s("PAINV_ExercicioReferencia", 4),
+     i("PAINV_TipoDocumento", "1"),
+     d("PAINV_DataDocumento"),
      {Column::text("PAINV_NomeArqPDF ", 21), Conversao::Fora, "''"}}};
 
 // The reference period is a text column of the layout filled as an integer.
 const ArquivoConstante kRelAvaliacao{
     "RPPS_REL_AVALIACAO_INVEST.XML",
     Fonte::Contas,
-    {s("RAINV_ExercicioReferencia", 4), i("RAINV_TipoPeriodo", "0"),
+    {s("RAINV_ExercicioReferencia", 4),
+     i("RAINV_TipoPeriodo", "0"),
      {Column::text("RAINV_PeriodoReferencia", 2), Conversao::I, "0"},
      s("RAINV_NomeArqPDF", 21)}};
 
@@ -153,10 +156,10 @@ const ArquivoConstante kTitulosMovimentacao{
     "RPPS_TITULOS_PUBL_MOVIMENTACAO.XML",
     Fonte::Razao,
     {s("TPUBS_NumeroTitulo", 10), i("TTPUB_Codigo"), i("TPARES_TipoOperacao", "1"),
-     s("TPARES_DataOperacao", 10), s("TPARES_NumAPR", 10),
-     s("TPARES_NumNotaNegociacaoTitulo", 20), i("TPARES_FormaRealizacaoOperacao"),
-     i("TPARES_Quantidade"), v("TPARES_PUOperacao", 17), v("TPARES_ValorTotalOperacao", 17),
-     v("TPARES_PUReferenciaMercado", 17), v("TPARES_TaxaJurosOperacao", 7)}};
+     s("TPARES_DataOperacao", 10), s("TPARES_NumAPR", 10), s("TPARES_NumNotaNegociacaoTitulo", 20),
+     i("TPARES_FormaRealizacaoOperacao"), i("TPARES_Quantidade"), v("TPARES_PUOperacao", 17),
+     v("TPARES_ValorTotalOperacao", 17), v("TPARES_PUReferenciaMercado", 17),
+     v("TPARES_TaxaJurosOperacao", 7)}};
 
 const engine::Layout& registra(const ArquivoConstante& a) {
     std::vector<Column> colunas;
@@ -200,9 +203,9 @@ std::string converte(const Constante& c, const Value& valor) {
 void linhasConstantes(ExportRun& run, const ArquivoConstante& a, const engine::Layout& layout) {
     ArquivoXML arq(run, layout);
     if (!arq) return;
-    std::string sql =
-        a.fonte == Fonte::Contas ? "SELECT D.EMPRESA" : "SELECT D.UG AS EMPRESA";
-    for (const Constante& c : a.colunas) sql += ", " + std::string(c.valor) + " AS " + apelido(c.coluna);
+    std::string sql = a.fonte == Fonte::Contas ? "SELECT D.EMPRESA" : "SELECT D.UG AS EMPRESA";
+    for (const Constante& c : a.colunas)
+        sql += ", " + std::string(c.valor) + " AS " + apelido(c.coluna);
     sql += a.fonte == Fonte::Contas
                ? " FROM DESCON D WHERE D.BALCO_TCE LIKE '11114%'"
                : " FROM CONDIA_TCE D LEFT JOIN CONPLA_TCE T ON T.BALCO = D.BALCO WHERE D.BALCO "

@@ -121,3 +121,29 @@ TEST(SavePacket, WritesTheFileAndReplacesAnOlderOne) {
     savePacket(agencias(), path);
     EXPECT_EQ(aplicmt::testing::readFile(path), packetText(agencias()));
 }
+
+TEST(PacketWriter, FieldNamedWithATrailingBlankIsInFieldsAndNeverInARow) {
+    Table t({Field::text("PAINV_TipoDocumento", 1), Field::text("PAINV_NomeArqPDF ", 21)});
+    t.append({"1", Value()});
+    const std::string text = packetText(t);
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+              "<FIELD attrname=\"PAINV_TipoDocumento\" fieldtype=\"string\" WIDTH=\"1\"/>"
+              "<FIELD attrname=\"PAINV_NomeArqPDF \" fieldtype=\"string\" WIDTH=\"21\"/>"
+              "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+              "<ROW PAINV_TipoDocumento=\"1\"/>"
+              "</ROWDATA></DATAPACKET>\n");
+    const Table lida = parsePacket(text, "RPPS_POLITICA_ANUAL_INVEST.XML");
+    ASSERT_EQ(lida.fieldCount(), 2);
+    EXPECT_EQ(lida.fields()[1].name, "PAINV_NomeArqPDF ");
+    ASSERT_EQ(lida.rowCount(), 1u);
+    EXPECT_TRUE(lida.isNull(lida.row(0), 1));
+
+    // A value for it would make an attribute no XML reader accepts: refused.
+    t.set(t.row(0), 1, Value(""));
+    EXPECT_THROW(packetText(t), std::invalid_argument);
+    // Blanks elsewhere in a name are still refused.
+    EXPECT_THROW(Table({Field::text(" PAINV", 3)}), std::invalid_argument);
+    EXPECT_THROW(Table({Field::text("PAINV Nome", 3)}), std::invalid_argument);
+}
