@@ -339,6 +339,7 @@ RunResult RunDriver::BtnConfirmaClick(ExportForm& form) {
         std::atomic<bool>& flag;
         ~Libera() { flag = false; }
     } libera{running_};
+    passos_ = 0;
     try {
         return executa(form);
     } catch (const RunCancelled&) {
@@ -351,6 +352,10 @@ RunResult RunDriver::BtnConfirmaClick(ExportForm& form) {
 
 RunResult RunDriver::cancelado() {
     run_.markCurrentCancelled();
+    // Cut in the middle of a database call: the files after it are skipped, and counted, as
+    // when the stop is seen between rows.
+    if (passos_ > 0) run_.observer().filesProgress(passos_);
+    run_.observer().runEnding();
     show(kCancelada);
     RunResult r;
     r.outcome = RunResult::Outcome::Cancelled;
@@ -525,7 +530,8 @@ RunResult RunDriver::executa(ExportForm& form) {
     // 16. Progress of the run: every step of the order, and the end.
     const std::vector<RunStep> plano = runPlan(*tipo, form.ComboMOV);
     run.resetProgress();
-    obs.runStarted(plano.size() + 1);
+    passos_ = plano.size() + 1;
+    obs.runStarted(passos_);
     obs.rowsProgress(0, 0);
 
     // 17. Carried-over commitments of MENSAL.

@@ -167,6 +167,7 @@ class RunDriver {
     std::atomic<bool> running_{false};
     // The run's log was begun (the old one replaced): a failure after that saves what it found.
     bool logComecado_ = false;
+    size_t passos_ = 0;  // steps of the run's progress, the end included
 };
 
 }  // namespace aplicmt::engine
