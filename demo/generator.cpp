@@ -18,6 +18,7 @@
 #include "demo/gen_contrato.h"
 #include "demo/gen_convenio.h"
 #include "demo/gen_desconto_resto.h"
+#include "demo/gen_diaria_adiantamento.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_legislacao.h"
 #include "demo/gen_licitacao.h"
@@ -352,6 +353,7 @@ class Generator {
         generateAnexosContabeis(tr_, stats_);
         generateAnexosLicitacao(tr_, stats_);
         generateDescontosRestos(tr_, stats_);
+        generateDiariasAdiantamentos(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

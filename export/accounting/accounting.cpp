@@ -2,6 +2,7 @@
 
 #include "export/accounting/banco_contabil.h"
 #include "export/accounting/desconto_resto.h"
+#include "export/accounting/diaria_adiantamento.h"
 #include "export/accounting/empenho.h"
 #include "export/accounting/lrf_ldo.h"
 #include "export/accounting/organizacao.h"
@@ -18,6 +19,7 @@ void registerAccounting() {
     registerDescontoResto();
     registerPlanejamento();
     registerLrfLdo();
+    registerDiariaAdiantamento();
 }
 
 }  // namespace aplicmt::accounting

@@ -242,16 +242,7 @@ std::string tipoDocumentoSQL(std::string_view elemento, std::string_view doc) {
            "ELSE NULL END";
 }
 
-// A condition that the commitment's ledger account holds one of these expense accounts.
-std::string balcoContem(std::initializer_list<const char*> contas) {
-    std::string s = "(";
-    bool primeiro = true;
-    for (const char* c : contas) {
-        s += std::string(primeiro ? "" : " OR ") + "C.BALCO_TCE LIKE '%" + c + "%'";
-        primeiro = false;
-    }
-    return s + ")";
-}
+
 
 // The sub-commitment S has a payment that stands: the accounting system's paid values say so.
 const char* const kPago =
@@ -274,11 +265,10 @@ class ChecaLiquidacao {
             " AS TIPODOC, CASE WHEN B.DOC LIKE '%NOTA FISCAL%' AND B.VADEM > 0 AND EXISTS "
             "(SELECT 1 FROM NOTA A WHERE A.PKEMP = B.PKEMP AND A.NUMSUB = B.NUMSUB AND A.NOTA <> "
             "'000000000000') THEN 1 ELSE 0 END AS TEM_NOTA, CASE WHEN B.DOC LIKE '%RECIBO%' AND " +
-            balcoContem({"3339030", "3339032", "3339035", "3339036", "3339037", "3339038",
-                         "3339039", "3339051", "3339052", "3339062"}) +
+            contasDeRecibo("C.BALCO_TCE") +
             " AND " + kPago +
             " THEN 1 ELSE 0 END AS RECIBO_PAGO, CASE WHEN E.CODIF IS NOT NULL AND " +
-            balcoContem({"3339035", "3339036", "3339039"}) + " AND " + kPago +
+            balcoContem("C.BALCO_TCE", {"3339035", "3339036", "3339039"}) + " AND " + kPago +
             " THEN 1 ELSE 0 END AS COM_ORDEM, O.DATAE AS DATAPAG FROM VIEWLIQ B INNER JOIN DESPES "
             "C ON C.PKEMP = B.PKEMP INNER JOIN DESDIS D ON D.FICHA = C.FICHA LEFT JOIN DESFOR E "
             "ON E.CODIF = C.CODIF LEFT JOIN DESSUB S ON S.PKEMP = B.PKEMP AND S.NUMLIQ = B.NUMSUB "
@@ -328,6 +318,21 @@ class ChecaLiquidacao {
 };
 
 }  // namespace
+
+std::string balcoContem(std::string_view coluna, std::initializer_list<const char*> contas) {
+    std::string s = "(";
+    bool primeiro = true;
+    for (const char* c : contas) {
+        s += std::string(primeiro ? "" : " OR ") + std::string(coluna) + " LIKE '%" + c + "%'";
+        primeiro = false;
+    }
+    return s + ")";
+}
+
+std::string contasDeRecibo(std::string_view coluna) {
+    return balcoContem(coluna, {"3339030", "3339032", "3339035", "3339036", "3339037", "3339038",
+                                "3339039", "3339051", "3339052", "3339062"});
+}
 
 std::string orgCodigo(std::string_view orgao) {
     return substrChars(orgao, 0, 2);

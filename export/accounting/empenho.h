@@ -4,6 +4,7 @@
 // cancellations. Its numbers are the keys the deduction, carry-over and per-diem files repeat.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,12 @@ std::string unorCodigo(const engine::QueryResult& q);
 std::string EMP_Numero(const engine::QueryResult& q, std::string_view ano = "ANOEMPENHO");
 std::string LIQ_Numero(const engine::QueryResult& q, std::string_view ano = "ANOLIQUIDACAO");
 std::string PGTO_Numero(const engine::QueryResult& q, std::string_view ano = "ANOPAGAMENTO");
+
+// A condition, in parentheses, that the court account `coluna` (a column of the query, never
+// data) holds one of `contas`.
+std::string balcoContem(std::string_view coluna, std::initializer_list<const char*> contas);
+// The same for the accounts of the services a receipt pays to a person (3339030 … 3339062).
+std::string contasDeRecibo(std::string_view coluna);
 
 // Adds the exporters above to the program's registry; once, however often it is called.
 void registerEmpenho();

@@ -590,6 +590,61 @@ TEST(CliDemoExport, LegislationAndOfficialFiles) {
     EXPECT_FALSE(fs::exists(out / "CARGA_INICIAL" / "DECRETO_LEGISLATIVO.XML")) << r.out;
 }
 
+// The per-diems, advances and receipts of May: on the demo home each of the nine files has rows
+// and exactly the columns of its layout; the city hall's are clean, the chamber's carry its
+// three faults.
+TEST(CliDemoExport, PerDiemAdvanceAndOccasionalPaymentFiles) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const std::vector<const char*> files = {"SOLICITACAO.XML",
+                                            "DIARIA.XML",
+                                            "ANULACAO_ESTORNO_DIARIA.XML",
+                                            "PRESTACAO_CONTAS_DIARIA.XML",
+                                            "ADIANTAMENTO.XML",
+                                            "DEVOLUCAO_ADIANTAMENTO.XML",
+                                            "PRESTACAO_CONTAS_ADIANTAMENTO.XML",
+                                            "PRESTACAO_CONTAS_ADIANT_DOC.XML",
+                                            "RECIBO_PAGTO_EVENTUAL.XML"};
+    const std::vector<std::string> saidas = filesKeptWithRows(
+        home, out, {{{"--type", "mensal", "--month", "05"}, "MENSAL (05 - MAIO)", files}});
+    ASSERT_EQ(saidas.size(), 1u);
+    int listados = 0;
+    for (const Listed& l : fileList(saidas[0]))
+        for (const char* f : files)
+            if (l.arquivo == f) {
+                ++listados;
+                EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.arquivo << l.status;
+            }
+    EXPECT_EQ(listados, 9);
+
+    std::string only;
+    for (const char* f : files)
+        only += (only.empty() ? "" : ",") + std::string(f).substr(0, std::string(f).size() - 4);
+    const CliResult camara =
+        runCli({"export", "--home", home.string(), "--out", out.string(), "--type",
+                "mensal", "--month", "05", "--entity", "2", "--only", only, "--log-format",
+                "json"});
+    ASSERT_EQ(camara.exitCode, 1) << camara.err << camara.out;
+    std::set<std::string> arquivos;
+    std::string erros;
+    const auto json = nlohmann::json::parse(camara.out.substr(camara.out.find('{')));
+    for (const auto& e : json.at("log"))
+        if (e.at("status") == "ERRO") {
+            arquivos.insert(e.at("arquivo").get<std::string>());
+            erros += e.at("arquivo").get<std::string>() + ": " +
+                     e.at("descricao").get<std::string>() + "\n";
+        }
+    EXPECT_EQ(arquivos, (std::set<std::string>{"ADIANTAMENTO.XML", "ANULACAO_ESTORNO_DIARIA.XML",
+                                               "DIARIA.XML", "SOLICITACAO.XML"}));
+    for (const char* falta :
+         {"ADIANTAMENTO.XML: Matricula do Fornecedor/Servidor não pode ser vazia",
+          "SOLICITACAO.XML: Matricula do Fornecedor/Servidor não pode ser vazia",
+          " Inválido\n",
+          "não pode ser menor que o conteúdo do campo Data de Saida \"20/05/2014\""})
+        EXPECT_NE(erros.find(falta), std::string::npos) << falta << "\n" << erros;
+}
+
 // The fiscal-responsibility and LDO annexes: on the demo home each file has rows in its
 // generation type, only warnings, and its columns exactly as its layout.
 TEST(CliDemoExport, FiscalResponsibilityAndLdoAnnexFiles) {
