@@ -658,6 +658,15 @@ TEST(CliDemoExport, PensionSchemeFilesOfTheInstitute) {
                     << l.arquivo << l.status;
             }
 
+    // The policy file's last field ends in a blank and is in no row; the viewer shows it so.
+    const CliResult politica =
+        runCli({"view", (out / "CARGA_INICIAL" / "RPPS_POLITICA_ANUAL_INVEST.XML").string()});
+    EXPECT_EQ(politica.exitCode, 0) << politica.err;
+    EXPECT_NE(politica.out.find("FIELD\tPAINV_NomeArqPDF \tstring\t21\n"), std::string::npos)
+        << politica.out;
+    EXPECT_NE(politica.out.find("ROW\t\t1\t00/00/0000\t\\N\n"), std::string::npos)
+        << politica.out;
+
     const CliResult camara =
         runCli({"export", "--home", home.string(), "--out", out.string(), "--type", "mensal",
                 "--month", "01", "--entity", "2", "--only", "PREVIDENCIA_BENEFICIO"});
