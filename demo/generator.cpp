@@ -26,6 +26,7 @@
 #include "demo/gen_lrf.h"
 #include "demo/gen_patrimonio.h"
 #include "demo/gen_planejamento.h"
+#include "demo/gen_previdencia.h"
 #include "demo/inserter.h"
 
 namespace aplicmt::demo {
@@ -350,6 +351,7 @@ class Generator {
         generateLicitacaoItens(tr_, stats_, opt_);
         generateContratos(tr_, stats_, opt_);
         generateLegislacao(tr_, stats_);
+        generatePrevidencia(tr_, stats_);
         generateAnexosContabeis(tr_, stats_);
         generateAnexosLicitacao(tr_, stats_);
         generateDescontosRestos(tr_, stats_);

@@ -674,6 +674,63 @@ TEST(CliDemoExport, FiscalResponsibilityAndLdoAnnexFiles) {
                 }
 }
 
+// The pension institute's files (entity 3): each written with rows in its runs, with exactly the
+// columns of its layout and no error; a rate under an unregistered law warns in January. The
+// chamber's benefit without law is an error of the chamber's January only.
+TEST(CliDemoExport, PensionSchemeFilesOfTheInstitute) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const std::vector<const char*> investimentos = {"RPPS_INVESTIMENTO.XML",
+                                                    "RPPS_INVESTIMENTO_DOCUMENTO.XML",
+                                                    "RPPS_INVESTIMENTO_MOVIMENTACAO.XML",
+                                                    "RPPS_POLITICA_ANUAL_INVEST.XML",
+                                                    "RPPS_RESPONSAVEL_INVESTIMENTO.XML",
+                                                    "RPPS_TITULOS_PUBLICOS.XML",
+                                                    "RPPS_TITULOS_PUBL_MOVIMENTACAO.XML"};
+    std::vector<const char*> carga = investimentos, maio = investimentos;
+    carga.insert(carga.end(),
+                 {"RPPS_TITULOS_PUBL_CUSTODIANTE.XML", "RPPS_TITULOS_PUBL_DOCUMENTO.XML"});
+    maio.insert(maio.end(), {"PREVIDENCIA_FOLHA_SEGURADO.XML", "PREVIDENCIA_ORIGEM_RECURSO.XML",
+                             "RPPS_REL_AVALIACAO_INVEST.XML"});
+    const std::vector<RunOfFiles> runs = {
+        {{"--type", "carga-inicial", "--entity", "3"}, "CARGA_INICIAL", carga},
+        {{"--type", "mensal", "--month", "01", "--entity", "3"},
+         "MENSAL (01 - JANEIRO)",
+         {"PREVIDENCIA_BENEFICIO.XML", "PREVIDENCIA_CONTRIBUICAO.XML",
+          "PREVIDENCIA_FOLHA_SEGURADO.XML", "PREVIDENCIA_ORIGEM_RECURSO.XML",
+          "RPPS_INVESTIMENTO.XML"}},
+        {{"--type", "mensal", "--month", "05", "--entity", "3"}, "MENSAL (05 - MAIO)", maio},
+    };
+    const std::vector<std::string> saidas = filesKeptWithRows(home, out, runs);
+    ASSERT_EQ(saidas.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); ++i)
+        for (const Listed& l : fileList(saidas[i]))
+            if (l.arquivo.rfind("PREVIDENCIA_", 0) == 0 || l.arquivo.rfind("RPPS_", 0) == 0) {
+                EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.arquivo << l.status;
+                const bool advertencia = i == 1 && l.arquivo == "PREVIDENCIA_CONTRIBUICAO.XML";
+                EXPECT_EQ(l.status.find("ADVERT") != std::string::npos, advertencia)
+                    << l.arquivo << l.status;
+            }
+
+    // The policy file's last field ends in a blank and is in no row; the viewer shows it so.
+    const CliResult politica =
+        runCli({"view", (out / "CARGA_INICIAL" / "RPPS_POLITICA_ANUAL_INVEST.XML").string()});
+    EXPECT_EQ(politica.exitCode, 0) << politica.err;
+    EXPECT_NE(politica.out.find("FIELD\tPAINV_NomeArqPDF \tstring\t21\n"), std::string::npos)
+        << politica.out;
+    EXPECT_NE(politica.out.find("ROW\t\t1\t00/00/0000\t\\N\n"), std::string::npos)
+        << politica.out;
+
+    const CliResult camara =
+        runCli({"export", "--home", home.string(), "--out", out.string(), "--type", "mensal",
+                "--month", "01", "--entity", "2", "--only", "PREVIDENCIA_BENEFICIO"});
+    EXPECT_EQ(camara.exitCode, 1) << camara.err << camara.out;
+    const std::vector<Listed> lista = fileList(camara.out);
+    ASSERT_EQ(lista.size(), 1u) << camara.out;
+    EXPECT_NE(lista[0].status.find("COM ERROS"), std::string::npos) << camara.out;
+}
+
 // The default demo stops no run before the exporters, whatever the entity: the faults that
 // do are only made with --blocking-faults. Every entity together and each alone reach the
 // files (0 or 1, never 2).
