@@ -15,6 +15,7 @@
 #include "demo/gen_anexos_contabeis.h"
 #include "demo/gen_anexos_fiscais.h"
 #include "demo/gen_anexos_licitacao.h"
+#include "demo/gen_avaliacao_patrimonio.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_convenio.h"
 #include "demo/gen_desconto_resto.h"
@@ -346,6 +347,7 @@ class Generator {
         generateAnexosFiscais(tr_, stats_);
         generateLicitacoes(tr_, stats_, opt_);
         generatePatrimonio(tr_, stats_, opt_);
+        generateAvaliacaoPatrimonio(tr_, stats_, opt_);
         generateConvenios(tr_, stats_, opt_);
         generateAnexos(tr_, stats_);
         generateLicitacaoItens(tr_, stats_, opt_);

@@ -125,8 +125,6 @@ const engine::Layout& kDeclaracaoBens = registerLayout("DECLARACAO_BENS.XML", {
 
 const char* const kDicaResponsavel =
     "Entre no Menu Aplic > Lançamento Manual > Menu 11 - Responsável > Cadastro de Responsáveis.";
-const char* const kDicaComissao =
-    "Entre no Módulo Patrimonio > Menu 02-Tabela > Menu 02.05 - Cadastro de Comissão.";
 
 // The two-digit nature code at the start of a law's NATUREZA ("05-Lei Orçamentária ...").
 const char* const kNatureza = "SUBSTRING(LPAD(A.NATUREZA, 2) FROM 1 FOR 2)";
@@ -196,7 +194,8 @@ std::string ValidarRESP_IdentificResponsavel(ExportRun& run, std::string_view Co
                                              std::string_view TipoMensagem) {
     const std::string tipo = substrChars(CodResponsavel, 0, 3);
     const std::string codigo = Trim(substrChars(CodResponsavel, 3, 40));
-    const char* const dica = TipoMensagem == "PATRIMONIO" ? kDicaComissao : kDicaResponsavel;
+    const std::string_view dica =
+        TipoMensagem == "PATRIMONIO" ? kDicaComissaoPatrimonio : kDicaResponsavel;
     auto erro = [&](const std::string& descricao) {
         run.Advertencia = false;
         run.Log(descricao, dica, run.CdsGeral.RecNo());

@@ -31,6 +31,10 @@ void registerLegislacao();
 // as the register stores it (formatted).
 std::string identificacaoResponsavel(std::string_view t);
 
+// Where the asset module registers its commissions and their members.
+inline constexpr std::string_view kDicaComissaoPatrimonio =
+    "Entre no Módulo Patrimonio > Menu 02-Tabela > Menu 02.05 - Cadastro de Comissão.";
+
 // That identification as the files carry it: the registration as ten digits ("MAT123" ->
 // 0000000123), the CPF or CNPJ masked; empty when the code is missing or "0". A missing code,
 // a CPF (14 characters stored) or CNPJ (18) whose check digits fail, or a stored text of any

@@ -1,5 +1,6 @@
 #include "export/procurement_assets/procurement_assets.h"
 
+#include "export/procurement_assets/avaliacao_patrimonio.h"
 #include "export/procurement_assets/contrato.h"
 #include "export/procurement_assets/convenio.h"
 #include "export/procurement_assets/legislacao.h"
@@ -18,6 +19,7 @@ void registerProcurementAssets() {
     registerContrato();
     registerLegislacao();
     registerPrevidencia();
+    registerAvaliacaoPatrimonio();
 }
 
 }  // namespace aplicmt::procurement

@@ -240,6 +240,8 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
                   "ITEM_COMODATO_BENS_IMOVEIS.XML", "ITEM_COMODATO_BENS_MOVEIS.XML", "CONVENIO.XML",
                   "PARTICIPANTE_CONVENIO.XML", "PARTICIPANTE_CONVENIO_CERTIDAO.XML"})
                 EXPECT_TRUE(found.count(f)) << f;
+            for (const char* f : {"COMISSAO_INV_BENS_MOVEIS.XML", "COMISSAO_REAVALIACAO_BENS.XML"})
+                EXPECT_TRUE(found.count(f)) << f;
         }
         if (run.folder == "MENSAL (05 - MAIO)") {
             EXPECT_TRUE(found.count("FORNECEDOR_SANCAO.XML"));
@@ -250,6 +252,14 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
                   "ITEM_COMODATO_BENS_MOVEIS.XML", "CONVENIO.XML", "PARTICIPANTE_CONVENIO.XML",
                   "PARTICIPANTE_CONVENIO_CERTIDAO.XML", "PRESTACAO_CONTAS_CONVENIO.XML",
                   "PUBLICACAO_CONVENIO.XML"})
+                EXPECT_TRUE(found.count(f)) << f;
+            for (const char* f :
+                 {"COMISSAO_INV_BENS_MOVEIS.XML", "COMISSAO_REAVALIACAO_BENS.XML",
+                  "DEPRECIACAO_BENS_IMOVEIS.XML", "DEPRECIACAO_BENS_MOVEIS.XML",
+                  "INVENTARIO_BENS_MOVEIS.XML", "ITEM_DEPRECIACAO_BENS_IMOVEIS.XML",
+                  "ITEM_DEPRECIACAO_BENS_MOVEIS.XML", "ITEM_REAVALIACAO_BENS_IMOVEIS.XML",
+                  "ITEM_REAVALIACAO_BENS_MOVEIS.XML", "MEMBRO_COMISSAO_REAVALIAC_BENS.XML",
+                  "MEMBRO_INVENTARIO_BENS_MOVEIS.XML", "REAVALIACAO_BENS.XML"})
                 EXPECT_TRUE(found.count(f)) << f;
         }
     }
