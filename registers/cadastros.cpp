@@ -5,6 +5,7 @@
 
 #include "data/funcoes.h"
 #include "data/validadores.h"
+#include "registers/cadastros_kit.h"
 
 namespace aplicmt::registers {
 
@@ -16,6 +17,10 @@ std::string semBrancos(std::string_view s) {
     return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
 }
 
+}  // namespace
+
+namespace kit {
+
 Campo novo(std::string coluna, std::string rotulo) {
     Campo c;
     c.coluna = std::move(coluna);
@@ -23,7 +28,7 @@ Campo novo(std::string coluna, std::string rotulo) {
     return c;
 }
 
-Campo entidade(std::string coluna = "EMPRESA") {
+Campo entidade(std::string coluna) {
     Campo c = novo(std::move(coluna), "Entidade");
     c.tipo = TipoCampo::Numero;
     c.pesquisa = TipoPesquisa::Entidade;
@@ -46,6 +51,13 @@ Campo lista(std::string coluna, std::string rotulo, std::vector<std::string> ite
     return c;
 }
 
+Campo listaCodigos(std::string coluna, std::string rotulo, std::vector<std::string> itens,
+                   std::vector<std::string> valores) {
+    Campo c = lista(std::move(coluna), std::move(rotulo), std::move(itens));
+    c.valores = std::move(valores);
+    return c;
+}
+
 Campo courtCode(std::string coluna, std::string rotulo, TipoCampo tipo, std::string arquivo,
                 std::string cod, std::string desc, std::string titulo) {
     Campo c = comTipo(std::move(coluna), std::move(rotulo), tipo);
@@ -56,6 +68,42 @@ Campo courtCode(std::string coluna, std::string rotulo, TipoCampo tipo, std::str
     if (tipo == TipoCampo::CodigoTI) c.pesquisa = TipoPesquisa::Interna;
     return c;
 }
+
+void campos(Descricao& d, std::initializer_list<Campo> cs) {
+    d.campos.insert(d.campos.end(), cs);
+}
+
+void obrigatorios(Descricao& d,
+                  std::initializer_list<std::pair<const char*, const char*>> campoMensagem) {
+    for (const auto& [c, m] : campoMensagem) d.verificacoes.push_back(obrigatorio(c, m));
+}
+
+Descricao base(std::string codigo, std::string classe, std::string cabecalho, std::string tabela,
+               std::string ordem) {
+    Descricao d;
+    d.codigo = std::move(codigo);
+    d.classe = std::move(classe);
+    d.cabecalho = std::move(cabecalho);
+    d.tabela = tabela;
+    d.sql = "SELECT * FROM " + tabela + (ordem.empty() ? "" : " ORDER BY " + ordem);
+    return d;
+}
+
+// A table whose first column is CODIGO is addressed by it.
+Descricao comCodigo(Descricao d) {
+    d.chave = {"CODIGO"};
+    Campo c = comTipo("CODIGO", "Código", TipoCampo::Numero);
+    c.somenteLeitura = true;
+    d.campos.insert(d.campos.begin(), c);
+    return d;
+}
+
+}  // namespace kit
+
+namespace {
+
+using namespace kit;
+
 
 // Lei Número and Ano Lei with the law look-up.
 std::vector<Campo> camposLei() {
@@ -87,35 +135,6 @@ const std::vector<std::string> kTipoEntidade = {
     "1-Prefeitura",      "2-Câmara", "3-Previdência Social", "4-Assistência Social",
     "5-Educação/Ensino", "6-Saúde",  "7-Água e Esgoto",      "8-Consórcio",
     "9-Associação",      ""};
-
-void campos(Descricao& d, std::initializer_list<Campo> cs) {
-    d.campos.insert(d.campos.end(), cs);
-}
-
-void obrigatorios(Descricao& d,
-                  std::initializer_list<std::pair<const char*, const char*>> campoMensagem) {
-    for (const auto& [c, m] : campoMensagem) d.verificacoes.push_back(obrigatorio(c, m));
-}
-
-Descricao base(std::string codigo, std::string classe, std::string cabecalho, std::string tabela,
-               std::string ordem = {}) {
-    Descricao d;
-    d.codigo = std::move(codigo);
-    d.classe = std::move(classe);
-    d.cabecalho = std::move(cabecalho);
-    d.tabela = tabela;
-    d.sql = "SELECT * FROM " + tabela + (ordem.empty() ? "" : " ORDER BY " + ordem);
-    return d;
-}
-
-// A table whose first column is CODIGO is addressed by it.
-Descricao comCodigo(Descricao d) {
-    d.chave = {"CODIGO"};
-    Campo c = comTipo("CODIGO", "Código", TipoCampo::Numero);
-    c.somenteLeitura = true;
-    d.campos.insert(d.campos.begin(), c);
-    return d;
-}
 
 Descricao lei() {
     Descricao d = base("01.00", "TFrmLeiManual", "Lançamento Manual de Leis", "TCEMT_LEI",
@@ -516,8 +535,9 @@ const std::vector<Descricao>& cadastrosSimples() {
 }
 
 const Descricao* cadastroDoItem(std::string_view codigo) {
-    for (const auto& d : cadastrosSimples())
-        if (d.codigo == codigo) return &d;
+    for (const auto* lista : {&cadastrosSimples(), &cadastrosControle()})
+        for (const auto& d : *lista)
+            if (d.codigo == codigo) return &d;
     return nullptr;
 }
 

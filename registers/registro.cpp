@@ -155,6 +155,12 @@ std::vector<Value> Registro::linha(int pos) const {
     return v;
 }
 
+Value Registro::valorLido(const std::string& coluna) const {
+    const int i = indice(coluna);
+    if (i < 0 || atual_ < 0 || (modo_ == Modo::Edicao && inserindo_)) return {};
+    return dados_.tabela.value(dados_.tabela.row(atual_), i);
+}
+
 // ---------------------------------------------------------------- the record
 
 Value Registro::valor(const std::string& coluna) const {
@@ -210,14 +216,27 @@ Estado Registro::estado() const {
 }
 
 bool Registro::editavel(const Campo& c) const {
-    if (modo_ != Modo::Edicao || c.somenteLeitura) return false;
+    if (modo_ != Modo::Edicao || c.somenteLeitura || desligados_.count(c.coluna)) return false;
     return inserindo_ || !contem(d_.bloqueadosAoAlterar, c.coluna);
+}
+
+void Registro::habilita(const std::string& coluna, bool sim) {
+    if (sim)
+        desligados_.erase(coluna);
+    else
+        desligados_.insert(coluna);
+}
+
+void Registro::desligaELimpa(const std::string& coluna) {
+    habilita(coluna, false);
+    if (modo_ == Modo::Edicao && indice(coluna) >= 0) define(coluna, Value());
 }
 
 void Registro::paraNavegacao() {
     modo_ = Modo::Navegacao;
     inserindo_ = false;
     edicao_.clear();
+    desligados_.clear();
 }
 
 bool Registro::incluir() {
@@ -227,6 +246,7 @@ bool Registro::incluir() {
     edicao_.assign(dados_.colunas.size(), Value());
     if (indice("CODIGO") == 0) edicao_[0] = Value(0);
     rotulos_.clear();
+    desligados_.clear();
     if (d_.aoIncluir) d_.aoIncluir(*this);
     foco_.clear();
     for (const auto& c : d_.campos)
@@ -246,6 +266,8 @@ bool Registro::alterar() {
     edicao_ = linha(atual_);
     modo_ = Modo::Edicao;
     inserindo_ = false;
+    desligados_.clear();
+    if (d_.aoAlterar) d_.aoAlterar(*this);
     foco_ = d_.focoAlterar;
     if (foco_.empty())
         for (const auto& c : d_.campos)
@@ -262,6 +284,7 @@ bool Registro::excluir() {
         mostra(d_.mensagens.excluirVazio);
         return false;
     }
+    if (d_.podeExcluir && !d_.podeExcluir(*this)) return false;
     if (!ui_.ask(d_.mensagens.perguntaExcluir)) return false;
     if (!envia({{Alteracao::Exclusao, linha(atual_), {}}})) {
         mostra(d_.mensagens.erroExcluir);
@@ -585,6 +608,8 @@ bool Registro::pesquisar(const std::string& nome) {
             }
             return false;
         }
+        case TipoPesquisa::Propria:
+            return c->acaoPesquisa && c->acaoPesquisa(*this);
         case TipoPesquisa::Nenhuma:
             break;
     }

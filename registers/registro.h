@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,26 @@ enum class TipoCampo {
     CodigoTI,  // a court code typed, its description beside it, the court-table chooser
     ComboTI,   // a drop-down of a court table: shows the description, stores the code
     Memo,
+    Opcoes,    // radio group: one button per item, enabled only in edit mode
 };
 
 // The look-up a field opens when its typed value is not found, or from its button.
-enum class TipoPesquisa { Nenhuma, Entidade, Lei, Conselho, Fornecedor, Interna, Receita };
+// `Propria`: the field's own look-up (`Campo::acaoPesquisa`).
+enum class TipoPesquisa { Nenhuma, Entidade, Lei, Conselho, Fornecedor, Interna, Receita, Propria };
 
 // What the dialogs of the front end must do for the engine.
-enum class TipoEscolha { Pesquisa, Entidade, Conselho, Interna };
+// Contrato and Aditivo filter on two columns of their own (code or object, term or description).
+enum class TipoEscolha {
+    Pesquisa,
+    Entidade,
+    Conselho,
+    Interna,
+    Responsavel,
+    Orgao,
+    Atividade,
+    Contrato,
+    Aditivo
+};
 class Escolhas {
   public:
     virtual ~Escolhas() = default;
@@ -61,7 +75,9 @@ struct Campo {
     std::string coluna;
     std::string rotulo;
     TipoCampo tipo = TipoCampo::Texto;
-    std::vector<std::string> itens;  // Lista
+    std::vector<std::string> itens;  // Lista, Opcoes
+    // What each item stores (Lista, Opcoes); empty: the item's text.
+    std::vector<std::string> valores;
     std::string mascara;             // input mask of the editor ("00/0000", "000.000.000-00")
     bool somenteLeitura = false;     // code fields: never enabled by the switch to edit mode
     TipoPesquisa pesquisa = TipoPesquisa::Nenhuma;
@@ -71,6 +87,9 @@ struct Campo {
     // Bespoke check when the focus leaves the field, after the look-up of `pesquisa`.
     std::function<Saida(Registro&)> aoSair;
     bool nomeAoLado = false;  // an entity field shows the entity's name beside it
+    // The look-up of `TipoPesquisa::Propria`: true when it wrote a value.
+    std::function<bool(Registro&)> acaoPesquisa;
+    bool rotuloAoLado = false;  // a text beside the field (a name, a description)
 };
 
 struct Verificacao {
@@ -128,7 +147,11 @@ struct Descricao {
     std::string focoAlterar;        // first field on Alterar; empty: the first editable one
     std::vector<std::string> bloqueadosAoAlterar;
     std::function<void(Registro&)> aoIncluir;      // defaults of a new row
+    std::function<void(Registro&)> aoAlterar;      // fields' availability when a row is altered
     std::function<void(Registro&)> antesDeGravar;  // after the checks, before the row is sent
+    // Before the question of Excluir: false refuses the deletion (the hook said why).
+    std::function<bool(Registro&)> podeExcluir;
+    std::vector<std::string> notas;  // lines of explanation under the editors
     // A bespoke button of the form (the law import): caption and action; enabled in browse
     // mode, or in edit mode when `extraEmEdicao`.
     std::string legendaExtra;
@@ -183,6 +206,11 @@ class Registro {
     Modo modo() const { return modo_; }
     Estado estado() const;
     bool editavel(const Campo& c) const;  // enabled in the current mode
+    // Rule-driven availability in edit mode (a field that does not apply to the row); every
+    // field is available again on Incluir and Alterar, before their hooks.
+    void habilita(const std::string& coluna, bool sim);
+    // Disables and clears (null) a field that does not apply.
+    void desligaELimpa(const std::string& coluna);
     bool inserindo() const { return inserindo_; }
 
     // --- the working copy
@@ -240,6 +268,8 @@ class Registro {
     static bool envia(const std::vector<Envio>& envios);
     // The working copy's row as values, in column order.
     std::vector<Value> linha(int pos) const;
+    // The value the current row had when it was read (what an alteration started from).
+    Value valorLido(const std::string& coluna) const;
     void mostra(const MessageBox& box);
 
   private:
@@ -265,6 +295,7 @@ class Registro {
     bool inserindo_ = false;
     int atual_ = -1;
     std::vector<Value> edicao_;  // the row being edited
+    std::set<std::string> desligados_;
     std::map<std::string, std::string> rotulos_;
     std::map<std::string, packet::Table> tabelas_;
     std::string foco_;

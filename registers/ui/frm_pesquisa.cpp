@@ -34,6 +34,22 @@ class FiltroLinhas : public QSortFilterProxyModel {
     }
 };
 
+// The dialog's established name by what it looks up.
+const char* nomeDoDialogo(TipoEscolha tipo) {
+    switch (tipo) {
+        case TipoEscolha::Entidade: return "TFrmLocEmpresa";
+        case TipoEscolha::Conselho: return "TFrmLocConselho";
+        case TipoEscolha::Interna: return "TFrmLocInterno";
+        case TipoEscolha::Responsavel: return "TFrmLocResp";
+        case TipoEscolha::Orgao: return "TFrmLocOrgao";
+        case TipoEscolha::Atividade: return "TFrmLocAtiv";
+        case TipoEscolha::Contrato:
+        case TipoEscolha::Aditivo: return "TFrmLocContrato";
+        case TipoEscolha::Pesquisa: break;
+    }
+    return "TFrmPesquisar";
+}
+
 }  // namespace
 
 FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const packet::Table& linhas,
@@ -46,7 +62,19 @@ FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const pack
     modelo_->setTable(linhas);
     proxy_ = new FiltroLinhas(this);
     proxy_->setSourceModel(modelo_);
-    if (tipo == TipoEscolha::Pesquisa) {
+    setObjectName(nomeDoDialogo(tipo));
+    if (tipo == TipoEscolha::Contrato || tipo == TipoEscolha::Aditivo) {
+        // Contracts by code or object, amendments by term or description.
+        const bool contrato = tipo == TipoEscolha::Contrato;
+        colunasDuplas_ = {linhas.field(contrato ? "CODIGO" : "TERMO"),
+                          linhas.field(contrato ? "OBJETO" : "DESCRICAO")};
+        lay->addWidget(new QLabel(QString::fromUtf8(contrato ? "Persquise por Código ou Objeto"
+                                                             : "Persquise por Termo ou Descrição")));
+        filtro_ = new QLineEdit;
+        filtro_->setObjectName("EdtFiltro");
+        lay->addWidget(filtro_);
+        connect(filtro_, &QLineEdit::textChanged, this, [this] { filtra(); });
+    } else if (tipo == TipoEscolha::Pesquisa) {
         lay->addWidget(new QLabel(QString::fromUtf8(
             "Digite abaixo para Filtrar... (Para pesquisar outras colunas basta clicar na coluna "
             "desejada e digitar)")));
@@ -62,7 +90,7 @@ FrmPesquisa::FrmPesquisa(TipoEscolha tipo, const std::string& titulo, const pack
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setItemDelegate(new PinturaGrade(grade_));
     lay->addWidget(grade_);
-    if (filtro_) {
+    if (filtro_ && colunasDuplas_.empty()) {
         pesquisando_ = new QLabel;
         lay->addWidget(pesquisando_);
         defineColunaFiltro(0);
@@ -101,7 +129,14 @@ void FrmPesquisa::defineColunaFiltro(int coluna) {
 void FrmPesquisa::filtra() {
     if (!filtro_) return;
     auto* f = static_cast<FiltroLinhas*>(proxy_);
-    f->predicado = filtroPesquisa(modelo_->table(), coluna_, filtro_->text().toStdString());
+    if (!colunasDuplas_.empty()) {
+        auto a = filtroPesquisa(modelo_->table(), colunasDuplas_[0], filtro_->text().toStdString());
+        auto b = filtroPesquisa(modelo_->table(), colunasDuplas_[1], filtro_->text().toStdString());
+        f->predicado = a && b ? [a, b](const packet::RowView& r) { return a(r) || b(r); }
+                              : std::function<bool(const packet::RowView&)>{};
+    } else {
+        f->predicado = filtroPesquisa(modelo_->table(), coluna_, filtro_->text().toStdString());
+    }
     f->aplica();
     // The first row that remains is the one Confirmar returns.
     if (proxy_->rowCount() > 0)

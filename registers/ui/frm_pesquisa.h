@@ -1,8 +1,10 @@
-// The look-up dialogs: the generic search with its in-memory filter, the entity and council
-// look-ups and the court-table chooser. A double-click on a row confirms.
+// The look-up dialogs: the generic search with its in-memory filter, the entity, council,
+// official, organ, activity and contract look-ups and the court-table chooser. A double-click
+// on a row confirms.
 #pragma once
 #include <QDialog>
 #include <optional>
+#include <vector>
 
 #include "registers/registro.h"
 
@@ -39,6 +41,7 @@ class FrmPesquisa : public QDialog {
     QLineEdit* filtro_ = nullptr;
     QLabel* pesquisando_ = nullptr;
     int coluna_ = 0;
+    std::vector<int> colunasDuplas_;  // the contract look-up filters on two columns at once
 };
 
 // The look-ups of the engine answered by these dialogs.

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -82,6 +84,24 @@ void FrmRegistro::monta() {
                 w = cb;
                 break;
             }
+            case TipoCampo::Opcoes: {
+                // A choice acts at once: the rules that hang on it run as it is made.
+                auto* g = new QGroupBox;
+                auto* gl = new QVBoxLayout(g);
+                for (size_t i = 0; i < c.itens.size(); ++i) {
+                    auto* rb = new QRadioButton(qs(c.itens[i]));
+                    rb->setObjectName(qs("Rad" + col + std::to_string(i)));
+                    rb->setProperty("valor", qs(i < c.valores.size() ? c.valores[i] : c.itens[i]));
+                    gl->addWidget(rb);
+                    connect(rb, &QRadioButton::toggled, this, [this, col](bool marcado) {
+                        if (!marcado || carregando_ || registro_->modo() != Modo::Edicao) return;
+                        editado(col);
+                        acao([this, col] { registro_->sair(col); });
+                    });
+                }
+                w = g;
+                break;
+            }
             case TipoCampo::Marcacao: {
                 auto* ch = new QCheckBox;
                 connect(ch, &QCheckBox::toggled, this, [this, col] { editado(col); });
@@ -121,7 +141,7 @@ void FrmRegistro::monta() {
             linha->addWidget(b);
         }
         if (c.tipo == TipoCampo::CodigoTI || c.pesquisa == TipoPesquisa::Conselho ||
-            c.pesquisa == TipoPesquisa::Fornecedor || c.nomeAoLado) {
+            c.pesquisa == TipoPesquisa::Fornecedor || c.nomeAoLado || c.rotuloAoLado) {
             auto* l = new QLabel;
             l->setObjectName(qs("Lab" + col));
             rotulos_[col] = l;
@@ -165,6 +185,7 @@ void FrmRegistro::monta() {
     }
     lay->addLayout(form);
     if (quadro) lay->addLayout(quadro);
+    for (const auto& n : d.notas) lay->addWidget(new QLabel(qs(n)));
 
     auto* botoes = new QHBoxLayout;
     auto botao = [&](const char* nome, const std::string& texto) {
@@ -344,8 +365,16 @@ void FrmRegistro::carregaValores() {
                 }
                 cb->setCurrentIndex(cb->findData(qs(v)));
             } else {
-                for (const auto& i : registro_->itens(c)) cb->addItem(qs(i));
-                cb->setCurrentIndex(v.empty() ? -1 : cb->findText(qs(v)));
+                const auto itens = registro_->itens(c);
+                for (size_t i = 0; i < itens.size(); ++i)
+                    cb->addItem(qs(itens[i]), qs(i < c.valores.size() ? c.valores[i] : itens[i]));
+                cb->setCurrentIndex(v.empty() ? -1 : cb->findData(qs(v)));
+            }
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            for (auto* rb : g->findChildren<QRadioButton*>()) {
+                rb->setAutoExclusive(false);
+                rb->setChecked(!v.empty() && rb->property("valor").toString() == qs(v));
+                rb->setAutoExclusive(true);
             }
         } else if (auto* ch = qobject_cast<QCheckBox*>(w)) {
             ch->setChecked(v == "S");
@@ -365,10 +394,10 @@ void FrmRegistro::editado(const std::string& coluna) {
     QWidget* w = editores_.at(coluna);
     Value v;
     if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        if (cb->currentIndex() >= 0)
-            v = Value(
-                (c->tipo == TipoCampo::ComboTI ? cb->currentData().toString() : cb->currentText())
-                    .toStdString());
+        if (cb->currentIndex() >= 0) v = Value(cb->currentData().toString().toStdString());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        for (auto* rb : g->findChildren<QRadioButton*>())
+            if (rb->isChecked()) v = Value(rb->property("valor").toString().toStdString());
     } else if (auto* ch = qobject_cast<QCheckBox*>(w)) {
         v = Value(ch->isChecked() ? "S" : "N");
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {

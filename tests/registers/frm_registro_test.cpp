@@ -269,10 +269,16 @@ TEST_F(FrmRegistroTest, ListaManual) {
     lista.abreItem();
     EXPECT_EQ(ui.shown.back(), (MessageBox{"Atenção", BoxIcon::Warning,
                                            "Em Desenvolvimento. Aguarde nova Versão!"}));
-    t->setCurrentItem(item("11.02"));
-    lista.abreItem();
-    EXPECT_EQ(ui.shown.back().text, kItemPosterior);
-    item("11.02")->setText(0, "99.99 - Outro");
+    // An item whose form a later version brings, while there is one (07.00 opens its own).
+    for (const auto& i : itensListaManual())
+        if (i.acao == AcaoItem::Posterior && i.codigo != "07.00") {
+            t->setCurrentItem(item(i.codigo.c_str()));
+            lista.abreItem();
+            EXPECT_EQ(ui.shown.back().text, kItemPosterior);
+            break;
+        }
+    t->setCurrentItem(item("18.03"));
+    item("18.03")->setText(0, "99.99 - Outro");
     lista.abreItem();
     EXPECT_EQ(ui.shown.back().text, "Item de Menu não Encontrado. Contate o Suporte!");
     // Every register item of the list has its register.
