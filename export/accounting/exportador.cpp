@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "data/errors.h"
 #include "data/funcoes.h"
@@ -35,9 +36,13 @@ void ArquivoXML::add(std::initializer_list<Campo> campos) {
 }
 
 void ArquivoXML::add(std::initializer_list<Campo> comuns, std::initializer_list<Campo> campos) {
-    const packet::RowId row = cds_.append();
-    for (const Campo& c : comuns) cds_.set(row, c.coluna, Value(c.texto));
-    for (const Campo& c : campos) cds_.set(row, c.coluna, Value(c.texto));
+    // The row is encoded once with every cell, not once per cell set.
+    std::vector<Value> valores(static_cast<size_t>(cds_.fieldCount()));
+    for (const Campo& c : comuns)
+        valores[static_cast<size_t>(cds_.field(c.coluna))] = Value(c.texto);
+    for (const Campo& c : campos)
+        valores[static_cast<size_t>(cds_.field(c.coluna))] = Value(c.texto);
+    cds_.append(valores);
 }
 
 bool ArquivoXML::pdfNaPasta(std::string_view nome) {

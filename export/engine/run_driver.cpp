@@ -129,18 +129,18 @@ constexpr TabelaFonte kTabelasFonte[] = {
 };
 
 struct RestosCheck {
-    const char* condicao;
+    const char* coluna;  // of DESPES: the carried-over commitment lacks it when null
     const char* texto;
 };
 
 constexpr RestosCheck kRestos[] = {
-    {"A.CODLO_ANT IS NULL",
+    {"CODLO_ANT",
      "Existem Empenhos de Restos à Pagar sem a Unidade/Executora ou Orçamentária do Exercício "
      "Anterior!!!\r\rEmpenhos => "},
-    {"A.CATEC_ANT IS NULL",
+    {"CATEC_ANT",
      "Existem Empenhos de Restos à Pagar sem a Categoria Econômica do Exercício "
      "Anterior!!!\r\rEmpenhos => "},
-    {"A.CFPRO_ANT IS NULL",
+    {"CFPRO_ANT",
      "Existem Empenhos de Restos à Pagar sem a Funcional do Exercício Anterior!!!\r\rEmpenhos "
      "=> "},
 };
@@ -561,16 +561,24 @@ RunResult RunDriver::executa(ExportForm& form) {
 }
 
 std::optional<RunResult> RunDriver::verificaRestosAPagar() {
+    // One read of the carried-over commitments for the three checks; the first check with a
+    // commitment stops the run.
+    std::string faltas, algumaFalta;
     for (const RestosCheck& c : kRestos) {
-        std::vector<std::string> empenhos;
-        for (const fb::Row& r : run_.consulta(
-                 std::string("SELECT A.* FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
-                             "WHERE SUBSTRING(B.BALCO FROM 1 FOR 4) = '3211' AND ") +
-                 c.condicao + " ORDER BY A.NEMPG"))
-            empenhos.push_back(r["NEMPG"].asString());
-        if (empenhos.empty()) continue;
+        faltas += fmt::format(", CASE WHEN A.{0} IS NULL THEN 1 ELSE 0 END AS SEM_{0}", c.coluna);
+        algumaFalta += fmt::format("{}A.{} IS NULL", algumaFalta.empty() ? "" : " OR ", c.coluna);
+    }
+    const std::vector<fb::Row> linhas = run_.consulta(
+        "SELECT A.NEMPG" + faltas +
+        " FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA WHERE SUBSTRING(B.BALCO FROM 1 "
+        "FOR 4) = '3211' AND (" +
+        algumaFalta + ") ORDER BY A.NEMPG");
+    for (const RestosCheck& c : kRestos) {
         std::string lista;
-        for (const auto& e : empenhos) lista += (lista.empty() ? "" : ", ") + e;
+        for (const fb::Row& r : linhas)
+            if (r[std::string("SEM_") + c.coluna].asInt() == 1)
+                lista += (lista.empty() ? "" : ", ") + r["NEMPG"].asString();
+        if (lista.empty()) continue;
         return stop(StopReason::RestosAPagar,
                     atencao(c.texto + lista +
                             "\r\rVerifique os Empenhos listados e verifique tambem em "

@@ -40,13 +40,13 @@ using testing::TestDatabase;
 struct Roteiro {
     std::vector<std::string> chamados;
     RunDriver* driver = nullptr;
-    std::string cancelaEm;  // the file after which "Cancelar" is pressed
-    std::string cancelaDentro;  // the file during whose rows "Cancelar" is pressed
+    std::string cancelaEm;        // the file after which "Cancelar" is pressed
+    std::string cancelaDentro;    // the file during whose rows "Cancelar" is pressed
     std::string cancelaAoFechar;  // the file after whose last row "Cancelar" is pressed
-    std::string longaEm;  // the file whose query brings a few thousand rows
-    std::string erroEm;     // the file that logs an error on its second row
-    std::string falhaEm;    // the file whose row holds a value that is no date
-    std::string vazioEm;    // the file that has no row and one error
+    std::string longaEm;          // the file whose query brings a few thousand rows
+    std::string erroEm;           // the file that logs an error on its second row
+    std::string falhaEm;          // the file whose row holds a value that is no date
+    std::string vazioEm;          // the file that has no row and one error
 } roteiro;
 
 void escreve(ExportRun& run, const char* arquivo) {
@@ -374,6 +374,24 @@ TEST_F(DriverTest, CarriedOverCommitmentsWithoutLastYearsClassificationStop) {
               "em Configurações > Restos à Pagar, se esta parametrizado!!!");
 }
 
+TEST_F(DriverTest, TheFirstMissingClassificationNamesItsCommitmentsInOrder) {
+    db.insert("DESDIS", {{"FICHA", 5}, {"BALCO", "321100000"}});
+    db.insert("DESDIS", {{"FICHA", 6}, {"BALCO", "319000000"}});  // not carried over
+    db.insert("DESPES",
+              {{"PKEMP", 1}, {"NEMPG", 20}, {"FICHA", 5}, {"CODLO_ANT", "01"}, {"CATEC_ANT", "3"}});
+    db.insert("DESPES", {{"PKEMP", 2}, {"NEMPG", 18}, {"FICHA", 5}, {"CFPRO_ANT", "04"}});
+    db.insert("DESPES",
+              {{"PKEMP", 3}, {"NEMPG", 16}, {"FICHA", 5}, {"CATEC_ANT", "3"}, {"CFPRO_ANT", "04"}});
+    db.insert("DESPES", {{"PKEMP", 4}, {"NEMPG", 2}, {"FICHA", 6}});
+    const RunResult r = gera();
+    EXPECT_EQ(r.stopReason, StopReason::RestosAPagar);
+    ASSERT_TRUE(r.message);
+    EXPECT_EQ(r.message->text,
+              "Existem Empenhos de Restos à Pagar sem a Unidade/Executora ou Orçamentária do "
+              "Exercício Anterior!!!\r\rEmpenhos => 16, 18\r\rVerifique os Empenhos listados e "
+              "verifique tambem em Configurações > Restos à Pagar, se esta parametrizado!!!");
+}
+
 TEST_F(DriverTest, OrganCodeTooLongBlocksTheRunARepeatedOneOnlyWarns) {
     db.insert("TABORGAO", {{"PODER", "01"}, {"ORGAO", "02"}, {"NOME", "Câmara"}});
     db.insert("TABORGAO", {{"PODER", "02"}, {"ORGAO", "02"}, {"NOME", "Prefeitura"}});
@@ -568,9 +586,9 @@ TEST_F(DriverTest, AChosenFileWithoutExporterIsListedAsUnavailableNotDone) {
     EXPECT_EQ(testing::readFile(mensal() / "LIQUIDACAO_EMPENHO.XML"), antes);
     ASSERT_TRUE(todos.message);
     EXPECT_EQ(todos.message->caption, "Atenção");
-    EXPECT_EQ(todos.message->text.rfind("Arquivos não disponíveis nesta versão NÃO foram gerados: ",
-                                        0),
-              0u)
+    EXPECT_EQ(
+        todos.message->text.rfind("Arquivos não disponíveis nesta versão NÃO foram gerados: ", 0),
+        0u)
         << todos.message->text;
     EXPECT_NE(todos.message->text.find("LIQUIDACAO_EMPENHO.XML"), std::string::npos);
     for (const auto& box : ui.shown) EXPECT_EQ(box.text.find("Sucesso"), std::string::npos);
@@ -837,7 +855,8 @@ namespace {
 TEST_F(DriverTest, AFailureAtAnyDatabaseStepEndsTheRunWithoutAPartialFile) {
     struct Desliga {
         ~Desliga() {
-            for (auto k : {fb::FaultPoint::Statement, fb::FaultPoint::Fetch, fb::FaultPoint::Commit})
+            for (auto k :
+                 {fb::FaultPoint::Statement, fb::FaultPoint::Fetch, fb::FaultPoint::Commit})
                 fb::injectFailure(k, 0);
         }
     } desliga;
