@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/funcoes.h"
 #include "data/packet/writer.h"
+#include "demo/court_tables.h"
 #include "export/accounting/niveis_receita.h"
+#include "export/engine/registry.h"
 #include "tests/accounting/exporter_fixture.h"
+#include "tests/support/demo_database.h"
+#include "tests/support/temp_dir.h"
 
 namespace aplicmt::procurement {
 namespace {
@@ -517,6 +523,65 @@ TEST_F(DividaTest, OfficialsDebtBalancesOfTheMonthWhateverTheEntity) {
               (Lines{"0000000877|06|1|05/05/2014|03|1|31/05/2014|Financiamento "
                      "imobiliário|87654.32"}));
     EXPECT_TRUE(mensagens().empty()) << mensagens().front();
+}
+
+// The demo municipality: May's debt files of the city hall have rows and only warn (a debt under a
+// law the register lacks); June's rows make the checks speak.
+TEST(DividaDemo, MayWarnsAndJuneHoldsTheFaults) {
+    testing::TempDir dir;
+    const fb::ConnectParams params = testing::demoDatabase(dir / "demo.fdb");
+    BaseDados dados(params, params);
+    RecordingInteraction ui;
+    engine::ExportRun run(dados, ui);
+    run.Ano = "2014";
+    run.Entidade = "1";
+    run.PastaPrograma = dir.path();
+    run.Caminho = (dir / "saida").string();
+    run.PathAplic = (dir / "aplic").string();
+    run.CheckFazComErros = true;
+    run.CkReg = true;
+    demo::writeCourtTables(2014, dir / "aplic");
+    struct Caso {
+        engine::Exporter exportador;
+        const char* aviso;  // May's warning, empty for none
+        const char* erro;   // an error of June
+    };
+    const Caso casos[] = {
+        {BAIXA_DIV_ATIVA_NAO_TRIBUT, "", "Código do Devedpr não pode ser vazio"},
+        {BAIXA_DIV_ATIVA_TRIBUT, "", ""},
+        {DIVIDA_PUBLICA, "Lei não esta cadastrada na tabela de Leis (Lei: '1299')",
+         "A Identificação do Tipo de Divida Pública não pode ser vazio. Código: \"5\""},
+        {EXECUCAO_DIV_ATIVA_NAO_TRIBUT, "", ""},
+        {EXECUCAO_DIV_ATIVA_TRIBUTARIA, "", ""},
+        {INSCRICAO_DIV_ATIVA_NAO_TRIBUT, "", "Código do Devedor não pode ser vazio (Código Cadastro:13)"},
+        {INSCRICAO_DIV_ATIVA_TRIBUT, "",
+         "ADVERTÊNCIA: Cód. Receita \"1.9.9.0.99.00.00\"  não foi encontrado na tabela de "
+         "ESPECIFICACAO_RECEITA do sistema APLIC."},
+        {MOVIMENTO_DIVIDA_PUBLICA, "", "Número da Parcela da Divida não pode ser vazio"},
+        {RESPONSAVEL_SALDO_DIVIDA, "", ""},
+    };
+    for (const char* mes : {"05", "06"}) {
+        run.TipoPasta = "MENSAL";
+        run.Mes = mes;
+        run.Pasta = std::string("MENSAL ") + mes + "\\";
+        run.CheckXML.fill(engine::GenerationType::Mensal, true);
+        run.clearCaches();
+        for (const Caso& c : casos) {
+            run.CdsLog.clear();
+            c.exportador(run);
+            SCOPED_TRACE(std::string(mes) + " " + run.ArqXML);
+            std::set<std::string> avisos, erros;
+            for (const auto& e : run.CdsLog.entries())
+                (e.STATUS == "ERRO" ? erros : avisos).insert(e.DESCRICAO);
+            if (std::string(mes) == "05") {
+                EXPECT_GT(run.LstArqs().back().registros, 0);
+                EXPECT_EQ(erros, std::set<std::string>{});
+                EXPECT_EQ(avisos, *c.aviso ? std::set<std::string>{c.aviso} : std::set<std::string>{});
+            } else if (*c.erro) {
+                EXPECT_EQ(erros.count(c.erro), 1u) << ::testing::PrintToString(erros);
+            }
+        }
+    }
 }
 
 TEST(NiveisReceita, InitialLoadExecutionsHaveAValidWhereOnEveryLevel) {
