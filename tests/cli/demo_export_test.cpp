@@ -653,6 +653,7 @@ TEST(CliDemoExport, PerDiemAdvanceAndOccasionalPaymentFiles) {
           " Inválido\n",
           "não pode ser menor que o conteúdo do campo Data de Saida \"20/05/2014\""})
         EXPECT_NE(erros.find(falta), std::string::npos) << falta << "\n" << erros;
+}
 
 // The debt files: on the demo home each has rows in its generation types with the columns of its
 // layout; May only warns (a debt under a law the register lacks).
