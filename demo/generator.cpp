@@ -20,6 +20,7 @@
 #include "demo/gen_convenio.h"
 #include "demo/gen_desconto_resto.h"
 #include "demo/gen_diaria_adiantamento.h"
+#include "demo/gen_divida.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_legislacao.h"
 #include "demo/gen_licitacao.h"
@@ -358,6 +359,7 @@ class Generator {
         generateAnexosLicitacao(tr_, stats_);
         generateDescontosRestos(tr_, stats_);
         generateDiariasAdiantamentos(tr_, stats_);
+        generateDivida(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

@@ -131,6 +131,16 @@ std::string I(const QueryResult& q, std::string_view coluna) {
     return I(q.FieldByName(coluna));
 }
 
+std::optional<std::string> numeroInteiro(const Value& v) {
+    const std::string t = AllTrim(v.asString());
+    if (t.empty()) return std::string();
+    int32_t n = 0;
+    const char* inicio = t.data() + (t[0] == '+' ? 1 : 0);
+    auto [p, ec] = std::from_chars(inicio, t.data() + t.size(), n);
+    if (ec != std::errc() || p != t.data() + t.size() || inicio == p) return std::nullopt;
+    return std::to_string(n);
+}
+
 void advertencia(ExportRun& run, std::string_view descricao, std::string_view dica, int registro) {
     run.Advertencia = true;
     run.Log(descricao, dica, registro);

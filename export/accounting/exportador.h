@@ -87,6 +87,11 @@ std::string V(const QueryResult& q, std::string_view coluna);
 std::string I(const Value& v);
 std::string I(const QueryResult& q, std::string_view coluna);
 
+// The whole number a stored text holds, as the integer columns take it ("" for an empty
+// value); nothing when the text is not a whole number of the column's range, for the caller
+// to report and go on with the row.
+std::optional<std::string> numeroInteiro(const Value& v);
+
 // A warning of the row `registro`: logged, and the run goes on with the row.
 void advertencia(ExportRun& run, std::string_view descricao, std::string_view dica, int registro);
 

@@ -139,7 +139,7 @@ struct MetasPorNivel {
             for (int b = 1; b <= 6; ++b) {
                 if (!sql.empty()) sql += "UNION ALL ";
                 sql += fmt::format(fmt::runtime(select), fmt::arg("codigo", nivel.codigo),
-                                   fmt::arg("condicao", nivel.condicao),
+                                   fmt::arg("condicao", nivel.condicao()),
                                    fmt::arg("mes1", colunaDoMes(2 * b - 1)),
                                    fmt::arg("mes2", colunaDoMes(2 * b)));
                 params.emplace_back(fmt::format("{:02}", b));

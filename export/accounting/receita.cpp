@@ -60,32 +60,6 @@ std::string ReceitaTCE::ProcuraReceitaManual(std::string_view codre) {
     return codigo;
 }
 
-std::vector<Nivel> niveisDe(std::string_view c, Expansao e) {
-    const std::string x(c);
-    auto sub = [&](int de, int por) {
-        return fmt::format("SUBSTRING({} FROM {} FOR {})", x, de, por);
-    };
-    auto naoZero = [&](int de, int por) {
-        return fmt::format(" AND {} <> '{}'", sub(de, por),
-                           std::string(static_cast<size_t>(por), '0'));
-    };
-    if (e == Expansao::Previsao)
-        return {{sub(1, 1), ""},
-                {sub(1, 2), naoZero(2, 1)},
-                {sub(1, 3), naoZero(3, 1)},
-                {sub(1, 4), naoZero(4, 1)},
-                {sub(1, 7), naoZero(6, 2)},
-                {sub(1, 10), naoZero(9, 2)},
-                {sub(1, 13), naoZero(12, 2)}};
-    return {{x, naoZero(12, 2)},
-            {sub(1, 11) + "||'00'", naoZero(9, 2)},
-            {sub(1, 8) + "||'00.00'", naoZero(6, 2)},
-            {sub(1, 5) + "||'00.00.00'", naoZero(4, 1)},
-            {sub(1, 3) + "||'0.00.00.00'", naoZero(3, 1)},
-            {sub(1, 2) + "||'00.00.00.00'", naoZero(2, 1)},
-            {sub(1, 1) + "||'000.00.00.00'", naoZero(1, 1)}};
-}
-
 Value codRecDeduz(const ExportRun& run) {
     return Value(run.CodRecDeduz.empty() ? std::string("95") : run.CodRecDeduz);
 }
@@ -187,33 +161,6 @@ Decimal decimal(const Value& v) {
 
 Decimal absoluto(const Decimal& d) {
     return d.isNegative() ? -d : d;
-}
-
-// ---- the level expansion
-
-// A query made of one select per level, joined by UNION ALL. The select names the level's
-// code {codigo}, its extra condition {condicao} and its number {nivel}; each select binds
-// its own copy of the parameters.
-struct ConsultaNiveis {
-    std::string sql;
-    fb::Params params;
-
-    void niveis(std::string_view select, std::string_view c, Expansao e, const fb::Params& p) {
-        int n = 0;
-        for (const Nivel& nivel : niveisDe(c, e)) {
-            if (!sql.empty()) sql += " UNION ALL ";
-            sql += fmt::format(fmt::runtime(select), fmt::arg("codigo", nivel.codigo),
-                               fmt::arg("condicao", nivel.condicao), fmt::arg("nivel", ++n));
-            params.insert(params.end(), p.begin(), p.end());
-        }
-    }
-};
-
-// "GROUP BY 1,2,...,n".
-std::string agrupa(int n) {
-    std::string s = " GROUP BY 1";
-    for (int i = 2; i <= n; ++i) s += "," + std::to_string(i);
-    return s;
 }
 
 const char* const kCodigoReceita = "COALESCE(RT.CODRE_ORIGEM, B.CODRE)";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/accounting/exportador.h"
+#include "export/accounting/niveis_receita.h"
 #include "export/engine/export_run.h"
 
 namespace aplicmt::engine {
@@ -39,23 +40,6 @@ class ReceitaTCE {
     engine::ExportRun& run_;
     std::optional<std::unordered_set<std::string>> contas_;  // CONPLA_TCE.BALCO LIKE '4%'
 };
-
-// How a revenue code is spread over its levels. Arrecadacao: the collected revenue and its
-// cancellations, each level's code the code with its lower groups zeroed. Previsao: the
-// forecast, each level's code a prefix that the conversion pads.
-enum class Expansao { Arrecadacao, Previsao };
-
-struct Nivel {
-    std::string codigo;    // SQL expression of the level's code
-    std::string condicao;  // " AND ..." or empty
-};
-
-// The seven levels of the code expression `c` (a column of the query, never data), from the
-// first to the last for Previsao and from the last to the first for Arrecadacao. A level is
-// taken only where its code differs from the code of the level above: a code is reported at
-// the level of its last non-zero group and once at every level above. (Cutting at
-// 1600.13.00.00, the levels 4 to 6 would otherwise give 1600.00.00.00 three times.)
-std::vector<Nivel> niveisDe(std::string_view c, Expansao e);
 
 // The prefix of the deduction codes the export run found ("95" when it found none), to be
 // bound where a query tells deductions from revenue.

@@ -3,6 +3,7 @@
 #include "export/procurement_assets/avaliacao_patrimonio.h"
 #include "export/procurement_assets/contrato.h"
 #include "export/procurement_assets/convenio.h"
+#include "export/procurement_assets/divida.h"
 #include "export/procurement_assets/legislacao.h"
 #include "export/procurement_assets/licitacao.h"
 #include "export/procurement_assets/licitacao_itens.h"
@@ -20,6 +21,7 @@ void registerProcurementAssets() {
     registerLegislacao();
     registerPrevidencia();
     registerAvaliacaoPatrimonio();
+    registerDivida();
 }
 
 }  // namespace aplicmt::procurement

@@ -655,6 +655,38 @@ TEST(CliDemoExport, PerDiemAdvanceAndOccasionalPaymentFiles) {
         EXPECT_NE(erros.find(falta), std::string::npos) << falta << "\n" << erros;
 }
 
+// The debt files: on the demo home each has rows in its generation types with the columns of its
+// layout; May only warns (a debt under a law the register lacks).
+TEST(CliDemoExport, DebtFiles) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const std::vector<const char*> maio = {"BAIXA_DIV_ATIVA_NAO_TRIBUT.XML",
+                                           "BAIXA_DIV_ATIVA_TRIBUT.XML",
+                                           "DIVIDA_PUBLICA.XML",
+                                           "EXECUCAO_DIV_ATIVA_NAO_TRIBUT.XML",
+                                           "EXECUCAO_DIV_ATIVA_TRIBUTARIA.XML",
+                                           "INSCRICAO_DIV_ATIVA_NAO_TRIBUT.XML",
+                                           "INSCRICAO_DIV_ATIVA_TRIBUT.XML",
+                                           "MOVIMENTO_DIVIDA_PUBLICA.XML",
+                                           "RESPONSAVEL_SALDO_DIVIDA.XML"};
+    const std::vector<std::string> saidas = filesKeptWithRows(
+        home, out,
+        {{{"--type", "carga-inicial"},
+          "CARGA_INICIAL",
+          {"DIVIDA_PUBLICA.XML", "DIVIDA_PUBLICA_SALDO.XML", "EXECUCAO_DIV_ATIVA_NAO_TRIBUT.XML",
+           "EXECUCAO_DIV_ATIVA_TRIBUTARIA.XML", "INSCRICAO_DIV_ATIVA_NAO_TRIBUT.XML",
+           "INSCRICAO_DIV_ATIVA_TRIBUT.XML"}},
+         {{"--type", "mensal", "--month", "05"}, "MENSAL (05 - MAIO)", maio}});
+    ASSERT_EQ(saidas.size(), 2u);
+    for (const std::string& saida : saidas)
+        for (const Listed& l : fileList(saida))
+            for (const char* f : maio)
+                if (l.arquivo == f) {
+                    EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.arquivo << l.status;
+                }
+}
+
 // The fiscal-responsibility and LDO annexes: on the demo home each file has rows in its
 // generation type, only warnings, and its columns exactly as its layout.
 TEST(CliDemoExport, FiscalResponsibilityAndLdoAnnexFiles) {

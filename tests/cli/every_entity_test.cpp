@@ -68,6 +68,16 @@ const Excecao kExcecoes[] = {
      Regra::Fora,
      "",
      "its query selects no entity: each level's forecast is summed over the entities"},
+    {"RESPONSAVEL_SALDO_DIVIDA.XML",
+     {M},
+     Regra::Mesmas,
+     "",
+     "the officials' debts belong to no entity"},
+    {"MOVIMENTO_DIVIDA_PUBLICA.XML",
+     {M},
+     Regra::SemColuna,
+     "MDVPB_NumSequencial",
+     "the sequence is the row's position in the whole file"},
     {"COMISSAO_PROC_LICIT.XML",
      {T},
      Regra::Mesmas,
@@ -232,6 +242,10 @@ const InteiroVazio kInteirosVazios[] = {
     {"BENS_IMOVEIS.XML", "DVPB_NumSequencial", "always empty"},
     {"CONVENIO.XML", "CONV_NumParcela", "empty for a covenant of modality 2"},
     {"LEI.XML", "LEI_Natureza", "empty for a law that is not municipal"},
+    {"DIVIDA_PUBLICA.XML", "CONT_Tipo", "empty unless the debt is on a contract"},
+    {"DIVIDA_PUBLICA.XML", "TIT_NumInicial", "empty unless the debt is on a title"},
+    {"DIVIDA_PUBLICA.XML", "DVPB_SeqInscricao", "empty unless the debt is a court order"},
+    {"MOVIMENTO_DIVIDA_PUBLICA.XML", "MDVPB_NumParcela", "empty but for a payment"},
 };
 
 bool podeFicarVazio(const std::string& arquivo, const std::string& coluna) {
