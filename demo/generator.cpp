@@ -17,6 +17,7 @@
 #include "demo/gen_anexos_licitacao.h"
 #include "demo/gen_avaliacao_patrimonio.h"
 #include "demo/gen_contrato.h"
+#include "demo/gen_controle.h"
 #include "demo/gen_convenio.h"
 #include "demo/gen_desconto_resto.h"
 #include "demo/gen_diaria_adiantamento.h"
@@ -355,6 +356,7 @@ class Generator {
         generateContratos(tr_, stats_, opt_);
         generateLegislacao(tr_, stats_);
         generatePrevidencia(tr_, stats_);
+        generateControleInterno(tr_, stats_);
         generateAnexosContabeis(tr_, stats_);
         generateAnexosLicitacao(tr_, stats_);
         generateDescontosRestos(tr_, stats_);

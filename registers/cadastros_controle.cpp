@@ -12,13 +12,7 @@
 
 namespace aplicmt::registers {
 
-namespace {
-
-using namespace kit;
-
-const std::vector<std::string> kSimNao = {"SIM", "NÃO"};
-const std::vector<std::string> kNotasMesAno = {"Mês/Ano: 99/ANO (Carga Inicial)",
-                                               "Mês/Ano: MÊS/ANO (Mensal)"};
+namespace kit {
 
 Campo opcoes(std::string coluna, std::string rotulo, std::vector<std::string> itens,
              std::vector<std::string> valores) {
@@ -28,7 +22,6 @@ Campo opcoes(std::string coluna, std::string rotulo, std::vector<std::string> it
     return c;
 }
 
-// A field with a look-up of its own and a text beside it.
 Campo comPesquisa(Campo c, std::function<bool(Registro&)> acao, std::function<Saida(Registro&)> sair) {
     c.pesquisa = TipoPesquisa::Propria;
     c.acaoPesquisa = std::move(acao);
@@ -49,7 +42,6 @@ Campo numero(std::string coluna, std::string rotulo) {
     return comTipo(std::move(coluna), std::move(rotulo), TipoCampo::Numero);
 }
 
-// A date field as a parameter: null when it holds no date.
 Value dataDigitada(const Registro& r, const std::string& coluna) {
     const Value v = r.valor(coluna);
     if (v.isNull()) return {};
@@ -62,20 +54,29 @@ Verificacao quando(Verificacao v, std::function<bool(Registro&)> cond) {
     return v;
 }
 
-// The same supplier exit check wherever a supplier's code is typed.
 Saida fornecedorAoSair(Registro& r, const std::string& coluna) {
     return confereAoSair(r, coluna, "select * FROM DESFOR where CODIF = ?",
                          inteiroDigitado(r, coluna), "NOME");
 }
 
 Campo fornecedor(std::string coluna, std::string rotulo, std::string titulo,
-                 std::string ordem = "CODIF") {
+                 std::string ordem) {
     const std::string col = coluna;
     return comPesquisa(
         numero(std::move(coluna), std::move(rotulo)),
         [col, titulo, ordem](Registro& r) { return pesquisaFornecedor(r, col, titulo, ordem); },
         [col](Registro& r) { return fornecedorAoSair(r, col); });
 }
+
+}  // namespace kit
+
+namespace {
+
+using namespace kit;
+
+const std::vector<std::string> kSimNao = {"SIM", "NÃO"};
+const std::vector<std::string> kNotasMesAno = {"Mês/Ano: 99/ANO (Carga Inicial)",
+                                               "Mês/Ano: MÊS/ANO (Mensal)"};
 
 // ------------------------------------------------------------------ internal control
 

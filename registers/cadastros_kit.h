@@ -20,6 +20,24 @@ Campo listaCodigos(std::string coluna, std::string rotulo, std::vector<std::stri
                    std::vector<std::string> valores);
 Campo courtCode(std::string coluna, std::string rotulo, TipoCampo tipo, std::string arquivo,
                 std::string cod, std::string desc, std::string titulo);
+// A radio group whose buttons store the codes `valores`.
+Campo opcoes(std::string coluna, std::string rotulo, std::vector<std::string> itens,
+             std::vector<std::string> valores);
+// A field with a look-up of its own and a text beside it.
+Campo comPesquisa(Campo c, std::function<bool(Registro&)> acao,
+                  std::function<Saida(Registro&)> sair);
+Campo data(std::string coluna, std::string rotulo);
+Campo valor(std::string coluna, std::string rotulo);
+Campo numero(std::string coluna, std::string rotulo);
+// A supplier's code (CODIF): checked in DESFOR on leaving, its name beside it; the look-up is
+// the generic search titled `titulo` over the suppliers in the order `ordem`.
+Campo fornecedor(std::string coluna, std::string rotulo, std::string titulo,
+                 std::string ordem = "CODIF");
+Saida fornecedorAoSair(Registro& r, const std::string& coluna);
+// A date field as a parameter: null when it holds no date.
+Value dataDigitada(const Registro& r, const std::string& coluna);
+// The check made only when `cond` holds.
+Verificacao quando(Verificacao v, std::function<bool(Registro&)> cond);
 void campos(Descricao& d, std::initializer_list<Campo> cs);
 void obrigatorios(Descricao& d,
                   std::initializer_list<std::pair<const char*, const char*>> campoMensagem);

@@ -121,7 +121,7 @@ void Registro::reler() {
 }
 
 void Registro::reler(fb::Transaction& tr) {
-    dados_ = executaConsulta(tr, d_.sql);
+    dados_ = executaConsulta(tr, d_.sql, parametros_);
     atual_ = linhas() ? std::clamp(atual_, 0, static_cast<int>(linhas()) - 1) : -1;
     preencheRotulos();
 }

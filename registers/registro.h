@@ -221,6 +221,9 @@ class Registro {
     void reler();
     // Re-reads inside the caller's transaction (a window that reads several tables at once).
     void reler(fb::Transaction& tr);
+    // Values bound to the reading's parameters (the rows of one master row).
+    void defineParametros(fb::Params p) { parametros_ = std::move(p); }
+    const fb::Params& parametros() const { return parametros_; }
 
     // --- the record in the editors (the current row; in edit mode, the row being edited)
     Value valor(const std::string& coluna) const;
@@ -296,6 +299,7 @@ class Registro {
     int atual_ = -1;
     std::vector<Value> edicao_;  // the row being edited
     std::set<std::string> desligados_;
+    fb::Params parametros_;
     std::map<std::string, std::string> rotulos_;
     std::map<std::string, packet::Table> tabelas_;
     std::string foco_;

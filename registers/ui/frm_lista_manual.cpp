@@ -7,7 +7,9 @@
 
 #include "data/ui/form_helpers.h"
 #include "registers/cadastros.h"
+#include "registers/divida_ativa.h"
 #include "registers/lista_manual.h"
+#include "registers/ui/frm_divida_ativa.h"
 #include "registers/ui/frm_edicao_grade.h"
 #include "registers/ui/frm_pesquisa.h"
 #include "registers/ui/frm_registro.h"
@@ -56,6 +58,10 @@ void FrmListaManual::abreItem() {
     } else if (item->codigo == "07.00") {
         std::unique_ptr<FrmEdicaoGrade> form(criaUnidOrc(conexao_(), ui_, this));
         form->exec();
+    } else if (const DescricoesDivida* dd = dividaAtivaDoItem(item->codigo)) {
+        QtEscolhas escolhas(this);
+        FrmDividaAtiva form(*dd, conexao_(), ui_, escolhas, pasta, this);
+        form.exec();
     } else if (item->acao == AcaoItem::Cadastro) {
         if (const Descricao* d = cadastroDoItem(item->codigo)) {
             QtEscolhas escolhas(this);

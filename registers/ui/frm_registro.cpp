@@ -46,12 +46,45 @@ QString mascaraQt(const Campo& c) {
 FrmRegistro::FrmRegistro(const Descricao& d, fb::Connection& conn, Interaction& ui,
                          Escolhas& escolhas, std::string pathAplic, QWidget* parent)
     : QDialog(parent),
-      registro_(std::make_unique<Registro>(d, conn, ui, escolhas, std::move(pathAplic))),
+      proprio_(std::make_unique<Registro>(d, conn, ui, escolhas, std::move(pathAplic))),
+      registro_(proprio_.get()),
       ui_(ui) {
     setWindowTitle(qs(d.titulo.empty() ? d.cabecalho : d.titulo));
     setObjectName(qs(d.classe));
     monta();
     acao([this] { registro_->abrir(); });
+}
+
+FrmRegistro::FrmRegistro(Registro& registro, Interaction& ui, QWidget* parent)
+    : QDialog(parent), registro_(&registro), ui_(ui) {
+    setWindowFlags(Qt::Widget);
+    monta();
+}
+
+void FrmRegistro::embute(std::function<void(Botao)> botao, std::function<bool()> bloqueada,
+                         std::function<void()> mudou) {
+    botao_ = std::move(botao);
+    bloqueada_ = std::move(bloqueada);
+    mudou_ = std::move(mudou);
+    fechar_->hide();
+}
+
+void FrmRegistro::mostra() {
+    carregaGrade();
+    atualiza();
+    carregaValores();
+}
+
+void FrmRegistro::clique(Botao b) {
+    acao([this, b] {
+        if (botao_) return botao_(b);
+        switch (b) {
+            case Botao::Incluir: registro_->incluir(); break;
+            case Botao::Alterar: registro_->alterar(); break;
+            case Botao::Excluir: registro_->excluir(); break;
+            case Botao::Confirmar: registro_->confirmar(); break;
+        }
+    });
 }
 
 FrmRegistro::~FrmRegistro() = default;
@@ -224,15 +257,11 @@ void FrmRegistro::monta() {
             [this](int coluna) { ordena(coluna); });
     lay->addWidget(grade_, 1);
 
-    connect(incluir_, &QPushButton::clicked, this,
-            [this] { acao([this] { registro_->incluir(); }); });
+    connect(incluir_, &QPushButton::clicked, this, [this] { clique(Botao::Incluir); });
     if (alterar_)
-        connect(alterar_, &QPushButton::clicked, this,
-                [this] { acao([this] { registro_->alterar(); }); });
-    connect(excluir_, &QPushButton::clicked, this,
-            [this] { acao([this] { registro_->excluir(); }); });
-    connect(confirmar_, &QPushButton::clicked, this,
-            [this] { acao([this] { registro_->confirmar(); }); });
+        connect(alterar_, &QPushButton::clicked, this, [this] { clique(Botao::Alterar); });
+    connect(excluir_, &QPushButton::clicked, this, [this] { clique(Botao::Excluir); });
+    connect(confirmar_, &QPushButton::clicked, this, [this] { clique(Botao::Confirmar); });
     if (extra_)
         connect(extra_, &QPushButton::clicked, this,
                 [this] { acao([this] { registro_->descricao().acaoExtra(*registro_); }); });
@@ -242,7 +271,7 @@ void FrmRegistro::monta() {
         if (fecha) accept();
     });
     connect(grade_, &QTableView::doubleClicked, this, [this] {
-        if (registro_->descricao().temAlterar) acao([this] { registro_->alterar(); });
+        if (registro_->descricao().temAlterar) clique(Botao::Alterar);
     });
     resize(820, 600);
 }
@@ -256,9 +285,8 @@ void FrmRegistro::acao(const std::function<void()>& f) {
         // they are.
         ui_.show({"Erro", BoxIcon::Error, e.what()});
     }
-    carregaGrade();
-    atualiza();
-    carregaValores();
+    mostra();
+    if (mudou_) mudou_();
     focaPedido();
 }
 
@@ -296,6 +324,7 @@ void FrmRegistro::carregaGrade() {
                     if (carregando_ || !i.isValid()) return;
                     registro_->posiciona(posicaoNaTabela(i.row()));
                     carregaValores();
+                    if (mudou_) mudou_();
                 });
     }
     carregando_ = false;
@@ -328,7 +357,11 @@ int FrmRegistro::linhaNaGrade(int posicao) const {
 }
 
 void FrmRegistro::atualiza() {
-    const Estado e = registro_->estado();
+    Estado e = registro_->estado();
+    const bool bloqueada = bloqueada_ && bloqueada_();
+    if (bloqueada) {
+        e.incluir = e.alterar = e.excluir = e.confirmar = e.grade = e.extra = false;
+    }
     incluir_->setEnabled(e.incluir);
     if (alterar_) alterar_->setEnabled(e.alterar);
     excluir_->setEnabled(e.excluir);
@@ -342,7 +375,7 @@ void FrmRegistro::atualiza() {
                e.grade ? aplicmt::ui::kCorGrade : palette().color(QPalette::Button));
     grade_->setPalette(p);
     for (const Campo& c : registro_->descricao().campos) {
-        const bool hab = registro_->editavel(c);
+        const bool hab = !bloqueada && registro_->editavel(c);
         aplicmt::ui::pintaCampo(editores_.at(c.coluna), hab);
         if (auto it = botoesPesquisa_.find(c.coluna); it != botoesPesquisa_.end())
             it->second->setEnabled(hab);

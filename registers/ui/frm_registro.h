@@ -4,6 +4,7 @@
 // engine's state enables or disables.
 #pragma once
 #include <QDialog>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -26,7 +27,18 @@ class FrmRegistro : public QDialog {
   public:
     FrmRegistro(const Descricao& d, fb::Connection& conn, Interaction& ui, Escolhas& escolhas,
                 std::string pathAplic, QWidget* parent = nullptr);
+    // A section of a larger window over a register it does not own.
+    FrmRegistro(Registro& registro, Interaction& ui, QWidget* parent = nullptr);
     ~FrmRegistro() override;
+
+    enum class Botao { Incluir, Alterar, Excluir, Confirmar };
+    // Embedded in a window that coordinates several sections: the buttons (and a double-click
+    // on the grid) act through `botao`, `bloqueada` locks every control while another section
+    // edits, `mudou` follows every action and every move in the grid. No closing button.
+    void embute(std::function<void(Botao)> botao, std::function<bool()> bloqueada,
+                std::function<void()> mudou);
+    // Shows the register's state again (after another section acted).
+    void mostra();
 
     Registro& registro() { return *registro_; }
     QWidget* editor(const std::string& coluna) const;
@@ -57,8 +69,14 @@ class FrmRegistro : public QDialog {
     void acao(const std::function<void()>& f);
     void focaPedido();
 
-    std::unique_ptr<Registro> registro_;
+    void clique(Botao b);
+
+    std::unique_ptr<Registro> proprio_;
+    Registro* registro_;
     Interaction& ui_;
+    std::function<void(Botao)> botao_;
+    std::function<bool()> bloqueada_;
+    std::function<void()> mudou_;
     std::map<std::string, QWidget*> editores_;
     std::map<std::string, QLabel*> rotulos_;
     std::map<std::string, QWidget*> botoesPesquisa_;

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,9 @@
 #include "demo/demo_home.h"
 #include "lrf/ui/frm_lrf2014.h"
 #include "registers/ui/frm_config_receita.h"
+#include "registers/ui/frm_divida_ativa.h"
+#include "registers/ui/frm_lista_manual.h"
+#include "registers/ui/frm_registro.h"
 #include "tests/app/qt_app.h"
 #include "tests/support/test_database.h"
 
@@ -78,6 +83,20 @@ struct MainWindow : ::testing::Test {
     }
     void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
+
+// Whether `c` is visible and lies inside the image grabbed of `janela`.
+bool mostradoNaImagem(QWidget* janela, QWidget* c, const QImage& imagem) {
+    return c->isVisible() && QRect(QPoint(0, 0), imagem.size())
+                                 .contains(QRect(c->mapTo(janela, QPoint(0, 0)), c->size()));
+}
+
+// The colours of every other pixel of the image: a blank window has one or two.
+size_t coresDaImagem(const QImage& imagem) {
+    std::set<QRgb> cores;
+    for (int y = 0; y < imagem.height(); y += 2)
+        for (int x = 0; x < imagem.width(); x += 2) cores.insert(imagem.pixel(x, y));
+    return cores.size();
+}
 
 }  // namespace
 
@@ -415,10 +434,7 @@ TEST_F(MainWindow, RevenueButtonOpensTheMappingWindowOverTheDemo) {
         QApplication::processEvents();
         imagem = f->grab().toImage();
         // What the image shows: the header and the tab bar, visible inside the grabbed area.
-        auto mostrado = [&](QWidget* c) {
-            return c->isVisible() && QRect(QPoint(0, 0), imagem.size())
-                                         .contains(QRect(c->mapTo(f, QPoint(0, 0)), c->size()));
-        };
+        auto mostrado = [&](QWidget* c) { return mostradoNaImagem(f, c, imagem); };
         for (auto* l : f->findChildren<QLabel*>())
             if (l->text().startsWith("Configurar Rúbricas de Receitas do Sistema") && mostrado(l))
                 cabecalho = l->text();
@@ -432,14 +448,53 @@ TEST_F(MainWindow, RevenueButtonOpensTheMappingWindowOverTheDemo) {
     EXPECT_TRUE(ui.shown.empty());
     ASSERT_FALSE(imagem.isNull());
     // Not a blank window: the grab holds many colours (header, tabs, grid, text).
-    std::set<QRgb> cores;
-    for (int y = 0; y < imagem.height(); y += 2)
-        for (int x = 0; x < imagem.width(); x += 2) cores.insert(imagem.pixel(x, y));
-    EXPECT_GT(cores.size(), 20u);
+    EXPECT_GT(coresDaImagem(imagem), 20u);
     EXPECT_EQ(cabecalho, "Configurar Rúbricas de Receitas do Sistema");
     EXPECT_EQ(paginas, (std::vector<QString>{"Deduções", "Todas as Receitas",
                                              "Receitas de Anulação e Desconto"}));
     EXPECT_TRUE(janela.isNull() || !janela->isVisible());
+}
+
+// The manual-entry list over the demo opens the tax active debt: the grabbed window shows the
+// inscriptions and the pages of write-offs and executions.
+TEST_F(MainWindow, ManualEntryOpensTheTaxActiveDebtWithItsThreeSections) {
+    demo::createDemoHome({home.dir.path(), {}});
+    fb::ConnectParams params = db.params();
+    params.database = (home.dir / "NORVA_8" / "ARQ2014" / "NORVA2014.FDB").string();
+    ASSERT_TRUE(open(params));
+    w->show();
+    w->clica(Botao::LanctoManual);
+    auto* lista = qobject_cast<registers::ui::FrmListaManual*>(w->filhoAtual());
+    ASSERT_NE(lista, nullptr);
+    auto itens = lista->arvore()->findItems("09.01", Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_FALSE(itens.isEmpty());
+    lista->arvore()->setCurrentItem(itens.first());
+    ui.shown.clear();
+    QImage imagem;
+    std::vector<std::string> secoes;
+    std::vector<QString> paginas;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<registers::ui::FrmDividaAtiva*>(QApplication::activeModalWidget());
+        if (!f) return;
+        QApplication::processEvents();
+        imagem = f->grab().toImage();
+        auto mostrado = [&](QWidget* c) { return mostradoNaImagem(f, c, imagem); };
+        using registers::Secao;
+        for (auto s : {Secao::Inscricao, Secao::Baixa})
+            if (mostrado(f->secao(s)->grade()) && mostrado(f->secao(s)->btnIncluir()))
+                secoes.push_back(f->secao(s)->objectName().toStdString());
+        QTabBar* abas = f->paginas()->tabBar();
+        for (int i = 0; mostrado(abas) && i < abas->count(); ++i)
+            if (abas->rect().contains(abas->tabRect(i))) paginas.push_back(abas->tabText(i));
+        f->btnFechar()->click();
+    });
+    lista->abreItem();
+    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_FALSE(imagem.isNull());
+    EXPECT_GT(coresDaImagem(imagem), 20u);
+    EXPECT_EQ(secoes, (std::vector<std::string>{"SecaoInscricao", "SecaoBaixa"}));
+    EXPECT_EQ(paginas,
+              (std::vector<QString>{"Lançamento de Baixa", "Lançamento de Execução"}));
 }
 
 // Each child window's own "Fechar" takes its frame with it: no empty frame stays behind.

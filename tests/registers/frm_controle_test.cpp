@@ -24,6 +24,7 @@
 #include "registers/ui/frm_registro.h"
 #include "tests/app/qt_app.h"
 #include "tests/registers/escolhas_teste.h"
+#include "tests/registers/preenche_teste.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
@@ -32,32 +33,7 @@ namespace {
 
 using Campos = std::vector<std::pair<std::string, QString>>;
 
-// Types `texto` into the field as a user would (a list's item by what it stores, a radio
-// button by its value) and leaves it for `proximo`, so its exit check runs.
-void preenche(FrmRegistro& f, const std::string& coluna, const QString& texto) {
-    QWidget* w = f.editor(coluna);
-    ASSERT_TRUE(w) << coluna;
-    ASSERT_TRUE(w->isEnabled()) << coluna;
-    if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        cb->setFocus();
-        cb->setCurrentIndex(cb->findData(texto));
-        ASSERT_GE(cb->currentIndex(), 0) << coluna;
-    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        for (auto* rb : g->findChildren<QRadioButton*>())
-            if (rb->property("valor").toString() == texto) rb->click();
-    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-        m->setFocus();
-        m->selectAll();
-        QTest::keyClicks(m, texto);
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, texto);
-    }
-    f.btnConfirmar()->setFocus();
-}
+using testing::preenche;
 
 void preencheTodos(FrmRegistro& f, const Campos& campos) {
     for (const auto& [c, t] : campos) preenche(f, c, t);

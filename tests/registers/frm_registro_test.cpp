@@ -17,6 +17,7 @@
 
 #include "data/packet/writer.h"
 #include "registers/cadastros.h"
+#include "registers/divida_ativa.h"
 #include "registers/lista_manual.h"
 #include "registers/ui/frm_lista_manual.h"
 #include "registers/ui/frm_pesquisa.h"
@@ -284,7 +285,7 @@ TEST_F(FrmRegistroTest, ListaManual) {
     // Every register item of the list has its register.
     for (const auto& i : itensListaManual()) {
         if (i.acao == AcaoItem::Cadastro) {
-            EXPECT_NE(cadastroDoItem(i.codigo), nullptr) << i.codigo;
+            EXPECT_TRUE(cadastroDoItem(i.codigo) || dividaAtivaDoItem(i.codigo)) << i.codigo;
         }
     }
 }
