@@ -94,13 +94,14 @@ void refuseForeignHome(const fs::path& home) {
 }  // namespace
 
 void buildDatabase(const fs::path& file, const std::string& schemaFolder,
-                   const std::string& seedFile) {
+                   const std::string& seedFile,
+                   const std::function<std::string(std::string)>& ajuste) {
     fb::ConnectParams p;
     p.database = file.string();
     auto conn = fb::Connection::create(p, "WIN1252");
     for (const auto& f : demoFiles(schemaFolder, ".sql")) {
         try {
-            conn->executeScript(f.content);
+            conn->executeScript(ajuste ? ajuste(f.content) : f.content);
         } catch (const std::exception& e) {
             throw ConfigError(fmt::format("{}/{}: {}", schemaFolder, f.name, e.what()));
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ struct DemoResult {
 DemoResult createDemoHome(const DemoOptions& options);
 
 // A fresh database from one schema folder of the demo and one seed file ("schema" and
-// "seed/norva.sql"); the file must not exist.
+// "seed/norva.sql"); the file must not exist. `ajuste`, when given, rewrites each schema
+// script before it runs (another installation's column types).
 void buildDatabase(const std::filesystem::path& file, const std::string& schemaFolder,
-                   const std::string& seedFile);
+                   const std::string& seedFile,
+                   const std::function<std::string(std::string)>& ajuste = nullptr);
 
 }  // namespace aplicmt::demo

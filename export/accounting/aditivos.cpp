@@ -61,15 +61,15 @@ const char* const kAlgumAditivo =
 std::string numeroEmVigor(const engine::ExportRun& run, fb::Params& params) {
     return std::string("CASE WHEN ") + kAlgumAditivo +
            " THEN '00000000000/'||CT.ANO ELSE COALESCE(SUBSTRING((SELECT FIRST 1 "
-           "COALESCE(CA.DTLAN, '01.01.2013')||';'||COALESCE(CA.TERMO, '') FROM "
+           "COALESCE(CAST(CA.DTLAN AS DATE), '01.01.2013')||';'||COALESCE(CA.TERMO, '') FROM "
            "CONTRATOSADITAMENTO CA WHERE CA.CONTRATO = CT.CODIGO" +
            emVigor("CA", params, run) + ") FROM 12 FOR 8), '') END";
 }
 std::string naturezaEmVigor(const engine::ExportRun& run, fb::Params& params) {
     return std::string("CASE WHEN ") + kAlgumAditivo +
            " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 CASE WHEN SUBSTRING(CA.TIPOHIST "
-           "FROM 1 FOR 1) IN ('2','3','4','5','6','7') THEN COALESCE(CA.DTLAN, "
-           "'01.01.2013')||';'||SUBSTRING(CA.TIPOHIST FROM 1 FOR 1) ELSE COALESCE(CA.DTLAN, "
+           "FROM 1 FOR 1) IN ('2','3','4','5','6','7') THEN COALESCE(CAST(CA.DTLAN AS DATE), "
+           "'01.01.2013')||';'||SUBSTRING(CA.TIPOHIST FROM 1 FOR 1) ELSE COALESCE(CAST(CA.DTLAN AS DATE), "
            "'01.01.2013')||';'||99 END AS NATUREZA FROM CONTRATOSADITAMENTO CA WHERE CA.CONTRATO "
            "= CT.CODIGO" +
            emVigor("CA", params, run) + ") FROM 12 FOR 2), '1') END";
@@ -151,11 +151,14 @@ void VerificaCONT_NumAditivo(engine::ExportRun& run, std::string_view NatContrat
 
 std::string naturezaAditivoConvenio(std::string_view a) {
     const std::string x(a);
+    // Dates compared as dates, whichever of DATE and TIMESTAMP each column is.
+    const std::string encerra = "CAST(" + x + ".DATAENCERRAMENTO AS DATE)";
+    const std::string vence = "CAST(CV.DTVENC AS DATE)";
     return "CASE WHEN " + x + ".TIPOHIST IS NOT NULL THEN SUBSTRING(" + x +
-           ".TIPOHIST FROM 1 FOR 1) WHEN " + x + ".VALOR <> 0 AND " + x +
-           ".DATAENCERRAMENTO > CV.DTVENC THEN '4' WHEN " + x + ".VALOR = 0 AND " + x +
-           ".DATAENCERRAMENTO > CV.DTVENC THEN '3' WHEN " + x + ".VALOR <> 0 AND " + x +
-           ".DATAENCERRAMENTO = CV.DTVENC THEN '2' ELSE '5' END";
+           ".TIPOHIST FROM 1 FOR 1) WHEN " + x + ".VALOR <> 0 AND " + encerra + " > " + vence +
+           " THEN '4' WHEN " + x + ".VALOR = 0 AND " + encerra + " > " + vence +
+           " THEN '3' WHEN " + x + ".VALOR <> 0 AND " + encerra + " = " + vence +
+           " THEN '2' ELSE '5' END";
 }
 
 std::string PreparaSQL_CONV_NUMADITIVO(const engine::ExportRun& run, fb::Params& params) {
@@ -164,12 +167,12 @@ std::string PreparaSQL_CONV_NUMADITIVO(const engine::ExportRun& run, fb::Params&
         "NULL";
     std::string sql = "CASE WHEN " + algum +
                       " THEN '00000000000/'||CV.ANO ELSE COALESCE(SUBSTRING((SELECT FIRST 1 "
-                      "COALESCE(H.DTLAN, '01.01.2013')||';'||COALESCE(H.TERMO, '') FROM "
+                      "COALESCE(CAST(H.DTLAN AS DATE), '01.01.2013')||';'||COALESCE(H.TERMO, '') FROM "
                       "CADCONVADITAMENTO H WHERE H.CONVENIO = CV.CONVENIO" +
                       emVigor("H", params, run) +
                       ") FROM 12 FOR 8), '00000000000/'||CV.ANO) END AS CONV_NUMADITIVO, ";
     sql += "CASE WHEN " + algum +
-           " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 COALESCE(CC.DTLAN, "
+           " THEN '1' ELSE COALESCE(SUBSTRING((SELECT FIRST 1 COALESCE(CAST(CC.DTLAN AS DATE), "
            "'01.01.2013')||';'||" +
            naturezaAditivoConvenio("CC") +
            " AS NATUREZA FROM CADCONVADITAMENTO CC WHERE CC.CONVENIO = CV.CONVENIO" +

@@ -414,8 +414,8 @@ const char* const kConciliacaoDebito =
     "CAST(COALESCE(A.DEBIT,0) AS NUMERIC(18,2)) - CAST(COALESCE(A.CREDI,0) AS NUMERIC(18,2))";
 const char* const kConciliacaoSaldo = "CAST(COALESCE(A.SALDO,0) AS NUMERIC(18,2))";
 const char* const kConciliacaoDataSaldo =
-    "CAST(CASE WHEN EXTRACT(YEAR FROM A.DTLAN) = (SELECT CADCLI.MEXER FROM CADCLI) THEN A.DTLAN "
-    "ELSE CAST(? AS DATE) END AS DATE)";
+    "CAST(CASE WHEN EXTRACT(YEAR FROM A.DTLAN) = (SELECT CADCLI.MEXER FROM CADCLI) THEN CAST(A.DTLAN "
+    "AS DATE) ELSE CAST(? AS DATE) END AS DATE)";
 
 ConciliacaoDatas conciliacaoDatas(const ExportRun& run) {
     const bool m = mensal(run);

@@ -1,6 +1,9 @@
 #include "export/accounting/exportador.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <utility>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -29,6 +32,7 @@ ArquivoXML::ArquivoXML(ExportRun& run, const Layout& layout)
     run_.ArqXML = std::string(layout.file->file);
     run_.VarChavePrimaria.clear();
     criado_ = run_.CRIAR_ARQ();
+    for (const packet::Field& f : cds_.fields()) larguras_.push_back(larguraCodigo(f.name));
 }
 
 void ArquivoXML::add(std::initializer_list<Campo> campos) {
@@ -38,10 +42,11 @@ void ArquivoXML::add(std::initializer_list<Campo> campos) {
 void ArquivoXML::add(std::initializer_list<Campo> comuns, std::initializer_list<Campo> campos) {
     // The row is encoded once with every cell, not once per cell set.
     std::vector<Value> valores(static_cast<size_t>(cds_.fieldCount()));
-    for (const Campo& c : comuns)
-        valores[static_cast<size_t>(cds_.field(c.coluna))] = Value(c.texto);
-    for (const Campo& c : campos)
-        valores[static_cast<size_t>(cds_.field(c.coluna))] = Value(c.texto);
+    for (const auto* lista : {&comuns, &campos})
+        for (const Campo& c : *lista) {
+            const auto i = static_cast<size_t>(cds_.field(c.coluna));
+            valores[i] = Value(larguras_[i] ? codigoFixo(c.texto, larguras_[i]) : c.texto);
+        }
     cds_.append(valores);
 }
 
@@ -162,17 +167,33 @@ std::string unidade3(std::string_view unidade) {
     return StrZero(3, unidade);
 }
 
+size_t larguraCodigo(std::string_view coluna) {
+    static const std::pair<std::string_view, size_t> kCodigos[] = {
+        {"ORG_CODIGO", 2},  {"UNOR_CODIGO", 3}, {"FN_CODIGO", 2},    {"SFN_CODIGO", 3},
+        {"PRG_CODIGO", 4},  {"PRAT_NUMERO", 5}, {"MDAP_CODIGO", 2},  {"ELDE_CODIGO", 2},
+        {"SELDE_CODIGO", 2}};
+    for (const auto& [nome, largura] : kCodigos)
+        if (nome.size() == coluna.size() &&
+            std::equal(nome.begin(), nome.end(), coluna.begin(), [](char a, char b) {
+                return a == std::toupper(static_cast<unsigned char>(b));
+            }))
+            return largura;
+    return 0;
+}
+
 std::string codigoResumido(const PartesDotacao& p) {
     const std::string* partes[] = {&p.orgao,    &p.unidade,   &p.funcao, &p.subfuncao,  &p.programa,
                                    &p.projativ, &p.categoria, &p.grupo,  &p.modalidade, &p.elemento,
                                    &p.desdobro, &p.iduso,     &p.fgrupo, &p.fcodigo};
     for (const std::string* s : partes)
         if (s->empty()) return {};
-    std::string c = p.orgao + "." + unidade3(p.unidade) + "." + p.funcao + "." + p.subfuncao + "." +
-                    p.programa + ".0" + p.projativ;
-    for (const std::string* s : {&p.categoria, &p.grupo, &p.modalidade, &p.elemento, &p.desdobro,
-                                 &p.iduso, &p.fgrupo, &p.fcodigo})
-        c += "." + *s;
+    std::string c = codigoFixo(p.orgao, 2) + "." + unidade3(p.unidade) + "." +
+                    codigoFixo(p.funcao, 2) + "." + codigoFixo(p.subfuncao, 3) + "." +
+                    codigoFixo(p.programa, 4) + ".0" + codigoFixo(p.projativ, 4);
+    for (const auto& [parte, largura] :
+         {std::pair{&p.categoria, 1}, {&p.grupo, 1}, {&p.modalidade, 2}, {&p.elemento, 2},
+          {&p.desdobro, 2}, {&p.iduso, 1}, {&p.fgrupo, 1}, {&p.fcodigo, 2}})
+        c += "." + codigoFixo(*parte, static_cast<size_t>(largura));
     return c + "." + StrZero(6, p.destinacao);
 }
 

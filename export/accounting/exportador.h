@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "data/packet/table.h"
 #include "data/value.h"
@@ -49,8 +50,9 @@ class ArquivoXML {
         std::string texto;
     };
     // Appends one record. Every column is filled through a text: a text column keeps at
-    // most its width (Ret "S" with the column's width), an integer column takes the number
-    // and stays null on an empty text, a column not named stays null.
+    // most its width (Ret "S" with the column's width), a classification code is zero-padded
+    // to its width (codigoFixo), an integer column takes the number and stays null on an
+    // empty text, a column not named stays null.
     void add(std::initializer_list<Campo> campos);
     // One record from two lists: the columns several files share, then the file's own.
     void add(std::initializer_list<Campo> comuns, std::initializer_list<Campo> campos);
@@ -67,6 +69,7 @@ class ArquivoXML {
     ExportRun& run_;
     packet::Table cds_;
     bool criado_ = false;
+    std::vector<size_t> larguras_;  // per column: its code width (larguraCodigo), or 0
     std::optional<std::unordered_set<std::string>> pasta_;  // names in the folder, case folded
 };
 
@@ -108,6 +111,12 @@ Fontes fontesDaLinha(const QueryResult& q);
 // A budget unit of two or three digits as the three of the files ("01" -> "001",
 // "011" -> "011").
 std::string unidade3(std::string_view unidade);
+
+using engine::codigoFixo;
+// The width of a classification code column of the files ("ORG_Codigo" 2, "UNOR_Codigo" 3,
+// "ELDE_Codigo" 2, ...); 0 for any other column. ArquivoXML::add pads these through
+// codigoFixo.
+size_t larguraCodigo(std::string_view coluna);
 
 // The allocation's summary code, its parts joined by "." (51 characters): organ, unit of three
 // digits, function, subfunction, programme, "0" + project, category, group, modality,

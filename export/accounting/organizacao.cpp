@@ -225,7 +225,7 @@ void UNIDADE_ORCAMENTARIA(ExportRun& run) {
                 true);
     }
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
-        const std::string orgao = q.AsString("ORG_CODIGO");
+        const std::string orgao = codigoFixo(q.AsString("ORG_CODIGO"), 2);
         const std::string unidade = StrZero(3, q.AsString("UNOR_CODIGO"));
         const std::string hint = "Menu Lanç. Manual > 07 - Unidade Orçamentária";
         std::string lei;
@@ -269,9 +269,13 @@ void UG_DESPESA(ExportRun& run) {
         auto S = [&](std::string_view alias, int width) {
             return Ret("S", q.FieldByName(alias), width);
         };
-        const std::string ug = S("UG_CODIGO", 7), fn = S("FN_CODIGO", 2), sfn = S("SFN_CODIGO", 3),
-                          ctec = S("CTEC_CODIGO", 1), ndesp = S("NDESP_CODIGO", 1),
-                          mdap = S("MDAP_CODIGO", 2), elde = S("ELDE_CODIGO", 2);
+        // The classification codes at their widths, as the summary code joins them.
+        auto C = [&](std::string_view alias, int width) {
+            return codigoFixo(S(alias, width), static_cast<size_t>(width));
+        };
+        const std::string ug = S("UG_CODIGO", 7), fn = C("FN_CODIGO", 2), sfn = C("SFN_CODIGO", 3),
+                          ctec = C("CTEC_CODIGO", 1), ndesp = C("NDESP_CODIGO", 1),
+                          mdap = C("MDAP_CODIGO", 2), elde = C("ELDE_CODIGO", 2);
         arq.add({{"UG_Codigo", ug},
                  {"FN_Codigo", fn},
                  {"SFN_Codigo", sfn},

@@ -490,7 +490,7 @@ void PPA(ExportRun& run) {
                     de + "B.PPA = 'S' AND C.MODULO = 'PPA' AND " + noPeriodo("C.DTLEI") +
                     " AND A.TIPO_LANC = 'IN' GROUP BY A.EMPRESA, A.FUNCAO, A.SUBFUNCAO, "
                     "B.PROGRAMA, A.PROJATIV, C.ANOINI, C.LEI, C.DTLEI, A.TIPO_LANC "
-                    "ORDER BY 1,2,3,4 ASCENDING",
+                    "ORDER BY 1,2,3,4,5,6,9",
                 true, periodoDoMes(run));
     } else {
         // One select per plan year.
@@ -508,7 +508,8 @@ void PPA(ExportRun& run) {
                    "C.MODULO = 'PPA' AND C.TIPO_LANC = 'NV' GROUP BY A.EMPRESA, A.FUNCAO, "
                    "A.SUBFUNCAO, B.PROGRAMA, C.ANOINI, C.LEI, C.DTLEI, A.PROJATIV";
         }
-        run.SQL(sql + " ORDER BY 1,2,3,4 ASCENDING", true);
+        // Ties broken by the action, the year and the law: the same order on every plan.
+        run.SQL(sql + " ORDER BY 1,2,3,4,5,6,9", true);
     }
     Leis leis(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
@@ -540,9 +541,9 @@ std::string programasDoPlano(const std::string& p, bool novo, bool comData, fb::
     if (comData) {
         c += " AND (" + p +
              ".TIPO_LANC = 'IN' OR EXISTS (SELECT 1 FROM PPA_CADASTRO L WHERE L.CODLEI = " + p +
-             ".CODLEI AND COALESCE(L.DTINIALT, L.DTLEI) <= ?)) AND NOT EXISTS (SELECT 1 FROM "
+             ".CODLEI AND COALESCE(CAST(L.DTINIALT AS DATE), CAST(L.DTLEI AS DATE)) <= ?)) AND NOT EXISTS (SELECT 1 FROM "
              "PPA_PROGRAMA X INNER JOIN PPA_CADASTRO L ON L.CODLEI = X.CODLEI WHERE X.CODPROG = " +
-             p + ".CODPROG AND X.TIPO_LANC = 'EX' AND COALESCE(L.DTINIALT, L.DTLEI) <= ?)";
+             p + ".CODPROG AND X.TIPO_LANC = 'EX' AND COALESCE(CAST(L.DTINIALT AS DATE), CAST(L.DTLEI AS DATE)) <= ?)";
         params.push_back(data);
         params.push_back(data);
     }
@@ -592,7 +593,7 @@ void LDO(ExportRun& run) {
     if (comData) {
         acoes +=
             " AND (A.TIPO_LANC = 'IN' OR EXISTS (SELECT 1 FROM PPA_CADASTRO L WHERE "
-            "L.CODLEI = A.CODLEI AND COALESCE(L.DTINIALT, L.DTLEI) <= ?))";
+            "L.CODLEI = A.CODLEI AND COALESCE(CAST(L.DTINIALT AS DATE), CAST(L.DTLEI AS DATE)) <= ?))";
         params.push_back(data);
     }
     fb::Params prog;
@@ -608,7 +609,7 @@ void LDO(ExportRun& run) {
     if (comData)
         alteradas +=
             " AND EXISTS (SELECT 1 FROM PPA_CADASTRO L WHERE L.CODLEI = B.CODLEI AND "
-            "COALESCE(L.DTINIALT, L.DTLEI) <= CAST(? AS DATE))";
+            "COALESCE(CAST(L.DTINIALT AS DATE), CAST(L.DTLEI AS DATE)) <= CAST(? AS DATE))";
     alteradas += ")";
     auto coluna = [&](const std::string& c) {
         std::string a = alteradas;

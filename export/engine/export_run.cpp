@@ -96,6 +96,13 @@ std::string sqlName(std::string_view name) {
 
 }  // namespace
 
+std::string codigoFixo(std::string_view codigo, size_t largura) {
+    const bool digitos =
+        !codigo.empty() && codigo.find_first_not_of("0123456789") == std::string_view::npos;
+    return digitos && codigo.size() < largura ? StrZero(static_cast<int>(largura), codigo)
+                                              : std::string(codigo);
+}
+
 std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Params& params) {
     return filtroEntidade(run.Entidade, coluna, params);
 }

@@ -323,6 +323,11 @@ Timestamp agora();
 // an Entidade that is not a number is a ConfigError.
 std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Params& params);
 
+// A code the files write at a fixed width (organ 2, unit 3, element 2, ...) as a numeric
+// column gives it, without its leading zeros: zero-padded to the width ("1" -> "01"). Any
+// other text (letters, a code already as long) is left as it is, for the checks to see.
+std::string codigoFixo(std::string_view codigo, size_t largura);
+
 // The same choice made on a row already read, as SQL(..., true) makes it: true when `empresa`
 // is the run's entity (numbers as numbers, texts without their trailing blanks), or always
 // when Entidade is "0" or empty.

@@ -656,7 +656,7 @@ bool RunDriver::verificaOrgaos(int errosAntes) {
         "UNION ALL "
         "SELECT 'INVÁLIDO (Máximo 3 caracteres)' AS TIPO, ORGAO, COUNT(*) AS QTD FROM TABORGAO "
         "WHERE UPPER(COALESCE(NOME, '')) NOT LIKE '%EXTRA%' AND PODER <> '99' "
-        "AND CHAR_LENGTH(ORGAO) > 2 GROUP BY ORGAO";
+        "AND CHAR_LENGTH(TRIM(ORGAO)) > 2 GROUP BY ORGAO";
     bool bloqueia = false;
     const auto rows = dm_.Conexao().query(kOrgaos);
     if (rows.empty()) return false;
@@ -664,7 +664,8 @@ bool RunDriver::verificaOrgaos(int errosAntes) {
     for (const fb::Row& r : rows) {
         const std::string tipo = texto(r, "TIPO");
         run.Advertencia = tipo == "REPETIDO";
-        run.Log("Existem códigos de orgãos repetidos ou inválidos. Orgão: " + texto(r, "ORGAO") +
+        run.Log("Existem códigos de orgãos repetidos ou inválidos. Orgão: " +
+                    codigoFixo(texto(r, "ORGAO"), 2) +
                     " " + tipo + ".",
                 "Módulo Contas > Cadastros Auxiliares > 1 - Tabela da Despesa", 0);
         bloqueia = run.CdsLog.ErrosGeral > errosAntes;

@@ -314,11 +314,11 @@ std::string selecaoCONTRATO(const ExportRun& run, fb::Params& params) {
     // The due date: the closing of the amendment CONT_NUMADITIVO names (in MENSAL the one
     // inscribed in the month, CAD), else the contract's end of validity.
     const std::string emVigor =
-        "COALESCE(" + accounting::aditivoContratoEmVigor("DATAENCERRAMENTO", run, params) +
-        ", CT.VIGENF)";
+        "COALESCE(CAST(" + accounting::aditivoContratoEmVigor("DATAENCERRAMENTO", run, params) +
+        " AS DATE), CAST(CT.VIGENF AS DATE))";
     sql += ", SUBSTRING(CT.CODIGO FROM 1 FOR 4) AS CONTRATO, CT.DTASSI AS CONT_DATAASSINATURA, " +
-           (mes ? "CASE WHEN CAD.CONTRATO IS NOT NULL THEN COALESCE(CAD.DATAENCERRAMENTO, "
-                  "CT.VIGENF) ELSE " +
+           (mes ? "CASE WHEN CAD.CONTRATO IS NOT NULL THEN COALESCE(CAST(CAD.DATAENCERRAMENTO "
+                  "AS DATE), CAST(CT.VIGENF AS DATE)) ELSE " +
                       emVigor + " END"
                 : emVigor) +
            " AS CONT_DATAVENCIMENTO, "

@@ -226,7 +226,7 @@ std::string exprSituacaoPublicacao(std::string_view a, std::string_view filtro) 
         "(SELECT FIRST 1 P.SITUACAOTCE FROM PUBLICLIC P WHERE P.NUMLIC = " + std::string(a) +
         ".NUMLIC";
     if (!filtro.empty()) s += " AND P.SITUACAOTCE " + std::string(filtro);
-    return s + " ORDER BY P.DTPUB||P.HORPUB DESC)";
+    return s + " ORDER BY CAST(P.DTPUB AS DATE)||P.HORPUB DESC)";
 }
 
 std::string exprUltimaSessao(std::string_view a) {
@@ -471,8 +471,8 @@ void PROC_LICIT_ABERTURA_RETIFIC(ExportRun& run) {
             parecer("PARECERRESPDOC", "PLIC_NUMOAB") +
             ", A.DISCR AS PLIC_OBJETO, A.DISCR AS PLIC_MOTIVO, A.MICROEMPRESA AS "
             "PLIC_PARAMICROEMPRESA, C.PORTARIA AS CMPLIC_NUMPORTARIA, EXTRACT(YEAR FROM "
-            "C.DATA) AS ANOPORTARIA, COALESCE((SELECT MAX(S.DTREAL) FROM CADLIC_SESSAO S "
-            "WHERE S.NUMLIC = A.NUMLIC), A.DATAE) AS "
+            "C.DATA) AS ANOPORTARIA, COALESCE((SELECT CAST(MAX(S.DTREAL) AS DATE) FROM "
+            "CADLIC_SESSAO S WHERE S.NUMLIC = A.NUMLIC), CAST(A.DATAE AS DATE)) AS "
             "PLIC_DATAABERTURASESSAOPUBLICA, COALESCE(A.VALOR, 0) AS PLIC_VALORESTIMADO "
             "FROM CADLIC A LEFT JOIN LICITCOMISS B ON B.NUMLIC = A.NUMLIC LEFT JOIN COMISSAO "
             "C ON C.CODCOMISS = B.CODCOMISS LEFT JOIN CADLICITACAO E ON E.NUMLIC = A.NUMLIC "
@@ -629,7 +629,7 @@ void PROCESSO_LICITATORIO_DOCUMENTO(ExportRun& run) {
     run.SQL("SELECT DISTINCT A.NUMLIC, " + std::string(kEmpresaCentroCusto) + ", " +
                 exprPlicNumero("A") + ", " + exprAnoMesLicitacao("A") + ", " + exprMlicCodigo("A") +
                 ", " + ultima + " AS PLIC_SITUACAO, CASE WHEN " + ultima +
-                " IN (1,2,4) THEN A.DATAE ELSE A.DTHOM END AS PLIC_DATASITUACAO, C.CODIGO_TCE AS "
+                " IN (1,2,4) THEN CAST(A.DATAE AS DATE) ELSE CAST(A.DTHOM AS DATE) END AS PLIC_DATASITUACAO, C.CODIGO_TCE AS "
                 "PLICDOC_TIPODOCUMENTO, C.CODIGO AS CODIGO_NORVA, COALESCE(B.NUMERO, "
                 "'INEXISTENTE') AS PLICDOC_NUMERODOCUMENTO, (SELECT FIRST 1 P.NOMPUBL FROM "
                 "PUBLICLIC P WHERE P.NUMLIC = A.NUMLIC ORDER BY P.CODIGO) AS "

@@ -307,7 +307,8 @@ ItemComodato itemComodato(ExportRun& run, const QueryResult& q) {
 
 std::string exprGrupoChapa(std::string_view a) {
     const std::string x(a);
-    return x + ".CODIGO_GRU_PAT||" + x + ".CHAPA_PAT";
+    // Trailing blanks of each part dropped: a CHAR column would put its padding between them.
+    return "TRIM(TRAILING FROM " + x + ".CODIGO_GRU_PAT)||TRIM(TRAILING FROM " + x + ".CHAPA_PAT)";
 }
 
 std::string numeroBem(std::string_view grupoChapa) {
@@ -550,8 +551,8 @@ void BENS_MOVEIS(ExportRun& run) {
     const std::string valor = valorRegistro(run, params);
     const std::string sql =
         "SELECT DISTINCT A.EMPRESA_PAT AS EMPRESA, " + exprGrupoChapa("A") +
-        " AS MOV_NUMRP, CAST('GRUPO: '||A.CODIGO_GRU_PAT||' - CHAPA: '||A.CHAPA_PAT AS "
-        "VARCHAR(40)) AS CODIGO, SUBSTRING(A.DISCR_PAT FROM 1 FOR 120) AS MOV_DESCRICAO, " +
+        " AS MOV_NUMRP, CAST('GRUPO: '||TRIM(TRAILING FROM A.CODIGO_GRU_PAT)||' - CHAPA: '||"
+        "TRIM(TRAILING FROM A.CHAPA_PAT) AS VARCHAR(40)) AS CODIGO, SUBSTRING(A.DISCR_PAT FROM 1 FOR 120) AS MOV_DESCRICAO, " +
         valor + ", CAST(A.DATAE_PAT AS DATE) AS MOV_DATAAQUISICAO, " + exprTipoAquisicao("A") +
         " AS MOV_TIPOAQUISICAO, A.CPFCNPJ_DOACAO_PAT AS MOV_CPF_CNPJPESSOA, A.NOME_DOACAO_PAT "
         "AS MOV_NOMEPESSOA, A.NOTA_PAT AS MOV_NUMNF" +
