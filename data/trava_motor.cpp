@@ -69,6 +69,19 @@ std::optional<LockProblem> lockFolderProblem(const fs::path& folder) {
 }
 
 std::string mensagemMotor(const std::string& message) {
+    // The embedded engine keeps a database file for the one program that opened it.
+    if (message.find("Database already opened with engine instance") != std::string::npos) {
+        const auto de = message.find("for file \"");
+        const auto ate = de == std::string::npos ? de : message.find('"', de + 10);
+        const std::string arquivo =
+            ate == std::string::npos ? std::string() : " " + message.substr(de + 10, ate - de - 10);
+        return "A base de dados" + arquivo +
+               " está aberta por outro programa (o aplicmt-desktop, outra execução do aplicmt "
+               "ou o sistema de contabilidade), que a abriu sem servidor: assim ela serve a um "
+               "programa de cada vez. O que fazer: feche o outro programa e tente de novo; para "
+               "usar a base em vários programas ao mesmo tempo, use um servidor Firebird "
+               "(Servidor no NORVA.INI).";
+    }
     const std::string folder = lockFolder().string();
     const bool naPasta = message.find(folder) != std::string::npos;
     const bool negado = message.find("Permission denied") != std::string::npos ||
@@ -77,6 +90,49 @@ std::string mensagemMotor(const std::string& message) {
     const auto p = lockFolderProblem();
     if (!p) return message;
     return p->texto();
+}
+
+std::string mensagemArquivo(std::string_view acao, const fs::path& caminho, std::error_code ec) {
+    std::string causa, remedio;
+    switch (ec.value()) {
+        case EACCES:
+        case EPERM:
+            causa = "o usuário " + userName() + " não tem permissão para isso nesta pasta";
+            remedio = "peça a permissão de escrita na pasta ou escolha outra pasta";
+            break;
+        case EROFS:
+            causa = "o disco ou a pasta compartilhada só permite leitura";
+            remedio = "escolha uma pasta em que se possa gravar";
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            causa = "não há espaço livre no disco (ou a cota do usuário acabou)";
+            remedio = "libere espaço no disco e tente de novo";
+            break;
+        case ENOTDIR:
+        case EEXIST:
+            causa = "um arquivo ocupa o lugar de uma das pastas do caminho";
+            remedio = "renomeie ou apague esse arquivo, ou escolha outra pasta";
+            break;
+        case EISDIR:
+            causa = "há uma pasta com esse nome";
+            remedio = "renomeie ou apague a pasta";
+            break;
+        case EBUSY:
+        case ETXTBSY:
+            causa = "o arquivo está em uso por outro programa";
+            remedio = "feche o programa que o usa e tente de novo";
+            break;
+        case ENAMETOOLONG:
+            causa = "o caminho é longo demais";
+            remedio = "escolha uma pasta de caminho mais curto";
+            break;
+        default:
+            causa = "o sistema respondeu: " + ec.message();
+            remedio = "confira a pasta e as permissões e tente de novo";
+    }
+    return fmt::format("Não foi possível {} '{}': {}. O que fazer: {}.", acao, caminho.string(),
+                       causa, remedio);
 }
 
 }  // namespace aplicmt::fb

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace aplicmt::fb {
 
@@ -24,7 +26,13 @@ struct LockProblem {
 std::optional<LockProblem> lockFolderProblem(const std::filesystem::path& folder = lockFolder());
 
 // An engine error as the user should read it: the message of lockFolderProblem when the error
-// is the engine refused its lock folder, else `message` unchanged.
+// is the engine refused its lock folder; the cause and the remedy when the database file is
+// held by another program that opened it without a server; else `message` unchanged.
 std::string mensagemMotor(const std::string& message);
+
+// A file-system failure as the user should read it, in Portuguese: what could not be done
+// ("criar a pasta", "apagar o arquivo") to which path, the cause and what to do.
+std::string mensagemArquivo(std::string_view acao, const std::filesystem::path& caminho,
+                            std::error_code ec);
 
 }  // namespace aplicmt::fb

@@ -1,4 +1,5 @@
 #include "app/desktop/frm_principal.h"
+#include "app/desktop/stop_signals.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -286,6 +287,10 @@ bool TFrmPrincipalMT8::FormShow() {
             cliente = rows[0]["CLNT1"].asString();
         }
     } catch (const std::exception& e) {
+        // The engine set its own stop handlers while it tried: ours again, and a stop that
+        // came meanwhile ends the program without a box to answer.
+        StopSignals::install();
+        if (StopSignals::received() != 0) return false;
         // The engine refusing its lock folder has a remedy the user can apply: said first.
         const std::string motor = fb::mensagemMotor(e.what());
         ui_.show({"Erro", BoxIcon::Error,

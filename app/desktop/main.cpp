@@ -2,6 +2,7 @@
 // (NORVA.INI, PARAM_TCEMT.XML, LOG_ERROS.XML); by default APLICMT_HOME, else the executable's
 // folder or, installed, the user's data folder.
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
@@ -63,6 +64,16 @@ int main(int argc, char** argv) {
         }
     }
     QApplication app(argc, argv);
+    // Stop signals from the start: a SIGTERM while the database opens or while a box of the
+    // start-up waits ends the program, with no box left waiting for OK.
+    aplicmt::desktop::StopSignals sinais;
+    const QMetaObject::Connection inicio = QObject::connect(
+        &sinais, &aplicmt::desktop::StopSignals::stopRequested, &app, [](int sinal) {
+            if (auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                caixa->reject();
+            QCoreApplication::exit(128 + sinal);
+        });
+    auto parado = [] { return aplicmt::desktop::StopSignals::received(); };
     QApplication::setApplicationName(QString::fromUtf8(aplicmt::ui::kTituloAplicacao));
     aplicmt::ui::aplicaFormatoBrasileiro();
     aplicmt::ui::aplicaAparencia();
@@ -85,26 +96,31 @@ int main(int argc, char** argv) {
         if (std::filesystem::is_directory(pasta, ec) &&
             !aplicmt::packet::findFileNoCase(aplicmt::camIniUsuario("NORVA.INI"), "NORVA.INI")) {
             ui.show({"Atenção", aplicmt::BoxIcon::Warning, semNorvaIni(pasta), true});
-            return 1;
+            return parado() ? 128 + parado() : 1;
         }
         dm = aplicmt::BaseDados::fromConfig();
     } catch (const std::exception& e) {
         // No folder, no NORVA.INI, or one that names no usable database: said by name before
         // anything opens a database.
-        ui.show({"Erro", aplicmt::BoxIcon::Error, aplicmt::fb::mensagemMotor(e.what()), true});
-        return 1;
+        if (!parado())
+            ui.show({"Erro", aplicmt::BoxIcon::Error, aplicmt::fb::mensagemMotor(e.what()), true});
+        return parado() ? 128 + parado() : 1;
     }
+    if (parado()) return 128 + parado();
     aplicmt::desktop::TFrmPrincipalMT8 janela(*dm, ui);
-    aplicmt::desktop::StopSignals sinais;
-    QObject::connect(&sinais, &aplicmt::desktop::StopSignals::stopRequested, &janela,
-                     &aplicmt::desktop::TFrmPrincipalMT8::encerra);
     aplicmt::desktop::registraModulos(janela, *dm, ui);
     // Maximised; the work area is also set for desktops whose window manager cannot maximise.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         janela.setGeometry(screen->availableGeometry());
     janela.showMaximized();
-    if (!janela.FormShow()) return 1;
+    const bool aberto = janela.FormShow();
     // The database client has set its handlers by now: ours again.
     aplicmt::desktop::StopSignals::install();
+    if (parado()) return 128 + parado();
+    if (!aberto) return 1;
+    // From here a stop closes the window as "Sair" does, a run in progress cancelled first.
+    QObject::disconnect(inicio);
+    QObject::connect(&sinais, &aplicmt::desktop::StopSignals::stopRequested, &janela,
+                     &aplicmt::desktop::TFrmPrincipalMT8::encerra);
     return app.exec();
 }

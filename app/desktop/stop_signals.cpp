@@ -29,6 +29,10 @@ void StopSignals::install() {
     installStopHandler(onStopSignal);
 }
 
+int StopSignals::received() {
+    return g_received;
+}
+
 StopSignals::StopSignals(QObject* parent) : QObject(parent) {
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
     if (g_pipe[0] >= 0) {

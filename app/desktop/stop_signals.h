@@ -16,6 +16,9 @@ class StopSignals : public QObject {
     explicit StopSignals(QObject* parent = nullptr);
     ~StopSignals() override;
     static void install();
+    // The stop signal received so far (0 when none): read where no event loop runs, as while
+    // the database opens.
+    static int received();
 
   signals:
     // On the GUI thread, once per process.

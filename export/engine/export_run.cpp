@@ -22,6 +22,7 @@
 #include "data/packet/reader.h"
 #include "data/packet/utf8.h"
 #include "data/packet/writer.h"
+#include "data/trava_motor.h"
 
 namespace aplicmt::engine {
 
@@ -478,8 +479,10 @@ void ExportRun::deleteOutput(bool keepExact) {
         if (packet::foldCase(e.path().filename().string()) == wanted && e.is_regular_file() &&
             !(keepExact && e.path().filename() == exact.filename()))
             spellings.push_back(e.path());
-    // Throws, naming the file, when one cannot be deleted.
-    for (const fs::path& p : spellings) fs::remove(p);
+    // Throws, naming the file, its cause and the remedy, when one cannot be deleted.
+    for (const fs::path& p : spellings)
+        if (std::error_code rm; !fs::remove(p, rm) && rm)
+            throw ConfigError(fb::mensagemArquivo("apagar o arquivo", p, rm));
     forgetOutput(ArqXML);
 }
 
@@ -535,7 +538,8 @@ void ExportRun::Fecha_arq(int Size, packet::Table& Cds) {
     const fs::path target = outputFile(ArqXML);
     bool written = false;
     if (!CdsLog.ComErros && (Size >= 1 || CkReg)) {
-        fs::create_directories(target.parent_path());
+        if (std::error_code md; !fs::create_directories(target.parent_path(), md) && md)
+            throw ConfigError(fb::mensagemArquivo("criar a pasta", target.parent_path(), md));
         packet::savePacket(Cds, target);
         if (ArqXML != kJustificativaFile) deleteOutput(true);
         forgetOutput(ArqXML);

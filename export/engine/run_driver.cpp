@@ -14,6 +14,7 @@
 #include "data/packet/aplic_folder.h"
 #include "data/packet/file_lookup.h"
 #include "data/packet/reader.h"
+#include "data/trava_motor.h"
 #include "export/engine/faz_ajustes.h"
 
 namespace aplicmt::engine {
@@ -523,7 +524,9 @@ RunResult RunDriver::executa(ExportForm& form) {
             if (e.path().filename() != kLogFileName &&
                 Upper(e.path().filename().string()) == Upper(std::string(kLogFileName)))
                 outros.push_back(e.path());
-        for (const fs::path& p : outros) fs::remove(p);
+        for (const fs::path& p : outros)
+            if (std::error_code rm; !fs::remove(p, rm) && rm)
+                throw ConfigError(fb::mensagemArquivo("apagar o arquivo", p, rm));
     }
     run.VerificaDuplicidade("TCEMT_DOCDIVERSOS", "DD_NUMERO;DD_EXERCICIO;DD_MESCOMPETENCIA");
 
@@ -738,9 +741,7 @@ std::optional<RunResult> RunDriver::ramo(GenerationType tipo, const ExportForm& 
     const fs::path pasta = run.outputFolder();
     std::error_code ec;
     fs::create_directories(pasta, ec);
-    if (ec)
-        throw ConfigError("Não foi possível criar a pasta '" + pasta.string() +
-                          "': " + ec.message());
+    if (ec) throw ConfigError(fb::mensagemArquivo("criar a pasta", pasta, ec));
     // Hidden names left by a run that was killed half-way through a write.
     removeStaleTemporaries(pasta);
     runExporters(run, plano, registry_);

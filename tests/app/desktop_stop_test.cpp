@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/firebird.h"
 #include "data/ini_file.h"
 #include "data/packet/reader.h"
 #include "tests/support/temp_dir.h"
@@ -156,4 +157,41 @@ TEST(DesktopStop, SigtermDuringAnExportClosesWithoutTheQuestionAndLeavesOnlyWhol
         }
         EXPECT_EQ(readFile(out / mensal / nome), readFile(ref / mensal / nome));
     }
+}
+
+// A start-up that cannot open its database: the file is held by another program (here, this
+// test, which opened it without a server). The box names that cause and what to do; a SIGTERM
+// while it waits for OK ends the program, as one would before any window.
+TEST(DesktopStop, SigtermWhileTheStartUpBoxWaitsEndsTheProgram) {
+    TempDir dir;
+    const fs::path home = dir / "home";
+    ASSERT_EQ(waitFor(start(APLICMT_CLI, {"demo", "--home", home.string()}, {}, dir / "demo"),
+                      std::chrono::seconds(300)),
+              0)
+        << readFile(dir / "demo");
+    fs::path fdb;
+    for (const auto& e : fs::recursive_directory_iterator(home))
+        if (e.path().filename() == "NORVA2014.FDB") fdb = e.path();
+    ASSERT_FALSE(fdb.empty());
+    fb::ConnectParams p;
+    p.database = fdb.string();
+    auto outro = fb::Connection::open(p);
+
+    const fs::path log = dir / "driver.log";
+    const pid_t pid = start(APLICMT_DESKTOP, {"--home", home.string()},
+                            {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" APLICMT_DESKTOP_DRIVER,
+                             "APLICMT_DRIVER_LOG=" + log.string()},
+                            dir / "desktop.log");
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    int status = 0;
+    while (readFile(log).find("caixa:") == std::string::npos &&
+           std::chrono::steady_clock::now() < limite && waitpid(pid, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string caixas = readFile(log);
+    EXPECT_NE(caixas.find("está aberta por outro programa"), std::string::npos) << caixas;
+    EXPECT_NE(caixas.find("O que fazer: feche o outro programa"), std::string::npos) << caixas;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitFor(pid, std::chrono::seconds(60)), 128 + SIGTERM)
+        << readFile(log) << readFile(dir / "desktop.log");
+    outro->close();
 }

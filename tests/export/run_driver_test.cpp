@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -639,6 +640,22 @@ TEST_F(DriverTest, AnExceptionNamesTheFileTheRowAndTheValue) {
     EXPECT_EQ(driver.run().LstArqs().back().image, FileImage::CriadoComErros);
     // The files before it stay; the later ones were never reached.
     EXPECT_EQ(arquivos(mensal()), std::vector<std::string>{"AGENCIA.XML"});
+}
+
+// The run's folder cannot be made: the message names the folder, the cause and what to do.
+TEST_F(DriverTest, AFolderThatCannotBeMadeIsNamedWithItsCauseAndRemedy) {
+    fs::create_directories(saida());
+    std::ofstream(mensal()) << "um arquivo onde a pasta do mês iria";
+    const RunResult r = gera();
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Failed);
+    EXPECT_EQ(exitCode(r), 3);
+    ASSERT_TRUE(r.message);
+    EXPECT_NE(r.message->text.find("Não foi possível criar a pasta '" + mensal().string() +
+                                   "': um arquivo ocupa o lugar de uma das pastas do caminho. O "
+                                   "que fazer: renomeie ou apague esse arquivo, ou escolha "
+                                   "outra pasta."),
+              std::string::npos)
+        << r.message->text;
 }
 
 TEST_F(DriverTest, AFailedRunKeepsWhatItFoundAndTheEarlierCopyOfItsFile) {
