@@ -47,6 +47,14 @@ pid_t start(const char* program, const std::vector<std::string>& args,
     return pid;
 }
 
+// The desktop program on `home`, offscreen, with the driver writing its boxes to `log`.
+pid_t startDesktop(const fs::path& home, const fs::path& log, const fs::path& output) {
+    return start(APLICMT_DESKTOP, {"--home", home.string()},
+                 {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" APLICMT_DESKTOP_DRIVER,
+                  "APLICMT_DRIVER_LOG=" + log.string()},
+                 output);
+}
+
 int exitCode(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -110,10 +118,7 @@ TEST(DesktopStop, SigtermDuringAnExportClosesWithoutTheQuestionAndLeavesOnlyWhol
     }
 
     const fs::path log = dir / "driver.log";
-    const pid_t pid = start(APLICMT_DESKTOP, {"--home", home.string()},
-                            {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" APLICMT_DESKTOP_DRIVER,
-                             "APLICMT_DRIVER_LOG=" + log.string()},
-                            dir / "desktop.log");
+    const pid_t pid = startDesktop(home, log, dir / "desktop.log");
     // Held once the run's first file is on disk, so that the signal lands mid-run.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     bool segura = false;
@@ -178,10 +183,7 @@ TEST(DesktopStop, SigtermWhileTheStartUpBoxWaitsEndsTheProgram) {
     auto outro = fb::Connection::open(p);
 
     const fs::path log = dir / "driver.log";
-    const pid_t pid = start(APLICMT_DESKTOP, {"--home", home.string()},
-                            {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" APLICMT_DESKTOP_DRIVER,
-                             "APLICMT_DRIVER_LOG=" + log.string()},
-                            dir / "desktop.log");
+    const pid_t pid = startDesktop(home, log, dir / "desktop.log");
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     int status = 0;
     while (readFile(log).find("caixa:") == std::string::npos &&
