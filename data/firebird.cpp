@@ -615,8 +615,10 @@ IXpbBuilder* makeDpb(Client& c, Status& st, const ConnectParams& p) {
     if (!p.role.empty()) dpb->insertString(st.get(), isc_dpb_sql_role_name, p.role.c_str());
     dpb->insertString(st.get(), isc_dpb_lc_ctype, p.charset.c_str());
     dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
+    // The client's own limit is only a backstop, a second later than ours: the wait in
+    // attachWithin gives up first, with the message that names the limit and the server.
     if (p.connectTimeoutSeconds > 0)
-        dpb->insertInt(st.get(), isc_dpb_connect_timeout, p.connectTimeoutSeconds);
+        dpb->insertInt(st.get(), isc_dpb_connect_timeout, p.connectTimeoutSeconds + 1);
     st.check();
     return dpb;
 }
