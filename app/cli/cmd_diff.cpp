@@ -193,7 +193,14 @@ int runDiff(const Invocation& inv) {
         if (!engine::findFile(nome)) return uso("--only: arquivo desconhecido: '" + nome + "'");
 
     std::error_code ec;
-    const bool pastas = fs::is_directory(a.antes, ec) && fs::is_directory(a.depois, ec);
+    for (const std::string& p : {a.antes, a.depois})
+        if (!fs::exists(p, ec)) {
+            std::fprintf(stderr, "aplicmt diff: pasta ou arquivo não encontrado: %s\n", p.c_str());
+            return kExitIlegivel;
+        }
+    const bool pastas = fs::is_directory(a.antes, ec);
+    if (pastas != fs::is_directory(a.depois, ec))
+        return uso("compare duas pastas ou dois arquivos, não uma pasta e um arquivo");
     ComparacaoPastas c;
     if (pastas) {
         try {
@@ -203,14 +210,6 @@ int runDiff(const Invocation& inv) {
             return kExitIlegivel;
         }
     } else {
-        for (const std::string& p : {a.antes, a.depois}) {
-            if (fs::is_directory(p, ec))
-                return uso("compare duas pastas ou dois arquivos, não uma pasta e um arquivo");
-            if (!fs::is_regular_file(p, ec)) {
-                std::fprintf(stderr, "aplicmt diff: arquivo não encontrado: %s\n", p.c_str());
-                return kExitIlegivel;
-            }
-        }
         c.arquivos.push_back(engine::comparaArquivos(a.antes, a.depois));
     }
 
