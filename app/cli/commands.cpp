@@ -65,9 +65,9 @@ const std::vector<Command>& commands() {
          "ser impresso; " APLICMT_SINAIS},
         {"diff", "Compara duas gerações do mesmo mês: o que a nova muda na que foi enviada",
          defineDiff, runDiff,
-         "Exemplo: aplicmt diff ~/enviado/\"MENSAL (05 - MAIO)\" ~/aplic/\"MENSAL (05 - MAIO)\"\n"
+         "Exemplo: aplicmt diff ~/enviado ~/refeito --only EMPENHO,ORGAO\n"
          "Saída: 0 as pastas são iguais; 1 diferem; 2 uma pasta ou um arquivo não pôde ser lido "
-         "(o motivo é dito); 64 erro de uso."},
+         "(o motivo é dito); " APLICMT_SINAIS},
         {"version", "Mostra a versão e a data de compilação", defineVersion, runVersion,
          "Exemplo: aplicmt version\nSaída: 0."},
     };
