@@ -335,16 +335,19 @@ QueryTables tablesOf(const std::vector<std::string>& t) {
 // The date column of `aliases` that every read is restricted to the month by: "X.C >= ? AND
 // X.C < ?" or "EXTRACT(MONTH FROM X.C) = ?". The same inside a CASE (after WHEN) chooses
 // what a sum adds up and restricts nothing.
-std::string monthColumnOf(const std::vector<std::string>& t, const std::set<std::string>& aliases) {
+// A query may give one alias to different tables (the parts of a union): a month column counts
+// only when the table has it.
+std::string monthColumnOf(const std::vector<std::string>& t, const std::set<std::string>& aliases,
+                          const std::set<std::string>& known) {
     for (size_t i = 0; i + 11 < t.size() + 1; ++i) {
         if (i > 0 && t[i - 1] == "WHEN") continue;
         if (i + 11 < t.size() && aliases.count(t[i]) && t[i + 1] == "." && t[i + 3] == ">=" &&
             t[i + 4] == "?" && t[i + 5] == "AND" && t[i + 6] == t[i] && t[i + 8] == t[i + 2] &&
-            t[i + 9] == "<" && t[i + 10] == "?")
+            t[i + 9] == "<" && t[i + 10] == "?" && known.count(t[i + 2]))
             return t[i + 2];
         if (i + 9 < t.size() && t[i] == "EXTRACT" && t[i + 2] == "MONTH" && t[i + 3] == "FROM" &&
             aliases.count(t[i + 4]) && t[i + 5] == "." && t[i + 7] == ")" && t[i + 8] == "=" &&
-            t[i + 9] == "?")
+            t[i + 9] == "?" && known.count(t[i + 6]))
             return t[i + 6];
     }
     return {};
@@ -416,7 +419,7 @@ ScanPlan scanPlan(const std::vector<RecordedQuery>& queries,
             }
             if (used.empty()) used = bare;
             if (used.empty()) used.insert(cols->second.front());
-            const std::string month = monthColumnOf(t, aliases);
+            const std::string month = monthColumnOf(t, aliases, known);
             file(q.file)[table].add(used, month);
             file("")[table].add(used, month);
         }

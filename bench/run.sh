@@ -52,3 +52,13 @@ echo "data packets:"
 echo
 "$build/bench/bench_run" --rounds "${BENCH_ROUNDS:-5}" --json "$json" \
   --packet-json "$work/packet.json" --work "$work/run" "${homes[@]}"
+
+# The month of scale 100 compared with itself by `aplicmt diff` (every file read twice and
+# matched record by record), to set against the run's CPU time above.
+month100="$work/run/out-s100/MENSAL (05 - MAIO)"
+if [ -d "$month100" ]; then
+  echo
+  echo "aplicmt diff of the scale 100 May against itself:"
+  TIMEFORMAT='  %U s user, %S s system, %R s wall'
+  time "$build/app/aplicmt" diff "$month100" "$month100" --quiet
+fi

@@ -3,8 +3,8 @@
 // The annex reports as PDF, painted on the offscreen platform. No entity: the consolidated
 // statement. Signatures as stored for the entity, without asking. Exit 0, 2 unknown entity,
 // 3 error, 64 usage.
-#include <QGuiApplication>
 #include <stdlib.h>
+#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

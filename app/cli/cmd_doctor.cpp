@@ -15,9 +15,9 @@
 #include "data/base_dados.h"
 #include "data/config.h"
 #include "data/firebird.h"
-#include "data/trava_motor.h"
 #include "data/packet/aplic_folder.h"
 #include "data/packet/file_lookup.h"
+#include "data/trava_motor.h"
 #include "export/engine/run_driver.h"
 
 namespace aplicmt::cli {

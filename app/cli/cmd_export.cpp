@@ -1,7 +1,8 @@
 // aplicmt export: one export run without the window. Exit codes: 0 every selected file was
 // written (warnings allowed); 1 files were withheld for errors, or a file chosen by name is not
-// made by this version; 2 a check stopped the run before the exporters; 3 an error or a cancel ended it; 130 and 143 SIGINT and SIGTERM
-// stopped it (the file in progress is not written); 64 a usage error.
+// made by this version; 2 a check stopped the run before the exporters; 3 an error or a cancel
+// ended it; 130 and 143 SIGINT and SIGTERM stopped it (the file in progress is not written); 64 a
+// usage error.
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -104,11 +105,10 @@ Json resumoJson(int code, const std::string& outcome, const std::optional<std::s
 
 void relatorio(const RunResult& r, const ExportRun& run, int code, bool json) {
     if (json) {
-        const auto message =
-            r.message ? std::optional<std::string>(r.message->text) : std::nullopt;
-        std::fputs((jsonDump(resumoJson(code, outcomeName(r.outcome), message, r, &run)) + "\n")
-                       .c_str(),
-                   stdout);
+        const auto message = r.message ? std::optional<std::string>(r.message->text) : std::nullopt;
+        std::fputs(
+            (jsonDump(resumoJson(code, outcomeName(r.outcome), message, r, &run)) + "\n").c_str(),
+            stdout);
         return;
     }
     std::string out;
@@ -227,18 +227,19 @@ namespace {
 // reason on stderr and, for scripts, the same document a run prints.
 int falhaAntes(const ExportArgs& a, int code, const std::string& why) {
     if (code == kExitUsage)
-        std::fprintf(stderr, "aplicmt export: %s\nUse 'aplicmt export --help' para ver as opções.\n",
+        std::fprintf(stderr,
+                     "aplicmt export: %s\nUse 'aplicmt export --help' para ver as opções.\n",
                      why.c_str());
     else
         std::fprintf(stderr, "aplicmt export: %s\n", linhas(why).c_str());
     if (a.logFormat == "json") {
         RunResult r;
         r.cancelled = code == 128 + SIGINT || code == 128 + SIGTERM;
-        std::fputs((jsonDump(resumoJson(code, r.cancelled ? "cancelled" : "failed", why, r,
-                                        nullptr)) +
-                    "\n")
-                       .c_str(),
-                   stdout);
+        std::fputs(
+            (jsonDump(resumoJson(code, r.cancelled ? "cancelled" : "failed", why, r, nullptr)) +
+             "\n")
+                .c_str(),
+            stdout);
     }
     return code;
 }

@@ -30,17 +30,6 @@ bool numero(const std::string& s, int max, int& out) {
     return out <= max;
 }
 
-// A comma-separated list into `out`, empty names kept for the checks to refuse.
-std::function<void(const std::string&)> lista(std::vector<std::string>& out) {
-    return [&out](const std::string& texto) {
-        for (size_t ini = 0; ini <= texto.size();) {
-            const size_t fim = std::min(texto.find(',', ini), texto.size());
-            out.push_back(texto.substr(ini, fim - ini));
-            ini = fim + 1;
-        }
-    };
-}
-
 }  // namespace
 
 void defineLrf(CLI::App& app, Invocation& inv) {

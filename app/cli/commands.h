@@ -68,8 +68,15 @@ struct AnnexArgs {
     std::string month;
     std::string entity;  // empty: the consolidated statement
     std::string out;
-    std::string analytic = "yes";   // as the annex window opens
+    std::string analytic = "yes";  // as the annex window opens
     std::string subtotals = "yes";
+};
+
+struct DiffArgs {
+    std::string antes, depois;      // two folders of the same generation type, or two files
+    std::vector<std::string> only;  // empty: every file
+    std::string format = "text";
+    bool quiet = false;
 };
 
 struct Invocation {
@@ -81,6 +88,7 @@ struct Invocation {
     LrfArgs lrf;
     DoctorArgs doctor;
     AnnexArgs annex;
+    DiffArgs diff;
 };
 
 // A sub-command: `define` declares its options, bound into the invocation; `run` runs it;

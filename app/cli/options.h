@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ CLI::Validator wholeNumber(uint64_t min, uint64_t max, size_t maxDigits, std::st
 CLI::Validator calendarDate();
 // Not empty; `accepted` says what is expected.
 CLI::Validator notEmpty(std::string accepted);
+
+// A comma-separated list into `out`, empty names kept for the checks to refuse.
+std::function<void(const std::string&)> lista(std::vector<std::string>& out);
 
 // The options every command shares.
 void homeOption(CLI::App& app, std::string& home);

@@ -226,6 +226,16 @@ void homeOption(CLI::App& app, std::string& home) {
         ->check(notEmpty("uma pasta"));
 }
 
+std::function<void(const std::string&)> lista(std::vector<std::string>& out) {
+    return [&out](const std::string& texto) {
+        for (size_t ini = 0; ini <= texto.size();) {
+            const size_t fim = std::min(texto.find(',', ini), texto.size());
+            out.push_back(texto.substr(ini, fim - ini));
+            ini = fim + 1;
+        }
+    };
+}
+
 void quietOption(CLI::App& app, bool& quiet) {
     app.add_flag("--quiet", quiet, "Sem a linha de andamento no terminal");
 }

@@ -653,6 +653,20 @@ bool producedBy(GenerationType type, const CatalogueFile& file) {
     return !file.producedWithoutData() && positionInOrder(type, file.file).has_value();
 }
 
+std::string_view chavePrimaria(const CatalogueFile& file) {
+    struct Chave {
+        std::string_view file, colunas;
+    };
+    static constexpr Chave kChaves[] = {
+        {"MOVIMENTO_MATERIAL_REQUISICAO.XML",
+         "ORG_Codigo;UNOR_Codigo;ELDE_Codigo;SELDE_Codigo;DELDE_Codigo;MVMAT_Data;MVMAT_Tipo;"
+         "MVMAT_NumRequisicao"},
+    };
+    for (const Chave& c : kChaves)
+        if (c.file == file.file) return c.colunas;
+    return {};
+}
+
 std::string fileOfItem(std::string_view item) {
     for (Mark m : kMarks) {
         if (endsWithNoCase(item, markSuffix(m))) {

@@ -137,6 +137,10 @@ std::vector<RunStep> runPlan(GenerationType type, int comboMovIndex = kComboMovD
 // Whether a run of the type can write the file: it is in the type's order and has data.
 bool producedBy(GenerationType type, const CatalogueFile& file);
 
+// The primary key a file declares: its columns joined by ";", as an exporter puts them in
+// VarChavePrimaria for Fecha_arq to check; empty when the file declares none.
+std::string_view chavePrimaria(const CatalogueFile& file);
+
 // The file name of a list item: the item without its mark, plus ".XML".
 std::string fileOfItem(std::string_view item);
 

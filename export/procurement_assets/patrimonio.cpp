@@ -613,7 +613,9 @@ void BENS_MOVEIS_EMPENHO(ExportRun& run) {
     // join, so the join is three inner parts it hashes: the assets with their commitments
     // found, the assets without a commitment, and those whose commitment number has no line
     // of the asset's entity (one grouped pass over the commitments). DISTINCT and the order
-    // apply to the union as they did to the outer join.
+    // apply to the union as they did to the outer join. The entity's budget lines are matched
+    // without their entity index ("+ 0"): through it, Firebird read every commitment of the
+    // entity for each asset of the month instead of hashing the commitments once.
     const auto doMes = [](std::string_view a) {
         const std::string x(a);
         return " WHERE " + noPeriodo(x + ".DATAE_PAT") + " AND " + x + ".ORIG_PAT = 'C' AND " + x +
@@ -638,7 +640,7 @@ void BENS_MOVEIS_EMPENHO(ExportRun& run) {
         "C.UNIDADE_DES, E.ORGAO, E.UNIDADE" +
         registro +
         "INNER JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT INNER JOIN DESPES F ON "
-        "F.NEMPG = D.NEMPG_PTE INNER JOIN DESDIS E ON E.FICHA = F.FICHA AND E.EMPRESA = "
+        "F.NEMPG = D.NEMPG_PTE INNER JOIN DESDIS E ON E.FICHA = F.FICHA AND E.EMPRESA + 0 = "
         "A.EMPRESA_PAT" +
         doMes("A") + " UNION ALL " + colunas + "NULL, NULL" + registro +
         "LEFT JOIN PT_CADPAT_EMPEN D ON D.CODIGO_PAT_PTE = A.CODIGO_PAT" + doMes("A") +

@@ -52,6 +52,7 @@ TEST(CliParser, EveryCommandDescribesEachOfItsOptions) {
         {"annex",
          {"--home", "--annex", "--month", "--entity", "--out", "--analytic", "--subtotals"}},
         {"doctor", {"--home", "--out"}},
+        {"diff", {"ANTES", "DEPOIS", "--only", "--format", "--quiet"}},
         {"version", {}},
     };
     ASSERT_EQ(commands().size(), std::size(cases)) << "a command without its help case";

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "data/packet/reader.h"
 #include "data/packet/writer.h"
 #include "tests/app/qt_app.h"
+#include "tests/support/pastas_comparadas.h"
 #include "viewer/ui/frm_visualiza.h"
 
 using namespace aplicmt;
@@ -247,4 +249,66 @@ TEST_F(ViewerDialog, AFileThatFailsToOpenLeavesNothingToSave) {
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[1].text, "Arquivo ou Pasta não Encontrada ou não foi Selecionada.");
     EXPECT_EQ(aplicmt::testing::readFile(saida / "EMPENHO.XML"), empenho);
+}
+
+TEST_F(ViewerDialog, ComparingWithTheMonthAsSentMarksFilesAndChangedCells) {
+    const fs::path antes = home.dir / "enviado", depois = home.dir / "refeito";
+    aplicmt::testing::pastasComparadas(antes, depois);
+    form->edtLocal()->setText(QString::fromStdString(depois.string()));
+    form->ListaDiretorio();
+    EXPECT_EQ(form->btnComparar()->text(), "Comparar com…");
+    form->comparaCom(antes.string());
+
+    QStringList textos;
+    for (int i = 0; i < form->Lista()->count(); ++i) textos << form->Lista()->item(i)->text();
+    EXPECT_EQ(textos, (QStringList{"CONTA_BANCARIA.XML  (novo)", "EMPENHO.XML  (ilegível)",
+                                   "LANCAMENTO_CONTABIL_DIARIO_TCE.XML  (alterado)",
+                                   "LEIAME.XML  (fora do catálogo)",
+                                   "MOVIMENTO_BANCO.XML  (removido)", "ORGAO.XML  (igual)"}));
+    EXPECT_EQ(form->panel(0), "   Foi encontrado 006 Arquivo(s)");
+    auto item = [&](int i) {
+        QListWidget* lista = form->Lista();
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          lista->visualItemRect(lista->item(i)).center());
+        return lista->item(i);
+    };
+    const QColor amarelo(255, 236, 150);
+    EXPECT_EQ(form->Lista()->item(2)->background().color(), amarelo);
+    EXPECT_EQ(form->Lista()->item(5)->background().style(), Qt::NoBrush) << "equal: unmarked";
+
+    // The changed file: its changed record with the two changed cells marked, then the
+    // added and the removed one.
+    item(2);
+    QTableWidget* g = form->gridComparacao();
+    ASSERT_TRUE(g->isVisible());
+    EXPECT_FALSE(form->DBGrid1()->isVisible());
+    EXPECT_FALSE(form->btnSalvar()->isEnabled());
+    ASSERT_EQ(g->rowCount(), 3);
+    ASSERT_EQ(g->columnCount(), 8);
+    EXPECT_EQ(g->horizontalHeaderItem(7)->text(), "LCDTCE_Historico");
+    const QStringList situacoes{g->item(0, 0)->text(), g->item(1, 0)->text(),
+                                g->item(2, 0)->text()};
+    EXPECT_EQ(situacoes, (QStringList{"alterado", "incluído", "excluído"}));
+    std::vector<int> marcadas;
+    for (int c = 1; c < g->columnCount(); ++c)
+        if (g->item(0, c)->background().color() == amarelo) marcadas.push_back(c);
+    EXPECT_EQ(marcadas, (std::vector<int>{6, 7}));
+    EXPECT_EQ(g->item(0, 6)->text(), "175.00");
+    EXPECT_EQ(g->item(0, 6)->toolTip(), "Antes: 150.00");
+    EXPECT_EQ(g->item(2, 4)->text(), "104");
+
+    // An equal file opens in the grid as always; a removed one from the other folder, unsaved.
+    item(5);
+    EXPECT_TRUE(form->DBGrid1()->isVisible());
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(form->arquivoAberto(), "ORGAO.XML");
+    EXPECT_TRUE(form->btnSalvar()->isEnabled());
+    item(4);
+    EXPECT_EQ(form->panel(1), "   Foi encontrado 000001 Registro(s)");
+    EXPECT_FALSE(form->btnSalvar()->isEnabled());
+    EXPECT_TRUE(ui.shown.empty());
+
+    // Listing the folder again ends the comparison.
+    form->ListaDiretorio();
+    EXPECT_EQ(form->Lista()->item(0)->text(), "CONTA_BANCARIA.XML");
 }

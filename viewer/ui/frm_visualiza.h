@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "data/interaction.h"
 #include "data/ui/packet_model.h"
+#include "export/engine/compara.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +15,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTableView;
+class QTableWidget;
 class QToolButton;
 
 namespace aplicmt::viewer {
@@ -32,16 +35,27 @@ class TFrmVisualiza : public QDialog {
     const std::string& arquivoAberto() const { return arquivoAberto_; }
     void somarColuna();
     void salvar();
+    // "Comparar com…": the folder's files against those of `outraPasta` (the month as sent):
+    // each list item is marked equal, changed, new or removed, and a changed file opens on
+    // its changed records with the changed cells highlighted.
+    void comparaCom(const std::string& outraPasta);
+    // The comparison of a listed file (none outside a comparison).
+    const engine::ComparacaoArquivo* comparacaoDe(const QListWidgetItem* item) const;
 
     QLineEdit* edtLocal() const { return edtLocal_; }
     QListWidget* Lista() const { return lista_; }
     QTableView* DBGrid1() const { return grid_; }
     QPushButton* btnSalvar() const { return salvar_; }
+    QPushButton* btnComparar() const { return comparar_; }
+    // The changed records of the changed file opened during a comparison.
+    QTableWidget* gridComparacao() const { return gridComparacao_; }
     ui::PacketTableModel& Cds() { return cds_; }
     QString panel(int i) const;
 
   private:
     void escolhePasta();
+    void escolhePastaComparada();
+    void mostraAlteracoes(const engine::ComparacaoArquivo& c);
     void fechaArquivo();
     void atualizaLinha();
     std::string pasta() const;
@@ -58,7 +72,11 @@ class TFrmVisualiza : public QDialog {
     QListWidget* lista_;
     QTableView* grid_;
     QPushButton* salvar_;
+    QPushButton* comparar_;
+    QTableWidget* gridComparacao_;
     QLabel* panels_[3];
+    std::string pastaComparada_;
+    std::optional<engine::ComparacaoPastas> comparacao_;
 };
 
 }  // namespace aplicmt::viewer
