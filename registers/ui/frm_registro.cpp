@@ -67,6 +67,7 @@ void FrmRegistro::embute(std::function<void(Botao)> botao, std::function<bool()>
     bloqueada_ = std::move(bloqueada);
     mudou_ = std::move(mudou);
     fechar_->hide();
+    pintura_->setAlterna(false);
 }
 
 void FrmRegistro::mostra() {
@@ -486,6 +487,8 @@ bool FrmRegistro::eventFilter(QObject* o, QEvent* e) {
 }
 
 void FrmRegistro::reject() {
+    // A section of a larger window is never closed on its own: its window's button does that.
+    if (botao_) return;
     if (registro_->modo() == Modo::Navegacao) QDialog::reject();
 }
 

@@ -13,8 +13,9 @@ void PinturaGrade::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool atual = (o.state & QStyle::State_Selected) || (o.state & QStyle::State_HasFocus);
     // Row numbers count from 1: the first row is odd.
     const QColor fundo =
-        atual ? QColor(247, 222, 156)
-              : (index.row() % 2 == 0 ? QColor(239, 239, 230) : QColor(247, 247, 239));
+        atual      ? QColor(247, 222, 156)
+        : !alterna_ ? o.palette.color(QPalette::Base)
+                    : (index.row() % 2 == 0 ? QColor(239, 239, 230) : QColor(247, 247, 239));
     painter->fillRect(o.rect, fundo);
     if (valores_.count(index.column()) && !o.text.isEmpty()) {
         o.text = QString::fromStdString(formataValor(Value(o.text.toStdString())));

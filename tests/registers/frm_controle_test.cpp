@@ -21,6 +21,7 @@
 #include "data/validadores.h"
 #include "registers/cadastros.h"
 #include "registers/ui/frm_lista_manual.h"
+#include "registers/ui/frm_pesquisa.h"
 #include "registers/ui/frm_registro.h"
 #include "tests/app/qt_app.h"
 #include "tests/registers/escolhas_teste.h"
@@ -432,6 +433,58 @@ TEST_F(FrmControleTest, DeclaracaoDeBensRecusaPeriodoDeContador) {
     QTest::mouseClick(f->btnConfirmar(), Qt::LeftButton);
     EXPECT_EQ(ui.shown.back().text, "Registro Gravado com Sucesso!!!");
     EXPECT_EQ(conta("SELECT COUNT(*) FROM TCEMT_RESPBEM WHERE CODATIV = 50"), 1);
+}
+
+// The contract look-up: typed codes that are no contract open it; it filters by code or object,
+// and in amendment mode by term or description.
+TEST_F(FrmControleTest, PesquisaDeContratosPorCodigoOuObjeto) {
+    db.insert("CONTRATOS", {{"CODIGO", "2014/01"}, {"OBJETO", "Reforma da escola"}});
+    db.insert("CONTRATOS", {{"CODIGO", "2014/02"}, {"OBJETO", "Empréstimo 2014/01 do banco"}});
+    db.insert("CONTRATOS", {{"CODIGO", "2013/07"}, {"OBJETO", "Merenda"}});
+    db.insert("CONTRATOSADITAMENTO",
+              {{"CONTRATO", "2014/01"}, {"TERMO", "01"}, {"DESCRICAO", "Prazo"}});
+    db.insert("CONTRATOSADITAMENTO",
+              {{"CONTRATO", "2014/01"}, {"TERMO", "02"}, {"DESCRICAO", "Valor"}});
+    db.insert("CONTRATOSADITAMENTO",
+              {{"CONTRATO", "2013/07"}, {"TERMO", "01"}, {"DESCRICAO", "Prazo"}});
+    std::vector<std::string> vistos;
+    escolhas.resposta = [&](const packet::Table& t) -> std::optional<packet::RowId> {
+        vistos.push_back(std::string(t.text(t.rows().front(), t.field("CODIGO"))));
+        return t.rows().front();
+    };
+    auto f = abre("12.01");
+    QTest::mouseClick(f->btnIncluir(), Qt::LeftButton);
+    preenche(*f, "CONTRATOTITULO", "1");
+    preenche(*f, "CONTRATO", "201499");
+    ASSERT_EQ(escolhas.titulos, std::vector<std::string>{"Pesquisa Contratos"});
+    EXPECT_EQ(vistos, std::vector<std::string>{"2014/02"});  // newest first
+    EXPECT_EQ(f->registro().texto("CONTRATO"), "2014/02");
+    preenche(*f, "CONTRATO", "201307");  // a contract: no look-up
+    EXPECT_EQ(escolhas.titulos.size(), 1u);
+    EXPECT_EQ(f->rotulo("CONTRATO")->text(), "Merenda");
+
+    struct Caso {
+        TipoEscolha tipo;
+        std::string sql, filtro;
+        int linhas;
+    };
+    const std::string contratos = "SELECT * FROM CONTRATOS ORDER BY CODIGO DESC";
+    const std::string aditivos =
+        "SELECT * FROM CONTRATOSADITAMENTO WHERE CONTRATO = '2014/01' ORDER BY termo";
+    for (const auto& c : std::vector<Caso>{{TipoEscolha::Contrato, contratos, "", 3},
+                                           {TipoEscolha::Contrato, contratos, "2014/01", 2},
+                                           {TipoEscolha::Contrato, contratos, "escola", 1},
+                                           {TipoEscolha::Contrato, contratos, "Obra", 0},
+                                           {TipoEscolha::Aditivo, aditivos, "02", 1},
+                                           {TipoEscolha::Aditivo, aditivos, "Prazo", 1},
+                                           {TipoEscolha::Aditivo, aditivos, "", 2}}) {
+        SCOPED_TRACE(c.filtro);
+        const auto linhas = executaConsulta(db.conn(), c.sql).tabela;
+        FrmPesquisa p(c.tipo, "Pesquisa", linhas);
+        EXPECT_EQ(p.objectName(), "TFrmLocContrato");
+        p.filtro()->setText(QString::fromStdString(c.filtro));
+        EXPECT_EQ(p.linhasVisiveis(), c.linhas);
+    }
 }
 
 }  // namespace

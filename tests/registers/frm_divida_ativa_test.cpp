@@ -69,6 +69,8 @@ TEST_F(DividaAtivaTest, InscricaoBaixaEExecucaoUmaSecaoPorVez) {
     FrmRegistro* bx = f.secao(Secao::Baixa);
     FrmRegistro* ex = f.secao(Secao::Execucao);
     EXPECT_EQ(f.btnFechar()->text(), "Fecha&r");
+    QTest::keyClick(bx->grade(), Qt::Key_Escape);  // a section does not close on its own
+    EXPECT_TRUE(bx->isVisible());
 
     // A write-off before any inscription is refused and points at the inscription's Incluir.
     QTest::mouseClick(bx->btnIncluir(), Qt::LeftButton);
