@@ -86,7 +86,7 @@ const std::vector<ItemLista>& itensListaManual() {
         emDesenvolvimento("19.02", "Custodiante"),
         emDesenvolvimento("19.03", "Documento"),
         emDesenvolvimento("19.04", "Movimentação"),
-        depois("20.00", "Tipo de Baixa", 0),
+        form("20.00", "Tipo de Baixa", 0),
         form("21.00", "Validar Chave NFe", 0),
     };
     return itens;

@@ -3,19 +3,23 @@
 #include "data/config.h"
 #include "registers/justificativa.h"
 #include "registers/ui/frm_justifica_doc.h"
+#include "registers/ui/frm_relacionar_baixa.h"
 #include "registers/ui/frm_valida_chave_nfe.h"
 
 namespace aplicmt::registers::ui {
 
 bool abreFormulario(const std::string& codigo, fb::Connection& conn, Interaction& ui,
                     const std::string& pastaAplic, QWidget* parent) {
-    (void)conn;
-    (void)pastaAplic;
     if (codigo == "15.02") {
         if (const auto origem = origemJustificativa(tcemtParamPath(), ui)) {
             TFrmJustificaDoc form(origem->raiz, TipoEnvio::Mensal, origem->mes, ui, parent);
             form.exec();
         }
+        return true;
+    }
+    if (codigo == "20.00") {
+        TFrmRelacionarBaixa form(conn, ui, pastaAplic, CaminhoDB("TD"), parent);
+        form.exec();
         return true;
     }
     if (codigo == "21.00") {

@@ -19,6 +19,7 @@
 #include "registers/ui/frm_justifica_doc.h"
 #include "registers/ui/frm_lista_manual.h"
 #include "registers/ui/frm_registro.h"
+#include "registers/ui/frm_relacionar_baixa.h"
 #include "registers/ui/frm_valida_chave_nfe.h"
 #include "tests/app/qt_app.h"
 #include "tests/registers/escolhas_teste.h"
@@ -76,6 +77,18 @@ TEST_F(FrmDocumentosTest, ListaAbreCadaFormularioDeDocumentos) {
         EXPECT_EQ(classe, codigo == std::string("15.01") ? "TFrmParamDocumento"
                                                          : "TFrmDocumentosDiversos");
     }
+
+    // 20.00: the disposal-type mapping (without the auxiliary table, which it says).
+    bool baixa = false;
+    onNextModal<TFrmRelacionarBaixa>([&](TFrmRelacionarBaixa& f) {
+        baixa = true;
+        f.btnVoltar()->click();
+    });
+    ui.shown.clear();
+    abreItem(lista, "20.00");
+    EXPECT_TRUE(baixa);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_TRUE(ui.shown[0].text.starts_with("Arquivo XML não encontrado"));
 
     // 15.02 without an output folder: its message, and no form.
     parametros("[TCEMT]\r\nREFERENCIA=4\r\n");
