@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "data/config.h"
+#include "data/errors.h"
 #include "data/funcoes.h"
+#include "data/packet/file_lookup.h"
+#include "registers/pesquisas.h"
 #include "registers/cadastros_kit.h"
 
 namespace aplicmt::registers {
@@ -114,7 +118,133 @@ Descricao documentosDiversos() {
     return d;
 }
 
+// The follow-up's date as typed; nullopt when it has no digits or is not a date.
+std::optional<Date> dataAcompanhamento(const Registro& r) {
+    const Value v = r.valor("DTLAN");
+    if (v.isNull() || OnlyDigit(v.asString()).empty()) return std::nullopt;
+    try {
+        return v.asDate();
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+Descricao acompanhaContrato() {
+    Descricao d = kit::base("15.04", "TFrmAcompanhaContrato", "Acompanhamento de Contrato",
+                            "CONTRATOSACOMPANHAMENTO");
+    Campo contrato = campo("CONTRATO", "Contrato", TipoCampo::Texto, 7);
+    contrato.pesquisa = TipoPesquisa::Propria;
+    contrato.acaoPesquisa = [](Registro& r) { return pesquisaContrato(r, "CONTRATO"); };
+    contrato.aoSair = [](Registro& r) {
+        return confereAoSair(r, "CONTRATO", "select codigo from CONTRATOS where CODIGO = ?",
+                             Value(AllTrim(r.texto("CONTRATO"))));
+    };
+    Campo termo = campo("TERMO", "Aditivo Contrato", TipoCampo::Texto, 8);
+    termo.pesquisa = TipoPesquisa::Propria;
+    termo.acaoPesquisa = [](Registro& r) {
+        return pesquisaAditivo(r, "TERMO", AllTrim(r.texto("CONTRATO")));
+    };
+    // The contract itself (no amendment): "00000/" and the contract's year.
+    termo.aoSair = [](Registro& r) -> Saida {
+        if (r.vazio("TERMO") && !r.vazio("CONTRATO"))
+            r.define("TERMO", Value("00000/" + Right(AllTrim(r.texto("CONTRATO")), 2)));
+        return {};
+    };
+    Campo pdf = campo("ARQPDF", "Nome Arquivo PDF", TipoCampo::Texto, 22);
+    pdf.pesquisa = TipoPesquisa::Propria;
+    pdf.acaoPesquisa = [](Registro& r) {
+        return copiaPdfAcompanhamento(r, std::filesystem::path(CaminhoDB("D")) / "NOTAS");
+    };
+    kit::campos(d, {contrato, termo, campo("DTLAN", "Data do Acompanh.", TipoCampo::Data), pdf});
+    kit::obrigatorios(d, {{"CONTRATO", "Campo Contrato Obrigatório!!!"},
+                          {"TERMO", "Campo Aditivo do Contrato Obrigatório!!!"},
+                          {"ARQPDF", "Campo Nome do Arquivo PDF Obrigatório!!!"}});
+    // The PDF is opened from NOTAS by this name: a bare name, nothing that leaves the folder.
+    Verificacao nome;
+    nome.campo = "ARQPDF";
+    nome.mensagem = "Nome do Arquivo PDF inválido: informe somente o nome do arquivo!!!";
+    nome.falha = [](Registro& r) {
+        const std::string n = AllTrim(r.texto("ARQPDF"));
+        return !packet::isBareName(n) || n.find('\\') != std::string::npos;
+    };
+    d.verificacoes.push_back(nome);
+    Verificacao data;
+    data.campo = "DTLAN";
+    data.falha = [](Registro& r) {
+        if (!r.vazio("DTLAN")) return false;
+        r.mostra({"Atenção", BoxIcon::Warning, "Campo Data do Acompanhamento Obrigatório!"});
+        return true;
+    };
+    d.verificacoes.push_back(data);
+    Verificacao existe = obrigatorio("CONTRATO", "Código do Contrato não existem no cadastro!!!");
+    existe.falha = [](Registro& r) {
+        return r.consulta("Select codigo from CONTRATOS where CODIGO = ?",
+                          {Value(AllTrim(r.texto("CONTRATO")))})
+            .empty();
+    };
+    d.verificacoes.push_back(existe);
+    return d;
+}
+
 }  // namespace
+
+std::string nomePdfAcompanhamento(std::string_view contrato, const Date& data) {
+    return "CONTAC_" + IntZero(4, data.year) + IntZero(2, data.month) + "_" +
+           StrZero(4, contrato) + ".PDF";
+}
+
+bool copiaPdfAcompanhamento(Registro& r, const std::filesystem::path& notas) {
+    namespace fs = std::filesystem;
+    const auto origem = r.escolhas().escolheArquivo("Arquivos PDF|*.PDF");
+    if (!origem) return false;
+    if (r.vazio("CONTRATO")) {
+        r.mostra({"Atenção", BoxIcon::Warning,
+                  "Necessário informar o Numero do Contrato primeiramente."});
+        return false;
+    }
+    const auto data = dataAcompanhamento(r);
+    if (!data) {
+        r.mostra({"Atenção", BoxIcon::Warning,
+                  "Necessário informar a Data do Acompanhamento primeiramente."});
+        return false;
+    }
+    const std::string nome = nomePdfAcompanhamento(AllTrim(r.texto("CONTRATO")), *data);
+    const fs::path destino = notas / nome;
+    std::error_code ec;
+    if (fs::exists(destino, ec)) {
+        // Four digits of the contract and the month name the file: another follow-up may have
+        // the same name, and its PDF must not be replaced by this one.
+        const bool novo = r.inserindo();
+        for (const auto& row : r.consulta(
+                 "SELECT CONTRATO, TERMO, DTLAN FROM CONTRATOSACOMPANHAMENTO WHERE ARQPDF = ?",
+                 {Value(nome)})) {
+            const bool esta = !novo && AllTrim(row[0].asString()) ==
+                                           AllTrim(r.valorLido("CONTRATO").asString()) &&
+                              AllTrim(row[1].asString()) ==
+                                  AllTrim(r.valorLido("TERMO").asString()) &&
+                              row[2] == r.valorLido("DTLAN");
+            if (esta) continue;
+            r.mostra({"Atenção", BoxIcon::Warning,
+                      "O arquivo " + nome + " já pertence ao acompanhamento do Contrato " +
+                          AllTrim(row[0].asString()) + ", Aditivo " + AllTrim(row[1].asString()) +
+                          ".\rNenhum arquivo foi copiado."});
+            return false;
+        }
+    }
+    fs::create_directories(notas, ec);
+    if (!CopiandoArquivo(*origem, destino, false)) {
+        r.mostra({"Erro", BoxIcon::Error, "Não foi possível copiar o arquivo para " +
+                                              destino.string()});
+        return false;
+    }
+    r.define("ARQPDF", Value(nome));
+    return true;
+}
+
+const Descricao& descricaoAcompanhaContrato() {
+    static const Descricao d = acompanhaContrato();
+    return d;
+}
 
 const Descricao& descricaoParamDocumento() {
     static const Descricao d = paramDocumento();
@@ -127,8 +257,8 @@ const Descricao& descricaoDocumentosDiversos() {
 }
 
 const std::vector<const Descricao*>& cadastrosDocumentos() {
-    static const std::vector<const Descricao*> todos = {&descricaoParamDocumento(),
-                                                        &descricaoDocumentosDiversos()};
+    static const std::vector<const Descricao*> todos = {
+        &descricaoParamDocumento(), &descricaoDocumentosDiversos(), &descricaoAcompanhaContrato()};
     return todos;
 }
 

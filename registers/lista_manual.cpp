@@ -69,7 +69,7 @@ const std::vector<ItemLista>& itensListaManual() {
         cad("15.01", "Parametrização"),
         form("15.02", "Justificativa dos Documentos Não Enviados"),
         cad("15.03", "Documentos Diversos"),
-        depois("15.04", "Acompanhamento de Contrato"),
+        cad("15.04", "Acompanhamento de Contrato"),
         aviso("16.00", "Receita Inexistentes",
               "Item de Menu foi Desativado por não ser mais obrigatório a utilização.", 0),
         grupo("17.00", "PPA"),

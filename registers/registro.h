@@ -61,6 +61,12 @@ class Escolhas {
         (void)conn;
         return std::nullopt;
     }
+    // A file to open, among those `filtro` lets through ("Arquivos PDF|*.PDF"); nullopt when
+    // cancelled. A front end without it answers as if it was cancelled.
+    virtual std::optional<std::string> escolheArquivo(const std::string& filtro) {
+        (void)filtro;
+        return std::nullopt;
+    }
 };
 
 // For engines that open no look-up: every look-up is cancelled.

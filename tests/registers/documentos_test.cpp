@@ -4,6 +4,7 @@
 // as the runs compare it and the court tables of an old exercise.
 #include <gtest/gtest.h>
 
+#include "data/config.h"
 #include "data/packet/writer.h"
 #include "registers/cadastros.h"
 #include "registers/documentos.h"
@@ -241,6 +242,126 @@ TEST_F(DocumentosTest, TabelasDoTribunalDeExercicioAntigoDaPastaDoAnoSeguinte) {
     const auto itens = r.itensTI(*r.campo("TDD_CODIGO"));
     ASSERT_EQ(itens.size(), 1u);
     EXPECT_EQ(itens[0].texto, "107 - RREO 2013");
+}
+
+}  // namespace
+}  // namespace aplicmt::registers
+
+namespace aplicmt::registers {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The follow-ups' PDFs go to NOTAS of the data folder that NORVA.INI of the program folder
+// names.
+class AcompanhamentoTest : public ::testing::Test {
+  protected:
+    AcompanhamentoTest() {
+        setProgramFolder(home.path());
+        home.write("NORVA.INI", "[NORVA]\r\nAno=2014\r\nCaminho_Base_Dados=" +
+                                    (home.path() / "").string() + "\r\n");
+        for (const char* c : {"0012/14", "1012/14"}) db.insert("CONTRATOS", {{"CODIGO", c}});
+        pdfA = origem.write("relatorio A.pdf", "%PDF A");
+        pdfB = origem.write("relatorio B.pdf", "%PDF B");
+    }
+    ~AcompanhamentoTest() override { setProgramFolder({}); }
+    Registro abre() {
+        Registro r(*cadastroDoItem("15.04"), db.conn(), ui, escolhas);
+        r.setLockReader([] { return std::nullopt; });
+        r.abrir();
+        return r;
+    }
+    fs::path notas() const { return home.path() / "ARQ2014" / "NOTAS"; }
+
+    TempDir home, origem;
+    TestDatabase db;
+    RecordingInteraction ui{true};
+    testing::EscolhasRoteiro escolhas;
+    fs::path pdfA, pdfB;
+};
+
+TEST_F(AcompanhamentoTest, PdfCopiadoComONomeDoContratoESemTomarOArquivoDeOutro) {
+    EXPECT_EQ(nomePdfAcompanhamento("0012/14", Date{2014, 5, 15}), "CONTAC_201405_1214.PDF");
+    EXPECT_EQ(nomePdfAcompanhamento("7/14", Date{2014, 12, 1}), "CONTAC_201412_0714.PDF");
+    EXPECT_EQ(nomePdfAcompanhamento("0012/14", Date{2014, 5, 15}).size(), 22u);
+
+    Registro r = abre();
+    ASSERT_TRUE(r.incluir());
+    escolhas.arquivo = pdfA.string();
+    // Before the contract, and before the date: the message, nothing copied.
+    EXPECT_FALSE(r.pesquisar("ARQPDF"));
+    EXPECT_EQ(ui.shown.back().text, "Necessário informar o Numero do Contrato primeiramente.");
+    r.define("CONTRATO", Value("0012/14"));
+    EXPECT_FALSE(r.pesquisar("ARQPDF"));
+    EXPECT_EQ(ui.shown.back().text, "Necessário informar a Data do Acompanhamento primeiramente.");
+    EXPECT_FALSE(fs::exists(notas()));
+    // A chooser cancelled does nothing.
+    escolhas.arquivo.clear();
+    r.define("DTLAN", Value(Date{2014, 5, 15}));
+    EXPECT_FALSE(r.pesquisar("ARQPDF"));
+
+    escolhas.arquivo = pdfA.string();
+    ASSERT_TRUE(r.pesquisar("ARQPDF"));
+    const fs::path copia = notas() / "CONTAC_201405_1214.PDF";
+    EXPECT_EQ(aplicmt::testing::readFile(copia), "%PDF A");
+    EXPECT_EQ(r.texto("ARQPDF"), "CONTAC_201405_1214.PDF");
+    r.sair("TERMO");  // left empty: the contract itself
+    EXPECT_EQ(r.texto("TERMO"), "00000/14");
+    ASSERT_TRUE(r.confirmar());
+
+    // The same row replaces its own file.
+    ASSERT_TRUE(r.alterar());
+    escolhas.arquivo = pdfB.string();
+    ASSERT_TRUE(r.pesquisar("ARQPDF"));
+    EXPECT_EQ(aplicmt::testing::readFile(copia), "%PDF B");
+    ASSERT_TRUE(r.confirmar());
+
+    // Another contract of the same four digits and month would take that name: refused.
+    ASSERT_TRUE(r.incluir());
+    r.define("CONTRATO", Value("1012/14"));
+    r.define("TERMO", Value("00001/14"));
+    r.define("DTLAN", Value(Date{2014, 5, 20}));
+    escolhas.arquivo = pdfA.string();
+    ui.shown.clear();
+    EXPECT_FALSE(r.pesquisar("ARQPDF"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_NE(ui.shown[0].text.find("CONTAC_201405_1214.PDF"), std::string::npos);
+    EXPECT_NE(ui.shown[0].text.find("0012/14"), std::string::npos);
+    EXPECT_EQ(aplicmt::testing::readFile(copia), "%PDF B");
+    EXPECT_TRUE(r.vazio("ARQPDF"));
+}
+
+TEST_F(AcompanhamentoTest, VerificacoesNaOrdemENomeDeArquivoSemPasta) {
+    Registro r = abre();
+    ASSERT_TRUE(r.incluir());
+    const struct {
+        const char* coluna;
+        Value valor;
+        const char* mensagem;
+    } passos[] = {
+        {"CONTRATO", Value("9999/14"), "Campo Contrato Obrigatório!!!"},
+        {"TERMO", Value("00000/14"), "Campo Aditivo do Contrato Obrigatório!!!"},
+        {"ARQPDF", Value("../CONTAC_201405_1214.PDF"), "Campo Nome do Arquivo PDF Obrigatório!!!"},
+        {"ARQPDF", Value("CONTAC_201405_1214.PDF"),
+         "Nome do Arquivo PDF inválido: informe somente o nome do arquivo!!!"},
+        {"DTLAN", Value(Date{2014, 5, 15}), "Campo Data do Acompanhamento Obrigatório!"},
+        {"CONTRATO", Value("0012/14"), "Código do Contrato não existem no cadastro!!!"},
+    };
+    for (const auto& p : passos) {
+        EXPECT_FALSE(r.confirmar());
+        EXPECT_EQ(ui.shown.back().text, p.mensagem);
+        r.define(p.coluna, p.valor);
+    }
+    // Every path form is refused.
+    for (const char* nome : {"..", "NOTAS/X.PDF", "C:\\X.PDF", "/tmp/X.PDF"}) {
+        r.define("ARQPDF", Value(nome));
+        EXPECT_FALSE(r.confirmar()) << nome;
+    }
+    r.define("ARQPDF", Value("CONTAC_201405_1214.PDF"));
+    ASSERT_TRUE(r.confirmar());
+    const auto rows = db.conn().query("SELECT CONTRATO, TERMO, ARQPDF FROM CONTRATOSACOMPANHAMENTO");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], Value("CONTAC_201405_1214.PDF"));
 }
 
 }  // namespace
