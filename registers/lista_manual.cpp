@@ -73,7 +73,7 @@ const std::vector<ItemLista>& itensListaManual() {
         aviso("16.00", "Receita Inexistentes",
               "Item de Menu foi Desativado por não ser mais obrigatório a utilização.", 0),
         grupo("17.00", "PPA"),
-        depois("17.01", "Percentual Atualizado"),
+        form("17.01", "Percentual Atualizado"),
         grupo("18.00", "RPPS (Investimento)"),
         cad("18.01", "Investimento"),
         emDesenvolvimento("18.02", "Documento"),

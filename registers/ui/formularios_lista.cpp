@@ -3,6 +3,8 @@
 #include "data/config.h"
 #include "registers/justificativa.h"
 #include "registers/ui/frm_justifica_doc.h"
+#include "registers/ui/frm_pesquisa.h"
+#include "registers/ui/frm_ppa_execucao.h"
 #include "registers/ui/frm_relacionar_baixa.h"
 #include "registers/ui/frm_valida_chave_nfe.h"
 
@@ -15,6 +17,13 @@ bool abreFormulario(const std::string& codigo, fb::Connection& conn, Interaction
             TFrmJustificaDoc form(origem->raiz, TipoEnvio::Mensal, origem->mes, ui, parent);
             form.exec();
         }
+        return true;
+    }
+    if (codigo == "17.01") {
+        QtEscolhas escolhas(parent);
+        TFrmPPAExecucao form(conn, ui, escolhas,
+                             std::filesystem::path(CaminhoDB("D")) / "PPAExecucao.XML", parent);
+        form.exec();
         return true;
     }
     if (codigo == "20.00") {

@@ -18,6 +18,7 @@
 #include "registers/cadastros.h"
 #include "registers/ui/frm_justifica_doc.h"
 #include "registers/ui/frm_lista_manual.h"
+#include "registers/ui/frm_ppa_execucao.h"
 #include "registers/ui/frm_registro.h"
 #include "registers/ui/frm_relacionar_baixa.h"
 #include "registers/ui/frm_valida_chave_nfe.h"
@@ -218,6 +219,42 @@ TEST_F(FrmDocumentosTest, ChaveNFeValidadaOuRecusadaComOMotivo) {
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0], (MessageBox{"Erro", BoxIcon::Error,
                                        "O Digito Verificador da Chave NF-e é inválido."}));
+}
+
+TEST_F(FrmDocumentosTest, ExecucaoDoPpaPelaListaComPercentuaisGravados) {
+    db.insert("TABEMPRESA", {{"EMPRESA", 1}, {"NOME", "PREFEITURA"}});
+    db.insert("PPA_CADASTRO", {{"CODLEI", 1}, {"DTLEI", Value(Date{2013, 12, 1})},
+                               {"ANOINI", 2014}});
+    db.insert("PPA_PROGRAMA", {{"CODPROG", "P1"}, {"CODLEI", 1}, {"PROGRAMA", "0010"},
+                               {"PPA", "S"}});
+    db.insert("PPA_ACOES", {{"EMPRESA", 1}, {"CODPROG", "P1"}, {"CODLEI", 1},
+                            {"PROJATIV", "2001"}, {"FUNCAO", "04"}, {"SUBFUNCAO", "122"},
+                            {"TIPO_LANC", "NV"}, {"ANO1", Value(Decimal{150000, 2})}});
+    FrmListaManual lista([&]() -> fb::Connection& { return db.conn(); }, ui,
+                         [&] { return (aplic.path() / "").string(); });
+    int linhas = -1;
+    onNextModal<TFrmPPAExecucao>([&](TFrmPPAExecucao& f) {
+        f.periodo()->setCurrentIndex(0);
+        f.periodo()->activated(0);  // no entity yet
+        f.entidade()->setText("1");
+        f.periodo()->activated(0);
+        linhas = f.grade()->model()->rowCount();
+        f.btnAlterar()->click();
+        EXPECT_FALSE(f.periodo()->isEnabled());
+        QTest::keyClicks(f.percFinanceira(), "37,5");
+        f.btnConfirmar()->click();
+        f.btnFechar()->click();
+    });
+    abreItem(lista, "17.01");
+    EXPECT_EQ(linhas, 1);
+    ASSERT_GE(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, "Escolha a Entidade!");
+    EXPECT_EQ(ui.shown.back().text, "Gravação efetuada com Sucesso!");
+    const packet::Table t = packet::readPacket(home.dir.path() / "ARQ2014" / "PPAExecucao.XML");
+    ASSERT_EQ(t.rowCount(), 1u);
+    EXPECT_EQ(t.value(t.row(0), t.field("PPAEX_PercMetaFinanceira")).asDouble(), 37.5);
+    EXPECT_EQ(t.value(t.row(0), t.field("PPA_VALOR")).asDouble(), 1500.0);
+    EXPECT_EQ(t.text(t.row(0), t.field("PPA_Competencia")), "04");
 }
 
 }  // namespace
