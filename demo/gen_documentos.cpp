@@ -1,5 +1,6 @@
 #include "demo/gen_documentos.h"
 
+#include "data/packet/writer.h"
 #include "demo/inserter.h"
 
 namespace aplicmt::demo {
@@ -36,6 +37,17 @@ void generateDocumentos(fb::Transaction& tr, GeneratorStats& stats) {
         doc({Value(d.codigo), Value(d.numero), Value("2014"), Value(d.competencia),
              Value(d.tipoDoc), Value(d.pdf), Value(d.tipo), d.dataTemp, Value(1), Value(diario),
              Value(d.publicacao), Value(std::string("P") + d.pdf), Value(d.mes)});
+}
+
+void writeTiposBaixaAuxiliar(const std::filesystem::path& tabdef) {
+    packet::Table t({packet::Field::text("CODIGO", 3), packet::Field::text("DESCRICAO", 60)});
+    for (auto [codigo, descricao] :
+         {std::pair{"1", "ALIENACAO"}, {"2", "DOACAO"}, {"3", "INSERVIBILIDADE"},
+          {"4", "FURTO OU ROUBO"}, {"5", "SINISTRO"}, {"9", "OUTRAS"}})
+        t.append({Value(codigo), Value(descricao)});
+    t.mergeChangeLog();
+    std::filesystem::create_directories(tabdef);
+    packet::savePacket(t, tabdef / "TCEPR_TIPO_BAIXA_BENS.XML");
 }
 
 }  // namespace aplicmt::demo

@@ -3,6 +3,8 @@
 // of the fiscal-responsibility law and a public hearing, an event-driven one of 15/05/2014).
 #pragma once
 
+#include <filesystem>
+
 #include "data/firebird.h"
 #include "demo/generator.h"
 
@@ -10,5 +12,9 @@ namespace aplicmt::demo {
 
 // Runs after the procurement family has put its templates in.
 void generateDocumentos(fb::Transaction& tr, GeneratorStats& stats);
+
+// The accounting system's disposal types (TCEPR_TIPO_BAIXA_BENS.XML) in the auxiliary-table
+// folder: the descriptions the disposal-type mapping shows beside each court modality.
+void writeTiposBaixaAuxiliar(const std::filesystem::path& tabdef);
 
 }  // namespace aplicmt::demo
