@@ -273,4 +273,8 @@ bool StatusConexao(const std::string& fileName, std::string_view code) {
     }
 }
 
+std::filesystem::path tcemtParamPath() {
+    return std::filesystem::path(CaminhoDB("D")) / "TCEMTPARAM.INI";
+}
+
 }  // namespace aplicmt

@@ -63,6 +63,10 @@ struct NorvaIni {
 std::string CaminhoDB(const NorvaIni& ini, std::string_view code);
 std::string CaminhoDB(std::string_view code);
 
+// TCEMTPARAM.INI (section TCEMT: the output folder CAMINHO, the month REFERENCIA, ...) in the
+// data folder of the exercise, CaminhoDB("D").
+std::filesystem::path tcemtParamPath();
+
 // The program's own settings (APLICMT.INI in the program folder). The database login lives
 // here, never in the code: its defaults are the login the accounting system installs.
 struct AppSettings {

@@ -16,6 +16,7 @@
 #include "demo/gen_anexos_fiscais.h"
 #include "demo/gen_assinaturas.h"
 #include "demo/gen_contrato.h"
+#include "demo/gen_documentos.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_licitacao.h"
 #include "demo/gen_planejamento.h"
@@ -157,6 +158,7 @@ DemoResult createDemoHome(const DemoOptions& options) {
         const fs::path plano = inTemp(home, temp, tabdefFolder + "TCE_PCASP.FDB");
         fs::create_directories(plano.parent_path());
         buildDatabase(plano, "schema_pcasp", "seed/tce_pcasp.sql");
+        writeTiposBaixaAuxiliar(plano.parent_path());
 
         writeCourtTables(kYear, inTemp(home, temp, courtFolder.string()));
         packet::Table param({packet::Field::text("LOCAL_APLIC", 255)});

@@ -22,6 +22,7 @@
 #include "demo/gen_desconto_resto.h"
 #include "demo/gen_diaria_adiantamento.h"
 #include "demo/gen_divida.h"
+#include "demo/gen_documentos.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_legislacao.h"
 #include "demo/gen_licitacao.h"
@@ -362,6 +363,7 @@ class Generator {
         generateDescontosRestos(tr_, stats_);
         generateDiariasAdiantamentos(tr_, stats_);
         generateDivida(tr_, stats_);
+        generateDocumentos(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

@@ -6,6 +6,7 @@
 #include "data/funcoes.h"
 #include "data/validadores.h"
 #include "registers/cadastros_kit.h"
+#include "registers/documentos.h"
 
 namespace aplicmt::registers {
 
@@ -538,6 +539,8 @@ const Descricao* cadastroDoItem(std::string_view codigo) {
     for (const auto* lista : {&cadastrosSimples(), &cadastrosControle()})
         for (const auto& d : *lista)
             if (d.codigo == codigo) return &d;
+    for (const Descricao* d : cadastrosDocumentos())
+        if (d->codigo == codigo) return d;
     return nullptr;
 }
 

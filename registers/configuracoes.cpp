@@ -263,7 +263,9 @@ const DescricaoGrade& descricaoTipoOrgao() {
         {"CODAUDESP"},
         {"Informação", BoxIcon::Information, "Erro ao Efetuar a Alteração!!!"},
         {"Informação", BoxIcon::Information, "Alteração efetuada com Sucesso!!!"},
-        true};
+        true,
+        {},
+        {}};
     return d;
 }
 
@@ -277,7 +279,9 @@ const DescricaoGrade& descricaoUnidOrc() {
         {"LEI_NUMERO", "DT_LEI"},
         {"Informação", BoxIcon::Information, "Erro ao Efetuar a Alteração!!!"},
         {"Informação", BoxIcon::Information, "Alteração efetuada com Sucesso!!!"},
-        false};
+        false,
+        {},
+        {}};
     return d;
 }
 
@@ -288,6 +292,8 @@ Descricao leituraDe(const DescricaoGrade& g) {
     d.classe = g.classe;
     d.tabela = g.tabela;
     d.sql = g.sql;
+    d.chave = g.chave;
+    d.naoGrava = g.naoGrava;
     return d;
 }
 

@@ -71,6 +71,10 @@ struct DescricaoGrade {
     MessageBox erro, sucesso;
     // True when an organ stored in several rows is updated as a whole.
     bool porOrgao = false;
+    // Columns that address a row sent; empty: every column as read.
+    std::vector<std::string> chave;
+    // Columns never written back.
+    std::vector<std::string> naoGrava;
 };
 
 const DescricaoGrade& descricaoTipoOrgao();

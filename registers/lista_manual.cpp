@@ -16,6 +16,9 @@ ItemLista depois(const char* c, const char* l, int nivel = 1) {
 ItemLista aviso(const char* c, const char* l, const char* texto, int nivel = 1) {
     return {c, l, nivel, AcaoItem::Mensagem, {"Atenção", BoxIcon::Warning, texto}};
 }
+ItemLista form(const char* c, const char* l, int nivel = 1) {
+    return {c, l, nivel, AcaoItem::Formulario, {}};
+}
 ItemLista emDesenvolvimento(const char* c, const char* l) {
     return aviso(c, l, "Em Desenvolvimento. Aguarde nova Versão!");
 }
@@ -63,14 +66,14 @@ const std::vector<ItemLista>& itensListaManual() {
         grupo("14.00", "Licitação"),
         aviso("14.01", "Certidão de Participantes", "Item de Menu foi Desativado."),
         grupo("15.00", "Documentos"),
-        depois("15.01", "Parametrização"),
-        depois("15.02", "Justificativa dos Documentos Não Enviados"),
-        depois("15.03", "Documentos Diversos"),
-        depois("15.04", "Acompanhamento de Contrato"),
+        cad("15.01", "Parametrização"),
+        form("15.02", "Justificativa dos Documentos Não Enviados"),
+        cad("15.03", "Documentos Diversos"),
+        cad("15.04", "Acompanhamento de Contrato"),
         aviso("16.00", "Receita Inexistentes",
               "Item de Menu foi Desativado por não ser mais obrigatório a utilização.", 0),
         grupo("17.00", "PPA"),
-        depois("17.01", "Percentual Atualizado"),
+        form("17.01", "Percentual Atualizado"),
         grupo("18.00", "RPPS (Investimento)"),
         cad("18.01", "Investimento"),
         emDesenvolvimento("18.02", "Documento"),
@@ -83,8 +86,8 @@ const std::vector<ItemLista>& itensListaManual() {
         emDesenvolvimento("19.02", "Custodiante"),
         emDesenvolvimento("19.03", "Documento"),
         emDesenvolvimento("19.04", "Movimentação"),
-        depois("20.00", "Tipo de Baixa", 0),
-        depois("21.00", "Validar Chave NFe", 0),
+        form("20.00", "Tipo de Baixa", 0),
+        form("21.00", "Validar Chave NFe", 0),
     };
     return itens;
 }

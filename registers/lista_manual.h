@@ -13,6 +13,7 @@ enum class AcaoItem {
     Cadastro,   // a register of the engine
     Mensagem,   // a message instead of a form
     Posterior,  // a form that a later version brings
+    Formulario, // a form of its own (not a register of the engine)
 };
 
 struct ItemLista {

@@ -102,7 +102,9 @@ std::vector<Alteracao> alteracoesDe(const packet::Table& t) {
 
 Registro::Registro(const Descricao& d, fb::Connection& conn, Interaction& ui, Escolhas& escolhas,
                    std::string pathAplic)
-    : d_(d), conn_(conn), ui_(ui), escolhas_(escolhas), pathAplic_(std::move(pathAplic)) {}
+    : d_(d), conn_(conn), ui_(ui), escolhas_(escolhas), pathAplic_(std::move(pathAplic)) {
+    if (d_.pastaTabelas && !pathAplic_.empty()) pathAplic_ = d_.pastaTabelas(conn_, pathAplic_);
+}
 
 void Registro::abrir() {
     paraNavegacao();
@@ -203,9 +205,9 @@ std::string Registro::rotulo(const std::string& coluna) const {
 Estado Registro::estado() const {
     Estado e;
     const bool nav = modo_ == Modo::Navegacao;
-    e.incluir = nav;
+    e.incluir = nav && d_.temIncluir;
     e.alterar = nav && d_.temAlterar;
-    e.excluir = nav;
+    e.excluir = nav && d_.temExcluir;
     e.confirmar = !nav;
     e.grade = nav;
     e.editores = !nav;
@@ -217,6 +219,7 @@ Estado Registro::estado() const {
 
 bool Registro::editavel(const Campo& c) const {
     if (modo_ != Modo::Edicao || c.somenteLeitura || desligados_.count(c.coluna)) return false;
+    if (c.habilitado && !c.habilitado(*this)) return false;
     return inserindo_ || !contem(d_.bloqueadosAoAlterar, c.coluna);
 }
 
@@ -240,7 +243,7 @@ void Registro::paraNavegacao() {
 }
 
 bool Registro::incluir() {
-    if (modo_ != Modo::Navegacao || !dados_.tabela.fieldCount()) return false;
+    if (modo_ != Modo::Navegacao || !d_.temIncluir || !dados_.tabela.fieldCount()) return false;
     modo_ = Modo::Edicao;
     inserindo_ = true;
     edicao_.assign(dados_.colunas.size(), Value());
@@ -279,7 +282,7 @@ bool Registro::alterar() {
 }
 
 bool Registro::excluir() {
-    if (modo_ != Modo::Navegacao) return false;
+    if (modo_ != Modo::Navegacao || !d_.temExcluir) return false;
     if (atual_ < 0) {
         mostra(d_.mensagens.excluirVazio);
         return false;
@@ -530,6 +533,37 @@ std::vector<std::string> Registro::itens(const Campo& c) {
     const int cc = t.field(c.codigoTI), cd = t.field(c.descricaoTI);
     for (packet::RowId id : t.rows())
         r.push_back(StrZero(2, t.text(id, cc)) + "-" + substrChars(t.text(id, cd), 0, 27));
+    return r;
+}
+
+bool mesmoCodigo(std::string_view a, std::string_view b) {
+    const std::string x = AllTrim(a), y = AllTrim(b);
+    if (x == y) return true;
+    const auto m = Decimal::parse(x), n = Decimal::parse(y);
+    return m && n && m->scale == 0 && n->scale == 0 && m->units == n->units;
+}
+
+int posicaoDoCodigo(const std::vector<ItemTI>& itens, std::string_view codigo) {
+    const bool vazio = AllTrim(codigo).empty();
+    for (size_t i = 0; i < itens.size(); ++i) {
+        const std::string& c = itens[i].codigo;
+        if (vazio ? c.empty() : (!c.empty() && mesmoCodigo(c, codigo)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<ItemTI> Registro::itensTI(const Campo& c) {
+    std::vector<ItemTI> r;
+    if (!c.itemNenhum.empty()) r.push_back({c.itemNenhum, {}});
+    if (c.arquivoTI.empty() || !temTabelaInterna(c.arquivoTI)) return r;
+    const packet::Table& t = tabelaInterna(c.arquivoTI);
+    const int cc = t.field(c.codigoTI), cd = t.field(c.descricaoTI);
+    for (packet::RowId id : t.rows()) {
+        const std::string codigo(t.text(id, cc));
+        const std::string desc(t.text(id, cd));
+        r.push_back({c.digitosTI > 0 ? StrZero(c.digitosTI, codigo) + " - " + desc : desc, codigo});
+    }
     return r;
 }
 

@@ -61,6 +61,12 @@ class Escolhas {
         (void)conn;
         return std::nullopt;
     }
+    // A file to open, among those `filtro` lets through ("Arquivos PDF|*.PDF"); nullopt when
+    // cancelled. A front end without it answers as if it was cancelled.
+    virtual std::optional<std::string> escolheArquivo(const std::string& filtro) {
+        (void)filtro;
+        return std::nullopt;
+    }
 };
 
 // For engines that open no look-up: every look-up is cancelled.
@@ -90,6 +96,17 @@ struct Campo {
     // The look-up of `TipoPesquisa::Propria`: true when it wrote a value.
     std::function<bool(Registro&)> acaoPesquisa;
     bool rotuloAoLado = false;  // a text beside the field (a name, a description)
+    // ComboTI: items "code - description" with the code as this many digits (0: the
+    // description alone), and a first item that stores no code (empty: none).
+    int digitosTI = 0;
+    std::string itemNenhum;
+    // The field is typed in only while this holds (besides the mode); empty: always.
+    std::function<bool(const Registro&)> habilitado;
+};
+
+// An item of a ComboTI list: its text and the code it stores (empty: none).
+struct ItemTI {
+    std::string texto, codigo;
 };
 
 struct Verificacao {
@@ -139,6 +156,7 @@ struct Descricao {
     std::vector<Verificacao> verificacoes;
     Mensagens mensagens;
     bool temAlterar = true;
+    bool temIncluir = true, temExcluir = true;
     bool fecharSempreHabilitado = false;
     std::string legendaFechar = "Fecha&r", legendaCancelar = "Cancela&r",
                 legendaConfirmar = "Confirmar";
@@ -161,6 +179,9 @@ struct Descricao {
     std::map<std::string, std::string> titulosGrade;  // grid titles that differ from the labels
     std::vector<std::string> colunasValor;            // grid columns shown "#,0.00;-#,0.00"
     Quadro quadro;
+    // The folder the register reads its court tables from, given the APLIC folder; empty: that
+    // folder.
+    std::function<std::string(fb::Connection&, const std::string& pathAplic)> pastaTabelas;
 };
 
 enum class Modo { Navegacao, Edicao };
@@ -235,6 +256,9 @@ class Registro {
     // The items of a list; a list over a court table reads it (code as two digits, a hyphen
     // and the first 27 characters of the description).
     std::vector<std::string> itens(const Campo& c);
+    // The items of a ComboTI list, in the court table's order after the "none" item. An item is
+    // found by the code it stores, never by its position.
+    std::vector<ItemTI> itensTI(const Campo& c);
     // Texts beside fields (court descriptions, council, supplier names).
     std::string rotulo(const std::string& coluna) const;
     void defineRotulo(const std::string& coluna, std::string texto) {
@@ -311,6 +335,13 @@ bool textoVazio(std::string_view texto, bool mascarado);
 
 // The law check of registers that carry LEI_NUMERO and ANOLEI.
 Verificacao verificaLei();
+// Whether two codes are the same: equal texts, or equal whole numbers ("05" and "5").
+bool mesmoCodigo(std::string_view a, std::string_view b);
+
+// The position of the item that stores `codigo` (codes compared as numbers when both are
+// whole numbers: "05" is 5); an empty code finds the "none" item. -1 when no item has it.
+int posicaoDoCodigo(const std::vector<ItemTI>& itens, std::string_view codigo);
+
 // Required field check.
 Verificacao obrigatorio(std::string campo, std::string mensagem);
 

@@ -19,6 +19,7 @@
 #include "data/base_dados.h"
 #include "data/firebird.h"
 #include "data/interaction.h"
+#include "data/packet/justificativa.h"
 #include "data/packet/table.h"
 #include "export/engine/catalogue.h"
 #include "export/engine/layout.h"
@@ -26,7 +27,7 @@
 
 namespace aplicmt::engine {
 
-inline constexpr std::string_view kJustificativaFile = "JUSTIFICATIVA_NAO_ENVIO_DOC.XML";
+inline constexpr std::string_view kJustificativaFile = packet::kArquivoJustificativa;
 inline constexpr std::string_view kDocumentoDiversoFile = "DOCUMENTO_DIVERSO.XML";
 
 // State image of a row of the file list.

@@ -188,14 +188,6 @@ std::optional<Date> dataTempestivo(std::string_view text) {
 
 // ---- the form ----------------------------------------------------------------------------
 
-const std::vector<std::string>& itensMes() {
-    static const std::vector<std::string> itens = {
-        "01 - JANEIRO",  "02 - FEVEREIRO", "03 - MARÇO",    "04 - ABRIL",
-        "05 - MAIO",     "06 - JUNHO",     "07 - JULHO",    "08 - AGOSTO",
-        "09 - SETEMBRO", "10 - OUTUBRO",   "11 - NOVEMBRO", "12 - DEZEMBRO"};
-    return itens;
-}
-
 void ExportForm::ComboTIPOChange() {
     if (tipo() == GenerationType::Mensal) {
         if (CbMes < 0 || CbMes > 11) CbMes = 0;
@@ -208,18 +200,11 @@ void ExportForm::ComboTIPOChange() {
 std::string ExportForm::pasta() const {
     const auto t = tipo();
     if (!t) return {};
-    switch (*t) {
-        case GenerationType::Orcamento:
-            return "ORCAMENTO\\";
-        case GenerationType::CargaInicial:
-            return "CARGA_INICIAL\\";
-        case GenerationType::Mensal:
-            return "MENSAL (" + (CbMes >= 0 && CbMes < 12 ? itensMes()[CbMes] : std::string()) +
-                   ")\\";
-        case GenerationType::Tempestivo:
-            return "TEMPESTIVO\\";
-    }
-    return {};
+    // By GenerationType: the export form lists the budget first, the send-type lists the
+    // initial load first.
+    static constexpr TipoEnvio envio[] = {TipoEnvio::Orcamento, TipoEnvio::CargaInicial,
+                                          TipoEnvio::Mensal, TipoEnvio::Tempestivo};
+    return pastaEnvio(envio[static_cast<int>(*t)], CbMes) + "\\";
 }
 
 std::vector<std::string> itensEntidade(BaseDados& dm) {
@@ -243,10 +228,6 @@ const std::vector<std::string>& tabelasDoTribunalLidas() {
         return t;
     }();
     return tabelas;
-}
-
-fs::path tcemtParamPath() {
-    return fs::path(CaminhoDB("D")) / "TCEMTPARAM.INI";
 }
 
 int LeINI(ExportForm& form, const fs::path& path) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "data/base_dados.h"
+#include "data/config.h"
+#include "data/envio.h"
 #include "data/interaction.h"
 #include "export/engine/catalogue.h"
 #include "export/engine/export_run.h"
@@ -21,7 +23,7 @@
 namespace aplicmt::engine {
 
 // CbMes: "01 - JANEIRO" ... "12 - DEZEMBRO".
-const std::vector<std::string>& itensMes();
+using aplicmt::itensMes;
 
 // What the export form holds when a run starts.
 struct ExportForm {
@@ -54,7 +56,7 @@ std::optional<Date> dataTempestivo(std::string_view text);
 std::vector<std::string> itensEntidade(BaseDados& dm);
 
 // TCEMTPARAM.INI, section TCEMT, in the data folder of the exercise.
-std::filesystem::path tcemtParamPath();
+using aplicmt::tcemtParamPath;
 
 // The court tables (file names in the APLIC folder, letter case aside) that the run and its
 // exporters read; a run stops when one it needs is missing.

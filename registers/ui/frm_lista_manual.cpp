@@ -10,6 +10,7 @@
 #include "registers/divida_ativa.h"
 #include "registers/lista_manual.h"
 #include "registers/ui/frm_divida_ativa.h"
+#include "registers/ui/formularios_lista.h"
 #include "registers/ui/frm_edicao_grade.h"
 #include "registers/ui/frm_pesquisa.h"
 #include "registers/ui/frm_registro.h"
@@ -62,6 +63,8 @@ void FrmListaManual::abreItem() {
         QtEscolhas escolhas(this);
         FrmDividaAtiva form(*dd, conexao_(), ui_, escolhas, pasta, this);
         form.exec();
+    } else if (item->acao == AcaoItem::Formulario) {
+        abreFormulario(item->codigo, conexao_(), ui_, pasta, this);
     } else if (item->acao == AcaoItem::Cadastro) {
         if (const Descricao* d = cadastroDoItem(item->codigo)) {
             QtEscolhas escolhas(this);

@@ -1,6 +1,6 @@
 #include "registers/ui/frm_pesquisa.h"
 
-
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +167,19 @@ std::optional<std::string> QtEscolhas::escolheReceita(fb::Connection& conn) {
     FrmLocReceita f(conn, mensagens, parent_);
     if (f.exec() != QDialog::Accepted) return std::nullopt;
     return f.codre();
+}
+
+std::optional<std::string> QtEscolhas::escolheArquivo(const std::string& filtro) {
+    // "Arquivos PDF|*.PDF" as the dialog writes it: "Arquivos PDF (*.PDF *.pdf)".
+    const auto barra = filtro.find('|');
+    QString nome = QString::fromStdString(filtro.substr(0, barra));
+    if (barra != std::string::npos) {
+        const QString mascara = QString::fromStdString(filtro.substr(barra + 1));
+        nome += " (" + mascara + " " + mascara.toLower() + ")";
+    }
+    const QString f = QFileDialog::getOpenFileName(parent_, {}, {}, nome);
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
 }
 
 }  // namespace aplicmt::registers::ui

@@ -51,6 +51,7 @@ class QtEscolhas : public Escolhas {
     std::optional<packet::RowId> escolhe(TipoEscolha tipo, const std::string& titulo,
                                          const packet::Table& linhas) override;
     std::optional<std::string> escolheReceita(fb::Connection& conn) override;
+    std::optional<std::string> escolheArquivo(const std::string& filtro) override;
 
   private:
     QWidget* parent_;

@@ -232,6 +232,9 @@ void FrmRegistro::monta() {
     if (d.temAlterar) alterar_ = botao("BtnAlterar", "&Alterar");
     excluir_ = botao("BtnExcluir", "&Excluir");
     confirmar_ = botao("BtnConfirmar", d.legendaConfirmar);
+    // A register that only alters what is there shows neither.
+    incluir_->setVisible(d.temIncluir);
+    excluir_->setVisible(d.temExcluir);
     if (d.acaoExtra) extra_ = botao("BtnExtra", d.legendaExtra);
     botoes->addStretch();
     fechar_ = botao("BtnFechar", d.legendaFechar);
@@ -391,13 +394,9 @@ void FrmRegistro::carregaValores() {
         if (auto* cb = qobject_cast<QComboBox*>(w)) {
             cb->clear();
             if (c.tipo == TipoCampo::ComboTI) {
-                if (registro_->temTabelaInterna(c.arquivoTI)) {
-                    const packet::Table& t = registro_->tabelaInterna(c.arquivoTI);
-                    for (packet::RowId id : t.rows())
-                        cb->addItem(qs(std::string(t.text(id, t.field(c.descricaoTI)))),
-                                    qs(std::string(t.text(id, t.field(c.codigoTI)))));
-                }
-                cb->setCurrentIndex(cb->findData(qs(v)));
+                const auto itens = registro_->itensTI(c);
+                for (const auto& i : itens) cb->addItem(qs(i.texto), qs(i.codigo));
+                cb->setCurrentIndex(posicaoDoCodigo(itens, v));
             } else {
                 const auto itens = registro_->itens(c);
                 for (size_t i = 0; i < itens.size(); ++i)
@@ -428,7 +427,10 @@ void FrmRegistro::editado(const std::string& coluna) {
     QWidget* w = editores_.at(coluna);
     Value v;
     if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        if (cb->currentIndex() >= 0) v = Value(cb->currentData().toString().toStdString());
+        const QString t = cb->currentData().toString();
+        // The "none" item of a court list stores no code.
+        if (cb->currentIndex() >= 0 && !(c->tipo == TipoCampo::ComboTI && t.isEmpty()))
+            v = Value(t.toStdString());
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         for (auto* rb : g->findChildren<QRadioButton*>())
             if (rb->isChecked()) v = Value(rb->property("valor").toString().toStdString());
@@ -450,6 +452,7 @@ void FrmRegistro::editado(const std::string& coluna) {
         }
     }
     registro_->define(coluna, std::move(v));
+    atualiza();  // a field may be typed in only for some values of another
 }
 
 bool FrmRegistro::eventFilter(QObject* o, QEvent* e) {

@@ -42,6 +42,20 @@ inline void answerNextBox(QMessageBox::StandardButton button,
     QTimer::singleShot(0, *poll);
 }
 
+// Acts on the next modal dialog of type D as soon as it shows (closing it is up to `act`).
+template <class D>
+void onNextModal(std::function<void(D&)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            act(*d);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
 // Points the program folder at a temporary folder for the length of a test.
 struct Home {
     TempDir dir;

@@ -88,6 +88,9 @@ TEST(DemoHome, CreatesWhatTheProgramOpens) {
     ASSERT_EQ(param.rowCount(), 1u);
     const std::string localAplic(param.text(param.row(0), param.field("LOCAL_APLIC")));
     EXPECT_TRUE(fs::exists(fs::path(localAplic + "XML TCE/2014/") / "TIPO_ORGAO.XML"));
+    // The disposal types of the accounting system, where the disposal-type mapping reads them.
+    EXPECT_EQ(packet::readPacket(fs::path(CaminhoDB("TD")) / "TCEPR_TIPO_BAIXA_BENS.XML").rowCount(),
+              6u);
 
     // The demo's laws hold items of the law form's lists: a law opens with its sphere and
     // its nature shown.

@@ -12,6 +12,12 @@ struct EscolhasRoteiro : Escolhas {
     using Resposta = std::function<std::optional<packet::RowId>(const packet::Table&)>;
     Resposta resposta = [](const packet::Table&) { return std::nullopt; };
     std::vector<std::string> titulos;
+    // The file the file chooser answers (empty: cancelled).
+    std::string arquivo;
+    std::optional<std::string> escolheArquivo(const std::string&) override {
+        if (arquivo.empty()) return std::nullopt;
+        return arquivo;
+    }
     std::optional<packet::RowId> escolhe(TipoEscolha, const std::string& titulo,
                                          const packet::Table& linhas) override {
         titulos.push_back(titulo);
