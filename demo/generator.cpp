@@ -27,6 +27,7 @@
 #include "demo/gen_legislacao.h"
 #include "demo/gen_licitacao.h"
 #include "demo/gen_licitacao_itens.h"
+#include "demo/gen_material_veiculo.h"
 #include "demo/gen_lrf.h"
 #include "demo/gen_patrimonio.h"
 #include "demo/gen_planejamento.h"
@@ -350,6 +351,7 @@ class Generator {
         generateAnexosFiscais(tr_, stats_);
         generateLicitacoes(tr_, stats_, opt_);
         generatePatrimonio(tr_, stats_, opt_);
+        generateMaterialVeiculo(tr_, stats_, opt_);
         generateAvaliacaoPatrimonio(tr_, stats_, opt_);
         generateConvenios(tr_, stats_, opt_);
         generateAnexos(tr_, stats_);
@@ -1172,6 +1174,16 @@ class Generator {
         for (const auto& [empresa, v] : despesa)
             journal(empresa, Date{kYear, 1, 1}, "52211010000", "62211000000", v,
                     "Dotação inicial da despesa", "01.02", 0);
+        // The city hall's stores: the opening stock, May's purchases and consumption, as the
+        // requisitions of the stores add them up.
+        const EstoqueDemo estoque = estoqueDemo(scale_);
+        journal(1, Date{kYear, 1, 1}, kContaEstoque, "23711010000", Decimal{estoque.abertura, 2},
+                "Saldo de abertura do almoxarifado", "00.01", 1);
+        journal(1, Date{kYear, 5, 6}, kContaEstoque, "21311010000", Decimal{estoque.compras, 2},
+                "Entrada de material no almoxarifado", "04.01");
+        journal(1, Date{kYear, 5, 14}, "33111010000", kContaEstoque, Decimal{estoque.consumo, 2},
+                "Saída de material do almoxarifado", "05.01");
+        chart_.add(kContaEstoque, "Material de Consumo");
 
         static constexpr std::array<std::pair<const char*, const char*>, 19> kAccounts = {{
             {"11111010100", "Caixa"},

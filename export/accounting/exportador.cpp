@@ -27,10 +27,12 @@ int numero(std::string_view nome, std::string_view texto) {
 
 }  // namespace
 
-ArquivoXML::ArquivoXML(ExportRun& run, const Layout& layout)
+ArquivoXML::ArquivoXML(ExportRun& run, const Layout& layout) : ArquivoXML(run, layout, {}) {}
+
+ArquivoXML::ArquivoXML(ExportRun& run, const Layout& layout, std::string_view chavePrimaria)
     : run_(run), cds_(engine::layoutDataset(layout)) {
     run_.ArqXML = std::string(layout.file->file);
-    run_.VarChavePrimaria.clear();
+    run_.VarChavePrimaria = std::string(chavePrimaria);
     criado_ = run_.CRIAR_ARQ();
     for (const packet::Field& f : cds_.fields()) larguras_.push_back(larguraCodigo(f.name));
 }
@@ -44,6 +46,7 @@ void ArquivoXML::add(std::initializer_list<Campo> comuns, std::initializer_list<
     std::vector<Value> valores(static_cast<size_t>(cds_.fieldCount()));
     for (const auto* lista : {&comuns, &campos})
         for (const Campo& c : *lista) {
+            if (c.ausente) continue;
             const auto i = static_cast<size_t>(cds_.field(c.coluna));
             valores[i] = Value(larguras_[i] ? codigoFixo(c.texto, larguras_[i]) : c.texto);
         }

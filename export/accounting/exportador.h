@@ -34,11 +34,14 @@ using engine::Layout;
 using engine::QueryResult;
 
 // The APLIC file an exporter makes. The constructor begins it (ArqXML set,
-// VarChavePrimaria cleared, CRIAR_ARQ) with the layout dataset empty; `fecha` hands the
+// VarChavePrimaria cleared or set to the file's key, CRIAR_ARQ) with the layout dataset empty; `fecha` hands the
 // dataset to Fecha_arq with its record count.
 class ArquivoXML {
   public:
     ArquivoXML(ExportRun& run, const Layout& layout);
+    // A file whose rows the court keys: `chavePrimaria` names its key columns, ";"-separated,
+    // so that closing it reports rows repeating a key.
+    ArquivoXML(ExportRun& run, const Layout& layout, std::string_view chavePrimaria);
     ArquivoXML(const ArquivoXML&) = delete;
     ArquivoXML& operator=(const ArquivoXML&) = delete;
 
@@ -48,6 +51,7 @@ class ArquivoXML {
     struct Campo {
         std::string_view coluna;  // as in the layout, case aside
         std::string texto;
+        bool ausente = false;  // left out of the record (null) whatever the column's kind
     };
     // Appends one record. Every column is filled through a text: a text column keeps at
     // most its width (Ret "S" with the column's width), a classification code is zero-padded

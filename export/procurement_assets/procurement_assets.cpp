@@ -7,6 +7,7 @@
 #include "export/procurement_assets/legislacao.h"
 #include "export/procurement_assets/licitacao.h"
 #include "export/procurement_assets/licitacao_itens.h"
+#include "export/procurement_assets/material_veiculo.h"
 #include "export/procurement_assets/patrimonio.h"
 #include "export/procurement_assets/previdencia.h"
 
@@ -22,6 +23,7 @@ void registerProcurementAssets() {
     registerPrevidencia();
     registerAvaliacaoPatrimonio();
     registerDivida();
+    registerMaterialVeiculo();
 }
 
 }  // namespace aplicmt::procurement

@@ -242,6 +242,8 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
                 EXPECT_TRUE(found.count(f)) << f;
             for (const char* f : {"COMISSAO_INV_BENS_MOVEIS.XML", "COMISSAO_REAVALIACAO_BENS.XML"})
                 EXPECT_TRUE(found.count(f)) << f;
+            for (const char* f : {"ALMOXARIFADO.XML", "MOVIMENTO_MATERIAL.XML", "VEICULO.XML"})
+                EXPECT_TRUE(found.count(f)) << f;
         }
         if (run.folder == "MENSAL (05 - MAIO)") {
             EXPECT_TRUE(found.count("FORNECEDOR_SANCAO.XML"));
@@ -260,6 +262,10 @@ TEST(CliDemoExport, EveryWrittenFileReadsBackWithItsLayoutAndTheLogWithTheRun) {
                   "ITEM_DEPRECIACAO_BENS_MOVEIS.XML", "ITEM_REAVALIACAO_BENS_IMOVEIS.XML",
                   "ITEM_REAVALIACAO_BENS_MOVEIS.XML", "MEMBRO_COMISSAO_REAVALIAC_BENS.XML",
                   "MEMBRO_INVENTARIO_BENS_MOVEIS.XML", "REAVALIACAO_BENS.XML"})
+                EXPECT_TRUE(found.count(f)) << f;
+            for (const char* f :
+                 {"ALMOXARIFADO.XML", "MOVIMENTO_MATERIAL.XML", "MOVIMENTO_MATERIAL_REQUISICAO.XML",
+                  "SEGURO_OBRIGATORIO_VEICULO.XML", "USO_MENSAL_VEICULO.XML", "VEICULO.XML"})
                 EXPECT_TRUE(found.count(f)) << f;
         }
     }

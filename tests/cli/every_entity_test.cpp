@@ -104,6 +104,16 @@ const Excecao kExcecoes[] = {
      "",
      "a later entity's row with the account, type and date of one written is skipped"},
     {"LOA.XML", {O, M}, Regra::Mesmas, "", "the budget law belongs to no entity"},
+    {"ALMOXARIFADO.XML",
+     {C, M},
+     Regra::Fora,
+     "",
+     "one row, the stock balance summed over the entities chosen"},
+    {"MOVIMENTO_MATERIAL.XML",
+     {C},
+     Regra::Mesmas,
+     "",
+     "the opening stock of every entity, whatever the entity"},
     {"COMISSAO_INV_BENS_MOVEIS.XML",
      {C, M},
      Regra::Mesmas,
@@ -246,6 +256,9 @@ const InteiroVazio kInteirosVazios[] = {
     {"DIVIDA_PUBLICA.XML", "TIT_NumInicial", "empty unless the debt is on a title"},
     {"DIVIDA_PUBLICA.XML", "DVPB_SeqInscricao", "empty unless the debt is a court order"},
     {"MOVIMENTO_DIVIDA_PUBLICA.XML", "MDVPB_NumParcela", "empty but for a payment"},
+    {"USO_MENSAL_VEICULO.XML", "UMVEIC_KmRodado", "absent without the hour-meter flag"},
+    {"USO_MENSAL_VEICULO.XML", "UMVEIC_OdomInicial", "absent without the hour-meter flag"},
+    {"USO_MENSAL_VEICULO.XML", "UMVEIC_OdomFinal", "absent without the hour-meter flag"},
 };
 
 bool podeFicarVazio(const std::string& arquivo, const std::string& coluna) {
