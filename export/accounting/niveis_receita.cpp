@@ -5,7 +5,8 @@
 namespace aplicmt::accounting {
 
 std::vector<Nivel> niveisDe(std::string_view c, Expansao e) {
-    const std::string x(c);
+    // The code without the blanks a CHAR column pads it with: the levels cut and join it.
+    const std::string x = fmt::format("TRIM(TRAILING FROM {})", c);
     auto sub = [&](int de, int por) {
         return fmt::format("SUBSTRING({} FROM {} FOR {})", x, de, por);
     };

@@ -494,7 +494,7 @@ void AGENCIA(ExportRun& run) {
     if (!arq) return;
     const std::string sql =
         "SELECT DISTINCT B.EMPRESA, B.BANCO AS BCO_CODIGO, A.AGENCIA AS AGN_CODIGO, "
-        "SUBSTRING(A.NOMEAGENCIA FROM 1 FOR 50) AS AGN_NOME FROM AGENCIA A "
+        "SUBSTRING(TRIM(TRAILING FROM A.NOMEAGENCIA) FROM 1 FOR 50) AS AGN_NOME FROM AGENCIA A "
         "INNER JOIN DESCON B ON B.AGENCIA = A.AGENCIA WHERE B.BANCO <> '000' AND ";
     if (mensal(run))
         run.SQL(sql + noPeriodo("B.DTLAN") + " AND B.DTLAN <> '01.01.2009'", true,

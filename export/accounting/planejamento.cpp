@@ -972,7 +972,8 @@ void PLANO_ESTRATEGICO_OBJETIVO(ExportRun& run) {
     ArquivoXML arq(run, kPlanoEstrategicoObjetivo);
     if (!arq) return;
     run.SQL(std::string("SELECT DISTINCT DR.EMPRESA, PP.CODPROG AS OBJ_CODIGO, PP.PROGRAMA AS "
-                        "PRG_CODIGO, SUBSTRING(TP.NOME FROM 1 FOR 255) AS OBJ_DESCRICAO") +
+                        "PRG_CODIGO, SUBSTRING(TRIM(TRAILING FROM TP.NOME) FROM 1 FOR 255) AS "
+                        "OBJ_DESCRICAO") +
                 kObjetivos,
             true);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())

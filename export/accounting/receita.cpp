@@ -217,7 +217,7 @@ void FazAnaliseDeducao(ExportRun& run) {
         "SUBSTRING(RD.COD_TCE FROM 3 FOR 1)||SUBSTRING(RD.COD_TCE FROM 5 FOR 1)||"
         "SUBSTRING(RD.COD_TCE FROM 7 FOR 1)||'.'||SUBSTRING(RD.COD_TCE FROM 9 FOR 2)||'.'||"
         "SUBSTRING(RD.COD_TCE FROM 12 FOR 2)||'.'||SUBSTRING(RD.COD_TCE FROM 15 FOR 2) "
-        "WHERE CHAR_LENGTH(RD.COD_TCE) = 16");
+        "WHERE CHAR_LENGTH(TRIM(TRAILING FROM RD.COD_TCE)) = 16");
     deducoesSemParametrizacao(run, tx);
     tx.commit();
 }

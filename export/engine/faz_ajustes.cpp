@@ -11,8 +11,9 @@ namespace aplicmt::engine {
 namespace {
 
 // A code is "long" past the 13 characters of 9999.99.99.99; characters 15-16 are its fifth
-// group ("9999.99.99.99.NN").
-constexpr const char* kLongo = "CHAR_LENGTH(CODRE) > 13";
+// group ("9999.99.99.99.NN"). Counted without trailing blanks: in a CHAR column every code
+// has the column's length, and a short one would lose its last group.
+constexpr const char* kLongo = "CHAR_LENGTH(TRIM(TRAILING FROM CODRE)) > 13";
 constexpr const char* kQuintoZero = "SUBSTRING(CODRE FROM 15 FOR 2) = '00'";
 constexpr const char* kPlaceholder = "9999.99.99.99";
 
@@ -139,7 +140,7 @@ std::optional<std::string> FazAjustes(BaseDados& dm) {
                        "1721010200"});
     dm.ExecutaSQL(
         "UPDATE RECTAB SET CODRE_ORIGEM = SUBSTRING(CODRE_ORIGEM FROM 1 FOR 13) WHERE "
-        "CHAR_LENGTH(CODRE_ORIGEM) > 13");
+        "CHAR_LENGTH(TRIM(TRAILING FROM CODRE_ORIGEM)) > 13");
     return ajustaCodigosReceitaLongos(dm);
 }
 

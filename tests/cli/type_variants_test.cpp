@@ -1,7 +1,7 @@
 // The accounting database belongs to the accounting system, whose column types differ between
 // versions and installations. The demo built with other types (dates TIMESTAMP, the organ and
-// element codes INTEGER, the amounts DOUBLE PRECISION) must give, in every generation type, the
-// very files the plain demo gives, and the same log.
+// element codes INTEGER, the amounts DOUBLE PRECISION; or its codes and names CHAR, padded) must
+// give, in every generation type, the very files the plain demo gives, and the same log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/firebird.h"
@@ -28,32 +30,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One column definition, retyped. Every other date column becomes a TIMESTAMP, so that an
-// expression combining two dates meets both types.
-std::string retype(const std::string& column, const std::string& type, bool timestamp) {
+// One column definition of the accounting system's tables, retyped; `dates` counts the date
+// columns met so far.
+using Retipo = std::string (*)(const std::string& table, const std::string& column,
+                               const std::string& type, int& dates);
+
+// Every other date column a TIMESTAMP, so that an expression combining two dates meets both
+// types; the organ and element codes INTEGER; the amounts DOUBLE PRECISION.
+std::string numericTypes(const std::string&, const std::string& column, const std::string& type,
+                         int& dates) {
     static const std::regex amount(R"(^NUMERIC\(\d+,2\)$)");
     if ((column == "ORGAO" || column == "ELEMENTO") && type != "VARCHAR(1)") return "INTEGER";
-    if (type == "DATE") return timestamp ? "TIMESTAMP" : type;
+    if (type == "DATE") return ++dates % 2 == 1 ? "TIMESTAMP" : type;
     if (std::regex_match(type, amount)) return "DOUBLE PRECISION";
     return type;
 }
 
-// The schema script with the other installation's column types; procedures and views as they are.
-std::string otherInstallation(std::string script) {
+// The accounting system's codes and texts that reach the files (organ, unit, element, revenue codes, document and
+// contract numbers, names) as CHAR, wider than the values, so that each comes padded. The
+// program's own TCEMT_ tables are made by the program and keep their types.
+std::string charTypes(const std::string& table, const std::string& column, const std::string& type,
+                      int&) {
+    if (table.starts_with("TCEMT_")) return type;
+    static const std::regex varchar(R"(^VARCHAR\((\d+)\)$)");
+    static const std::set<std::string> columns = {
+        "ORGAO", "UNIDADE", "ELEMENTO", "CODRE", "CODRE_ORIGEM", "CODRE_REF", "COD_TCE",
+        "CHEQN", "CONTRATO", "NOME", "NOMRE", "NOMEAGENCIA", "DOCUMENTO"};
+    std::smatch m;
+    if ((columns.count(column) || (table == "CONTRATOS" && column == "CODIGO")) &&
+        std::regex_match(type, m, varchar))
+        return "CHAR(" + std::to_string(std::stoi(m[1].str()) + 8) + ")";
+    return type;
+}
+
+// The schema script with another installation's column types; procedures and views as they are.
+std::string otherInstallation(std::string script, Retipo retipo) {
     static const std::regex column(
         R"(^(\s+|ALTER TABLE (\w+) ADD )(\w+)(\s+)([A-Z]+(?:\(\d+(?:,\d+)?\))?))");
+    static const std::regex create(R"(^CREATE TABLE (\w+))");
     std::istringstream in(script);
-    std::string out, line;
+    std::string out, line, table;
     bool inTable = false;
     int dates = 0;
     while (std::getline(in, line)) {
-        if (line.rfind("CREATE TABLE", 0) == 0) inTable = true;
         std::smatch m;
+        if (std::regex_search(line, m, create)) {
+            inTable = true;
+            table = m[1].str();
+        }
         if ((inTable || line.rfind("ALTER TABLE", 0) == 0) && std::regex_search(line, m, column) &&
             m[3].str() != "CONSTRAINT" && m[3].str() != "PRIMARY") {
-            const bool timestamp = m[5].str() == "DATE" && ++dates % 2 == 1;
+            const std::string tabela = m[2].matched ? m[2].str() : table;
             line = m[1].str() + m[3].str() + m[4].str() +
-                   retype(m[3].str(), m[5].str(), timestamp) + m.suffix().str();
+                   retipo(tabela, m[3].str(), m[5].str(), dates) + m.suffix().str();
         }
         if (line.rfind(");", 0) == 0) inTable = false;
         out += line + '\n';
@@ -140,9 +169,39 @@ std::vector<std::string> findings(const fs::path& home) {
     return rows;
 }
 
+// One installation's types, and the columns that show its retyping took, with the type code
+// each must have.
+struct Variante {
+    const char* nome;
+    Retipo retipo;
+    std::vector<std::tuple<const char*, const char*, int>> prova;
+};
+
+const Variante kVariantes[] = {
+    {"NumericCodesTimestampsAndDoubles",
+     numericTypes,
+     {{"CADLIC", "DATAE", 35},    // TIMESTAMP
+      {"CADLIC", "DTHOM", 12},    // DATE
+      {"DESORC", "ORGAO", 8},     // INTEGER
+      {"DESPES", "VADEM", 27}}},  // DOUBLE PRECISION
+    {"CharCodesAndNames",
+     charTypes,
+     {{"DESORC", "ORGAO", 14},  // CHAR
+      {"DESDIS", "UNIDADE", 14},
+      {"RECTAB", "CODRE", 14},
+      {"CONTRATOS", "CODIGO", 14},
+      {"TABORGAO", "NOME", 14},
+      {"TCEMT_CONSMEMBRO", "NOME", 37}}},  // VARCHAR: the program's own table
+};
+
+void PrintTo(const Variante& v, std::ostream* os) { *os << v.nome; }
+
 }  // namespace
 
-TEST(CliTypeVariants, AnotherInstallationsColumnTypesGiveTheSameFilesInEveryGenerationType) {
+class CliTypeVariants : public ::testing::TestWithParam<Variante> {};
+
+TEST_P(CliTypeVariants, AnotherInstallationsColumnTypesGiveTheSameFilesInEveryGenerationType) {
+    const Variante& variante = GetParam();
     TempDir dir;
     const fs::path plain = dir / "plain", other = dir / "other";
     const CliResult demo = runCli({"demo", "--home", plain.string(), "--quiet"});
@@ -161,7 +220,9 @@ TEST(CliTypeVariants, AnotherInstallationsColumnTypesGiveTheSameFilesInEveryGene
         if (e.path().filename() == "NORVA2014.FDB") fdb = e.path();
     ASSERT_FALSE(fdb.empty());
     fs::remove(fdb);
-    demo::buildDatabase(fdb, "schema", "seed/norva.sql", otherInstallation);
+    demo::buildDatabase(fdb, "schema", "seed/norva.sql", [&](std::string script) {
+        return otherInstallation(std::move(script), variante.retipo);
+    });
     fb::ConnectParams de, para;
     de.database = (plain / fs::relative(fdb, other)).string();
     para.database = fdb.string();
@@ -169,11 +230,9 @@ TEST(CliTypeVariants, AnotherInstallationsColumnTypesGiveTheSameFilesInEveryGene
         auto origem = fb::Connection::open(de);
         auto destino = fb::Connection::open(para);
         ASSERT_NO_FATAL_FAILURE(copyRows(*origem, *destino));
-        // The retyping took: a date, a code, an amount and a text of the demo's tables.
-        EXPECT_EQ(columnType(*destino, "CADLIC", "DATAE"), 35);     // TIMESTAMP
-        EXPECT_EQ(columnType(*destino, "CADLIC", "DTHOM"), 12);     // DATE
-        EXPECT_EQ(columnType(*destino, "DESORC", "ORGAO"), 8);      // INTEGER
-        EXPECT_EQ(columnType(*destino, "DESPES", "VADEM"), 27);     // DOUBLE PRECISION
+        // The retyping took.
+        for (const auto& [tabela, coluna, tipo] : variante.prova)
+            EXPECT_EQ(columnType(*destino, tabela, coluna), tipo) << tabela << "." << coluna;
         origem->close();
         destino->close();
     }
@@ -214,3 +273,6 @@ TEST(CliTypeVariants, AnotherInstallationsColumnTypesGiveTheSameFilesInEveryGene
                     << row;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Installations, CliTypeVariants, ::testing::ValuesIn(kVariantes),
+                         [](const auto& caso) { return std::string(caso.param.nome); });

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 #include "data/base_dados.h"
 #include "tests/support/test_database.h"
 
@@ -23,7 +26,10 @@ CREATE TABLE RECDIS (ID INTEGER, CODRE VARCHAR(20));
 struct Fixture {
     TestDatabase db{TestDatabase::Schema::Empty};
     BaseDados dm{db.params(), db.params()};
-    Fixture() { db.script(kTabelas); }
+    // `codigo`: the type of the revenue-code columns, as another installation may have it.
+    explicit Fixture(const std::string& codigo = "VARCHAR(20)") {
+        db.script(std::regex_replace(kTabelas, std::regex(R"(VARCHAR\(20\))"), codigo));
+    }
     std::vector<std::string> column(const std::string& sql) {
         std::vector<std::string> out;
         for (const auto& r : db.conn().query(sql)) out.push_back(r[0].asString());
@@ -78,6 +84,29 @@ INSERT INTO RECDIS VALUES (1, '1113.05.00.00.00');
               (std::vector<std::string>{"1112.02.00.05", "1113.05.00.00"}));
     EXPECT_EQ(f.column("SELECT CODRE FROM RECORC"), (std::vector<std::string>{"1113.05.00.00"}));
     EXPECT_EQ(f.column("SELECT CODRE FROM RECDIS"), (std::vector<std::string>{"1113.05.00.00"}));
+}
+
+// Kept in CHAR columns, codes come padded to the column's width: the repairs must see their
+// length without the padding, or every code would pass for a long one and lose its last group.
+TEST(FazAjustes, CodesInCharColumnsAreRepairedAsTheSameCodesInVarcharOnes) {
+    for (const char* tipo : {"VARCHAR(20)", "CHAR(20)"}) {
+        SCOPED_TRACE(tipo);
+        Fixture f(tipo);
+        f.db.script(R"(
+INSERT INTO RECTAB (CODRE, CODRE_ORIGEM) VALUES ('1112.02.00.00', '1112.02.01.00');
+INSERT INTO RECTAB (CODRE) VALUES ('1113.05.00.00.07');
+INSERT INTO RECTAB (CODRE) VALUES ('1721.01.02.00');
+INSERT INTO RECORC VALUES (1, '1112.02.00.00');
+INSERT INTO RECDIS VALUES (1, '1112.02.00.00');
+)");
+        engine::FazAjustes(f.dm);
+        EXPECT_EQ(f.column("SELECT TRIM(CODRE) || '|' || COALESCE(TRIM(CODRE_ORIGEM), '') FROM "
+                           "RECTAB ORDER BY CODRE"),
+                  (std::vector<std::string>{"1112.02.00.00|1112.02.01.00", "1113.05.00.07|",
+                                            "1721.01.02.00|"}));
+        EXPECT_EQ(f.column("SELECT CODRE FROM RECORC"), (std::vector<std::string>{"1112.02.00.00"}));
+        EXPECT_EQ(f.column("SELECT CODRE FROM RECDIS"), (std::vector<std::string>{"1112.02.00.00"}));
+    }
 }
 
 TEST(FazAjustes, CollidingCodesFallBackToThePlaceholderAndEndShort) {
