@@ -590,11 +590,11 @@ TEST(NiveisReceita, InitialLoadExecutionsHaveAValidWhereOnEveryLevel) {
              {Value(1)}, {});
     EXPECT_EQ(c.params.size(), 7u);
     EXPECT_EQ(c.sql.find("WHERE AND"), std::string::npos);
-    EXPECT_TRUE(c.sql.ends_with("SELECT B.CODRE FROM T B")) << c.sql;
+    EXPECT_TRUE(c.sql.ends_with("SELECT TRIM(TRAILING FROM B.CODRE) FROM T B")) << c.sql;
     accounting::ConsultaNiveis m;
     m.niveis("SELECT {codigo} FROM T B{where}", "B.CODRE", accounting::Expansao::Baixa, {},
              {"B.X = ?"});
-    EXPECT_TRUE(m.sql.ends_with("SELECT B.CODRE FROM T B WHERE B.X = ?")) << m.sql;
+    EXPECT_TRUE(m.sql.ends_with("SELECT TRIM(TRAILING FROM B.CODRE) FROM T B WHERE B.X = ?")) << m.sql;
 }
 
 }  // namespace

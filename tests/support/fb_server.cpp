@@ -1,12 +1,8 @@
 #include "tests/support/fb_server.h"
 
-#include <firebird/Interface.h>
-
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <thread>
 
 namespace aplicmt::testing {
@@ -24,7 +21,18 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kServer = "/usr/sbin/firebird";
-const fs::path kPasswordFile = "/etc/firebird/3.0/SYSDBA.password";
+const fs::path kIsql = "/usr/bin/isql-fb";
+const fs::path kSecurityScript = "/usr/share/firebird/3.0/security.sql";
+
+// The package's own folder (/usr/lib/<architecture>/firebird/3.0): messages and character sets.
+fs::path packageFolder() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/usr/lib", ec)) {
+        const fs::path p = e.path() / "firebird" / "3.0";
+        if (fs::exists(p / "intl" / "libfbintl.so", ec)) return p;
+    }
+    return {};
+}
 
 int freePort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -53,11 +61,13 @@ bool accepts(int port) {
     return ok;
 }
 
-// Runs `program` with the server's environment and `input` on its standard input.
+// Runs `argv` rooted in `root` (configuration, lock and temporary files), its output into
+// `output`.
 pid_t spawn(const fs::path& root, const std::vector<std::string>& argv, const fs::path& output) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     ::setsid();  // a Ctrl-C in the terminal is for the tests, not for the server
+    ::setenv("FIREBIRD", root.c_str(), 1);
     ::setenv("FIREBIRD_LOCK", (root / "lock").c_str(), 1);
     ::setenv("FIREBIRD_TMP", root.c_str(), 1);
     if (!std::freopen(output.c_str(), "a", stdout) || !std::freopen(output.c_str(), "a", stderr))
@@ -69,14 +79,25 @@ pid_t spawn(const fs::path& root, const std::vector<std::string>& argv, const fs
     ::_exit(127);
 }
 
+// A password for one server: letters and digits only, so it needs no quoting in a script.
+std::string drawPassword() {
+    static const char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    std::random_device rd;
+    std::string p;
+    for (int i = 0; i < 20; ++i) p += kChars[rd() % (sizeof kChars - 1)];
+    return p;
+}
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
+    return q + "'";
+}
+
 }  // namespace
 
 FirebirdServer::FirebirdServer() {
-    // Servers of parallel tests would fight over the one security database: they take turns.
-    lock_ = ::open((fs::temp_directory_path() / "aplicmt-fb-server.lock").c_str(),
-                   O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
-    if (!prepare()) return;
+    if (!prepare() || !makeRoot()) return;
     const fs::path root = dir_.path();
     pid_ = spawn(root, {kServer.string(), "-p", std::to_string(port_)}, root / "server.log");
     if (pid_ < 0 || !waitListening()) {
@@ -84,41 +105,19 @@ FirebirdServer::FirebirdServer() {
             skipReason_ = "o servidor Firebird não abriu a porta " + std::to_string(port_) + ": " +
                           readFile(root / "server.log");
         kill();
-        return;
-    }
-    // The login works only when no other server holds the security database.
-    try {
-        fb::Connection::open(params(dir_.path() / "nada.fdb"));
-    } catch (const fb::FbError& e) {
-        if (e.gdsCode() == isc_login || e.gdsCode() == isc_login_error) {
-            skipReason_ = std::string("o servidor de teste não autentica (") + e.what() +
-                          "); outro servidor Firebird usa o banco de segurança?";
-            stop();
-        }
     }
 }
 
-FirebirdServer::~FirebirdServer() {
-    stop();
-    if (lock_ >= 0) ::close(lock_);
-}
+FirebirdServer::~FirebirdServer() { stop(); }
 
 bool FirebirdServer::prepare() {
-    for (const fs::path& p : {kServer, kPasswordFile})
+    for (const fs::path& p : {kServer, kSecurityScript})
         if (::access(p.c_str(), R_OK) != 0) {
             skipReason_ = "sem " + p.string() + " (pacote firebird3.0-server)";
             return false;
         }
-    // ISC_PASSWORD="..."
-    const std::string text = readFile(kPasswordFile);
-    const size_t at = text.find("ISC_PASSWORD=");
-    if (at != std::string::npos) {
-        std::string v = text.substr(at + 13, text.find('\n', at) - at - 13);
-        if (!v.empty() && v.front() == '"') v = v.substr(1, v.find('"', 1) - 1);
-        password_ = v;
-    }
-    if (password_.empty()) {
-        skipReason_ = kPasswordFile.string() + " não tem ISC_PASSWORD";
+    if (::access(kIsql.c_str(), X_OK) != 0) {
+        skipReason_ = "sem " + kIsql.string() + " (pacote firebird3.0-utils)";
         return false;
     }
     port_ = freePort();
@@ -126,7 +125,53 @@ bool FirebirdServer::prepare() {
         skipReason_ = "nenhuma porta livre em 127.0.0.1";
         return false;
     }
-    fs::create_directories(dir_.path() / "lock");
+    return true;
+}
+
+// The server's root: its configuration names the security database beside it; the messages
+// and the character-set module come from the package (the module is loaded from the root, and
+// only as a file of its own: a symbolic link to it is refused).
+bool FirebirdServer::makeRoot() {
+    const fs::path root = dir_.path();
+    const fs::path pacote = packageFolder();
+    if (pacote.empty()) {
+        skipReason_ = "sem /usr/lib/*/firebird/3.0/intl (pacote firebird3.0-server-core)";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(root / "lock");
+    fs::create_directories(root / "intl");
+    fs::copy_file(pacote / "firebird.msg", root / "firebird.msg", ec);
+    if (!ec) {
+        fs::create_hard_link(pacote / "intl" / "libfbintl.so", root / "intl" / "libfbintl.so", ec);
+        if (ec) fs::copy_file(pacote / "intl" / "libfbintl.so", root / "intl" / "libfbintl.so", ec);
+    }
+    if (ec) {
+        skipReason_ = "a raiz do servidor de teste não foi montada: " + ec.message();
+        return false;
+    }
+    const fs::path seguranca = root / "security3.fdb";
+    dir_.write("firebird.conf", "SecurityDatabase = " + seguranca.string() +
+                                    "\nRemoteBindAddress = 127.0.0.1\n");
+    dir_.write("databases.conf", "");
+    dir_.write("plugins.conf", "");
+
+    // The security database from the package's script, and the administrator in it, through
+    // the embedded engine of the root.
+    password_ = drawPassword();
+    const fs::path script = dir_.write(
+        "security.sql", "CREATE DATABASE " + quoted(seguranca.string()) + " USER 'SYSDBA';\n" +
+                            readFile(kSecurityScript) + "\nCREATE USER " + user_ + " PASSWORD '" +
+                            password_ + "' USING PLUGIN Srp;\nCOMMIT;\n");
+    const fs::path saida = root / "security.log";
+    const pid_t isql = spawn(root, {kIsql.string(), "-q", "-b", "-i", script.string()}, saida);
+    int status = 0;
+    if (isql < 0 || ::waitpid(isql, &status, 0) != isql || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || !fs::exists(seguranca)) {
+        skipReason_ = "o banco de segurança do servidor de teste não foi criado: " + readFile(saida);
+        return false;
+    }
+    fs::remove(script);
     return true;
 }
 

@@ -1,8 +1,10 @@
-// A Firebird server of the tests' own: the system's server binary started on a free port, with
-// its lock and temporary files in a temporary folder, stopped when the fixture ends. It keeps
-// the system's configuration and security database (a server rooted elsewhere does not load
-// its character sets) and logs in as the administrator whose password the package left in
-// SYSDBA.password. Where it cannot start, skipReason() says why.
+// A Firebird server of the tests' own: the system's server binary started on a free port in a
+// root of its own, a temporary folder with its firebird.conf, its messages, a copy of the
+// character-set module and a security database made from the package's security script, where
+// an administrator gets a password drawn for this server. It reads nothing of the machine's
+// Firebird configuration and changes none of it, needs no root, and servers of tests running
+// side by side do not meet. Stopped when the fixture ends; where it cannot start, skipReason()
+// says why.
 #pragma once
 
 #include <sys/types.h>
@@ -41,10 +43,10 @@ class FirebirdServer {
 
   private:
     bool prepare();
+    bool makeRoot();
     bool waitListening();
 
     TempDir dir_;
-    int lock_ = -1;  // one such server at a time: they share the security database
     pid_t pid_ = -1;
     int port_ = 0;
     std::string user_ = "SYSDBA";
