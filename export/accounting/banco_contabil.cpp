@@ -671,21 +671,33 @@ void TRANSFERENCIA_FINANCEIRA_PRVST(ExportRun& run) {
     arq.fecha();
 }
 
+std::string diarioSQL(const ExportRun& run) {
+    return std::string("SELECT A.UG AS EMPRESA, A.SEQUENCIA, ") +
+           (dataPorLancamento(run) ? "A.DATAE AS MCC_DATA, " : "") +
+           "A.BALCO AS ECTCE_CODIGO, A.DISCRI AS LCDTCE_HISTORICO, " + kTipoMovimentoSQL +
+           " AS TMC_CODIGO, CAST(A.DEBIT AS NUMERIC(18,2)) AS MCC_VALORDEBITO, CAST(A.CREDI AS "
+           "NUMERIC(18,2)) AS MCC_VALORCREDITO FROM CONDIA_TCE A INNER JOIN CONPLA_TCE B ON "
+           "B.BALCO = A.BALCO WHERE " +
+           noPeriodo("A.DATAE") + " AND A.IE IN (33,32,10,4,34)";
+}
+
 void LANCAMENTO_CONTABIL_DIARIO_TCE(ExportRun& run) {
+    // The month's lines joined to the chart (a line whose account is not in it is left out,
+    // one whose account repeats there counts once per chart row), summed per entity, entry,
+    // [date,] account, history and type, in the order of the entries. The lines of one entry
+    // follow in the order of those columns, the same from run to run.
+    escreveLANCAMENTO_CONTABIL_DIARIO_TCE(run, [](ExportRun& r) {
+        r.SQLSomado(diarioSQL(r), true, periodoDoMes(r), dataPorLancamento(r) ? 6 : 5, 1);
+    });
+}
+
+void escreveLANCAMENTO_CONTABIL_DIARIO_TCE(ExportRun& run,
+                                           const std::function<void(ExportRun&)>& consulta) {
     ArquivoXML arq(run, kLancamentoDiario);
     if (!arq) return;
     // With CheckData31 every entry carries the month's last day, so the date is not a column.
     const bool porData = dataPorLancamento(run);
-    run.SQL(std::string("SELECT A.UG AS EMPRESA, A.SEQUENCIA, ") +
-                (porData ? "A.DATAE AS MCC_DATA, " : "") +
-                "A.BALCO AS ECTCE_CODIGO, A.DISCRI AS LCDTCE_HISTORICO, " + kTipoMovimentoSQL +
-                " AS TMC_CODIGO, COALESCE(SUM(CAST(A.DEBIT AS NUMERIC(18,2))),0) AS "
-                "MCC_VALORDEBITO, COALESCE(SUM(CAST(A.CREDI AS NUMERIC(18,2))),0) AS "
-                "MCC_VALORCREDITO FROM CONDIA_TCE A INNER JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
-                "WHERE " +
-                noPeriodo("A.DATAE") + " AND A.IE IN (33,32,10,4,34) GROUP BY " +
-                (porData ? "1,2,3,4,5,6" : "1,2,3,4,5") + " ORDER BY A.SEQUENCIA ASC",
-            true, periodoDoMes(run));
+    consulta(run);
     const std::string fimMes = fimDoMes(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         if (Empty(q.AsString("LCDTCE_HISTORICO")))

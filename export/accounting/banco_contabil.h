@@ -66,6 +66,17 @@ struct ConciliacaoDatas {
 };
 ConciliacaoDatas conciliacaoDatas(const engine::ExportRun& run);
 
+// LANCAMENTO_CONTABIL_DIARIO_TCE from the rows `consulta` leaves in the run's CdsGeral (the
+// month's lines summed per entity, entry, [date,] account, history and movement type, in
+// order of entry): each checked and written. The file's own read groups in the program
+// (diarioSQL with ExportRun::SQLSomado); the file is not opened when it is not chosen.
+void escreveLANCAMENTO_CONTABIL_DIARIO_TCE(engine::ExportRun& run,
+                                           const std::function<void(engine::ExportRun&)>& consulta);
+// The select list and source of the journal's lines: entity, entry, the date when each entry
+// keeps its own, account, history, movement type, then the debit and the credit; the month's
+// two dates are the parameters.
+std::string diarioSQL(const engine::ExportRun& run);
+
 // The court's one-character type of a bank account, from the text "<class>-<chart prefix>"
 // the bank queries select: a class other than 0 is the type itself ("2-3112" gives "2");
 // class 0 goes by the prefix: 3114 "1", 3121 "4", anything else "3".

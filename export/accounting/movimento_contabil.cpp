@@ -298,37 +298,9 @@ namespace {
 
 // ---- the order of the database
 
-// A text as the database compares it: as if both were padded with blanks.
-int comparaTexto(std::string_view a, std::string_view b) {
-    const size_t n = std::max(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
-        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
-}
-
 template <class T>
 int ordem(const T& a, const T& b) {
     return a < b ? -1 : b < a ? 1 : 0;
-}
-
-// Two values of one column in ascending order: nulls first, numbers as numbers, dates as
-// dates, texts padded.
-int compara(const Value& a, const Value& b) {
-    if (a.isNull() || b.isNull()) return ordem(!a.isNull(), !b.isNull());
-    const auto& x = a.storage();
-    const auto& y = b.storage();
-    if (a.isText() && b.isText())
-        return comparaTexto(std::get<std::string>(x), std::get<std::string>(y));
-    if (x.index() == y.index()) {
-        if (auto* i = std::get_if<int64_t>(&x)) return ordem(*i, std::get<int64_t>(y));
-        if (auto* d = std::get_if<Date>(&x)) return ordem(*d, std::get<Date>(y));
-        if (auto* t = std::get_if<Timestamp>(&x)) return ordem(*t, std::get<Timestamp>(y));
-        if (auto* f = std::get_if<double>(&x)) return ordem(*f, std::get<double>(y));
-    }
-    return ordem(a.asDecimal(), b.asDecimal());
 }
 
 // ---- the month's movement summed per level
@@ -370,7 +342,7 @@ std::string_view prefixoDe(const Movimento& m) {
 int comparaPrefixo(const Movimento& a, const Movimento& b) {
     if (a.codigo.isNull() || b.codigo.isNull())
         return ordem(!a.codigo.isNull(), !b.codigo.isNull());
-    return comparaTexto(prefixoDe(a), prefixoDe(b));
+    return engine::comparaTextoNaBase(prefixoDe(a), prefixoDe(b));
 }
 
 size_t hashDe(const Value& v) {
@@ -483,7 +455,7 @@ class Somador {
     static bool significativo(const std::string& conta, const NivelDaConta& nv) {
         const std::string_view parte =
             nv.de < conta.size() ? std::string_view(conta).substr(nv.de, nv.quantos) : "";
-        return comparaTexto(parte, std::string(nv.quantos, '0')) != 0;
+        return engine::comparaTextoNaBase(parte, std::string(nv.quantos, '0')) != 0;
     }
 
     void consulta() {
@@ -565,17 +537,17 @@ int ordemDoRestante(const Decimal& a, const Decimal& b) {
 void ordena(std::deque<Movimento>& linhas, bool niveisDaConta) {
     std::sort(linhas.begin(), linhas.end(),
               [niveisDaConta](const Movimento& a, const Movimento& b) {
-                  int c = compara(a.empresa, b.empresa);
+                  int c = engine::comparaNaBase(a.empresa, b.empresa);
                   if (niveisDaConta) {
                       if (!c) c = ordem(a.tmc, b.tmc);
-                      if (!c) c = compara(a.codigo, b.codigo);
+                      if (!c) c = engine::comparaNaBase(a.codigo, b.codigo);
                       if (!c) c = comparaPrefixo(a, b);
-                      if (!c) c = compara(a.data, b.data);
+                      if (!c) c = engine::comparaNaBase(a.data, b.data);
                       if (!c) c = ordem(a.debito, b.debito);
                       if (!c) c = ordem(a.credito, b.credito);
                   } else {
-                      if (!c) c = compara(a.data, b.data);
-                      if (!c) c = compara(a.codigo, b.codigo);
+                      if (!c) c = engine::comparaNaBase(a.data, b.data);
+                      if (!c) c = engine::comparaNaBase(a.codigo, b.codigo);
                       if (!c) c = comparaPrefixo(a, b);
                       if (!c) c = ordem(a.tmc, b.tmc);
                       if (!c) c = ordemDoRestante(a.credito, b.credito);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <ctime>
 #include <stdexcept>
 #include <type_traits>
@@ -120,6 +121,32 @@ std::string filtroEntidade(std::string_view entidade, std::string_view coluna, f
     if (*numero == 0) return {};
     params.emplace_back(*numero);
     return " AND " + std::string(coluna) + " = ?";
+}
+
+int comparaTextoNaBase(std::string_view a, std::string_view b) {
+    const size_t n = std::max(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+        const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+int comparaNaBase(const Value& a, const Value& b) {
+    auto ordem = [](const auto& x, const auto& y) { return x < y ? -1 : y < x ? 1 : 0; };
+    if (a.isNull() || b.isNull()) return ordem(!a.isNull(), !b.isNull());
+    const auto& x = a.storage();
+    const auto& y = b.storage();
+    if (a.isText() && b.isText())
+        return comparaTextoNaBase(std::get<std::string>(x), std::get<std::string>(y));
+    if (x.index() == y.index()) {
+        if (auto* i = std::get_if<int64_t>(&x)) return ordem(*i, std::get<int64_t>(y));
+        if (auto* d = std::get_if<Date>(&x)) return ordem(*d, std::get<Date>(y));
+        if (auto* t = std::get_if<Timestamp>(&x)) return ordem(*t, std::get<Timestamp>(y));
+        if (auto* f = std::get_if<double>(&x)) return ordem(*f, std::get<double>(y));
+    }
+    return ordem(a.asDecimal(), b.asDecimal());
 }
 
 bool daEntidade(const ExportRun& run, const Value& empresa) {
@@ -391,10 +418,11 @@ void ExportRun::notifyCounters() {
     observer_->countersChanged(CdsLog.errorCountLabel(), CdsLog.ignoredLabel());
 }
 
-void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params) {
+void ExportRun::leConsulta(std::string_view sql, bool filtro, const fb::Params& params,
+                           const std::function<void(const std::vector<fb::Column>&)>& colunas,
+                           const std::function<void(const std::vector<Value>&)>& linha) {
     observer_->sqlText(
         fmt::format("\n--############ {}{} ############\n\n{}", Upper(ArqXML), LicitacaoTIPO, sql));
-    CdsGeral.clear();
 
     std::optional<int64_t> entidade;
     if (filtro) {
@@ -417,25 +445,132 @@ void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params)
         if (empresa == columns.size())
             throw ConfigError("A consulta de " + ArqXML + " não tem a coluna EMPRESA");
     }
-    // Each row is kept as it arrives, the entity filter applied on the way.
+    colunas(cursor.columns());
+    // Each row is taken as it arrives, the entity filter applied on the way.
+    size_t fetched = 0;
+    while (cursor.next()) {
+        if (Parar.load()) throw RunCancelled();
+        if ((++fetched & 255) == 0) observer_->rowsFetched(fetched);
+        const fb::Row& row = cursor.row();
+        if (entidade && !sameEntity(row[empresa], *entidade, entidadeText)) continue;
+        linha(row.values());
+    }
+    tx.commit();
+}
+
+void ExportRun::fimDaLeitura() {
+    observer_->rowsProgress(0, CdsGeral.RecordCount() + 1);
+    observer_->stepText("Gravando o Arquivo => " + ArqXML);
+}
+
+void ExportRun::SQL(std::string_view sql, bool filtro, const fb::Params& params) {
+    CdsGeral.clear();
     try {
-        CdsGeral.reset(cursor.columns());
-        size_t fetched = 0;
-        while (cursor.next()) {
-            if (Parar.load()) throw RunCancelled();
-            if ((++fetched & 255) == 0) observer_->rowsFetched(fetched);
-            const fb::Row& row = cursor.row();
-            if (entidade && !sameEntity(row[empresa], *entidade, entidadeText)) continue;
-            CdsGeral.append(row.values());
-        }
-        tx.commit();
+        leConsulta(
+            sql, filtro, params,
+            [this](const std::vector<fb::Column>& columns) { CdsGeral.reset(columns); },
+            [this](const std::vector<Value>& row) { CdsGeral.append(row); });
     } catch (...) {
         CdsGeral.clear();
         throw;
     }
-    const size_t rows = CdsGeral.RecordCount();
-    observer_->rowsProgress(0, rows + 1);
-    observer_->stepText("Gravando o Arquivo => " + ArqXML);
+    fimDaLeitura();
+}
+
+namespace {
+
+// A key cell as GROUP BY compares it: a text without its trailing blanks.
+void encodeKeyCell(std::string& out, const Value& v) {
+    const auto* text = std::get_if<std::string>(&v.storage());
+    if (!text) return encodeCell(out, v);
+    const std::string_view t = std::string_view(*text).substr(0, text->find_last_not_of(' ') + 1);
+    out.push_back(static_cast<char>(v.storage().index()));
+    putUnsigned(out, t.size());
+    out += t;
+}
+
+}  // namespace
+
+void ExportRun::SQLSomado(std::string_view sql, bool filtro, const fb::Params& params,
+                          size_t chave, size_t ordem) {
+    CdsGeral.clear();
+    std::vector<fb::Column> colunas;
+    size_t somadas = 0;
+    // Each group: its key cells encoded (their texts kept once, in `chaves`), the value of
+    // its order column, and its sums (a flag per sum: some row had a value).
+    std::deque<std::string> chaves;
+    std::unordered_map<std::string_view, uint32_t> grupo;
+    std::vector<Value> primeira;
+    std::vector<Decimal> soma;
+    std::vector<char> comValor;
+    std::string k;
+    try {
+        leConsulta(
+            sql, filtro, params,
+            [&](const std::vector<fb::Column>& columns) {
+                if (chave == 0 || chave > columns.size() || ordem >= chave)
+                    throw std::logic_error("SQLSomado: chave ou ordem fora das colunas");
+                colunas = columns;
+                somadas = columns.size() - chave;
+            },
+            [&](const std::vector<Value>& row) {
+                k.clear();
+                for (size_t i = 0; i < chave; ++i) encodeKeyCell(k, row[i]);
+                auto it = grupo.find(std::string_view(k));
+                if (it == grupo.end()) {
+                    chaves.push_back(k);
+                    it = grupo.emplace(std::string_view(chaves.back()),
+                                       static_cast<uint32_t>(primeira.size()))
+                             .first;
+                    primeira.push_back(row[ordem]);
+                    soma.resize(soma.size() + somadas, Decimal{0, 0});
+                    comValor.resize(comValor.size() + somadas, 0);
+                }
+                const size_t base = size_t{it->second} * somadas;
+                for (size_t j = 0; j < somadas; ++j) {
+                    const Value& v = row[chave + j];
+                    if (v.isNull()) continue;
+                    soma[base + j] = soma[base + j] + v.asDecimal();
+                    comValor[base + j] = 1;
+                }
+            });
+        grupo = {};
+        auto celulas = [chave](const std::string& bytes) {
+            std::vector<Value> out;
+            out.reserve(chave);
+            CellReader r{bytes.data()};
+            for (size_t i = 0; i < chave; ++i) out.push_back(r.cell());
+            return out;
+        };
+        std::vector<uint32_t> ordemDosGrupos(primeira.size());
+        for (uint32_t g = 0; g < ordemDosGrupos.size(); ++g) ordemDosGrupos[g] = g;
+        // Groups of the same order value (the lines of one entry) are few: their keys are
+        // read back only to put them in order among themselves.
+        std::stable_sort(ordemDosGrupos.begin(), ordemDosGrupos.end(), [&](uint32_t a, uint32_t b) {
+            if (const int c = comparaNaBase(primeira[a], primeira[b])) return c < 0;
+            const std::vector<Value> x = celulas(chaves[a]), y = celulas(chaves[b]);
+            for (size_t i = 0; i < chave; ++i)
+                if (const int c = i == ordem ? 0 : comparaNaBase(x[i], y[i])) return c < 0;
+            return false;
+        });
+        primeira = {};
+        CdsGeral.reset(colunas);
+        std::vector<Value> linha;
+        for (uint32_t g : ordemDosGrupos) {
+            if (Parar.load()) throw RunCancelled();
+            linha = celulas(chaves[g]);
+            for (size_t j = 0; j < somadas; ++j) {
+                const size_t i = size_t{g} * somadas + j;
+                linha.emplace_back(comValor[i] ? soma[i] : Decimal{0, 0});
+            }
+            CdsGeral.append(linha);
+            std::string().swap(chaves[g]);
+        }
+    } catch (...) {
+        CdsGeral.clear();
+        throw;
+    }
+    fimDaLeitura();
 }
 
 void ExportRun::Incrementar() {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -207,6 +208,14 @@ class ExportRun {
     // Runs the exporter's query into CdsGeral; with `filtro` only the rows whose EMPRESA is
     // Entidade are kept (every row when Entidade is "0" or empty).
     void SQL(std::string_view sql, bool filtro, const fb::Params& params = {});
+    // As SQL, grouped here rather than by the database: the rows that agree on their first
+    // `chave` columns (texts without their trailing blanks, as GROUP BY compares them) become
+    // one row whose other columns are the sums of theirs (0 when all are null, as
+    // COALESCE(SUM(x), 0) gives). The rows come in order of the key column `ordem`, then of
+    // the other key columns in turn, each in the database's ascending order. A large month
+    // is then read once, without the database's grouping sort and the sort after it.
+    void SQLSomado(std::string_view sql, bool filtro, const fb::Params& params, size_t chave,
+                   size_t ordem);
     // Next row of CdsGeral, progress advanced.
     void Incrementar();
     // Reports a problem of the current file: a warning when Advertencia is set, else an
@@ -287,6 +296,12 @@ class ExportRun {
     const packet::Table& cachedPacket(const std::filesystem::path& path);
     const packet::Index& cachedIndex(const std::filesystem::path& path, const packet::Table& t,
                                      const std::vector<std::string>& columns);
+    // The query read row by row, the entity filter applied: `colunas` once before the first
+    // row, `linha` for each row kept; the transaction committed at the end.
+    void leConsulta(std::string_view sql, bool filtro, const fb::Params& params,
+                    const std::function<void(const std::vector<fb::Column>&)>& colunas,
+                    const std::function<void(const std::vector<Value>&)>& linha);
+    void fimDaLeitura();
     void forgetOutput(std::string_view file);
     std::filesystem::path outputFile(std::string_view file) const;
     void deleteOutput(bool keepExact = false);
@@ -328,6 +343,12 @@ std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Pa
 // column gives it, without its leading zeros: zero-padded to the width ("1" -> "01"). Any
 // other text (letters, a code already as long) is left as it is, for the checks to see.
 std::string codigoFixo(std::string_view codigo, size_t largura);
+
+// Two values of one column in the database's ascending order: nulls first, numbers as
+// numbers, dates as dates, texts as if padded with blanks.
+int comparaNaBase(const Value& a, const Value& b);
+// Two texts as the database compares them: as if both were padded with blanks.
+int comparaTextoNaBase(std::string_view a, std::string_view b);
 
 // The same choice made on a row already read, as SQL(..., true) makes it: true when `empresa`
 // is the run's entity (numbers as numbers, texts without their trailing blanks), or always

@@ -801,11 +801,28 @@ std::string nome(const CasoMovimento& c, bool antigo) {
                        c.data31, c.entidade, c.desenvolvedor, antigo ? "antigo" : "novo");
 }
 
-// Both writers against the plain query, in every case; each case in folders of its own.
+// The journal as the database would group it: every key column in the order, so that the
+// lines of one entry stand where the program puts them.
+void diarioReferencia(engine::ExportRun& run) {
+    escreveLANCAMENTO_CONTABIL_DIARIO_TCE(run, [](engine::ExportRun& r) {
+        const std::string chave = dataPorLancamento(r) ? "1, 2, 3, 4, 5, 6" : "1, 2, 3, 4, 5";
+        const std::string ordem = dataPorLancamento(r) ? "2, 1, 3, 4, 5, 6" : "2, 1, 3, 4, 5";
+        r.SQL("SELECT EMPRESA, SEQUENCIA, " +
+                  std::string(dataPorLancamento(r) ? "MCC_DATA, " : "") +
+                  "ECTCE_CODIGO, LCDTCE_HISTORICO, TMC_CODIGO, COALESCE(SUM(MCC_VALORDEBITO), 0) "
+                  "AS MCC_VALORDEBITO, COALESCE(SUM(MCC_VALORCREDITO), 0) AS MCC_VALORCREDITO "
+                  "FROM (" +
+                  diarioSQL(r) + ") GROUP BY " + chave + " ORDER BY " + ordem,
+              true, periodoDoMes(r));
+    });
+}
+
+// Both writers against the plain query, in every case; each case in folders of its own. In
+// MENSAL the journal, grouped by the program, against the database's grouping as well.
 void comparaCasos(engine::ExportRun& run, const std::filesystem::path& pasta,
                   std::initializer_list<CasoMovimento> casos,
                   const std::function<void(GenerationType, const char*)>& tipo) {
-    int n = 0;
+    int n = 0, diarios = 0;
     for (const CasoMovimento& c : casos) {
         for (const bool antigo : {false, true}) {
             SCOPED_TRACE(nome(c, antigo));
@@ -815,7 +832,15 @@ void comparaCasos(engine::ExportRun& run, const std::filesystem::path& pasta,
             run.Desenvolvedor = c.desenvolvedor;
             EXPECT_EQ(diferencasDaReferencia(run, antigo, pasta / std::to_string(++n)), "");
         }
+        if (c.tipo != GenerationType::Mensal) continue;
+        const std::filesystem::path aqui = pasta / fmt::format("diario-{}", n);
+        const std::string arquivo = "LANCAMENTO_CONTABIL_DIARIO_TCE.XML";
+        const std::string escrito =
+            testing::saidaDe(run, aqui / "exportador", LANCAMENTO_CONTABIL_DIARIO_TCE, arquivo);
+        diarios += escrito.find("<ROW ") != std::string::npos;
+        EXPECT_EQ(escrito, testing::saidaDe(run, aqui / "referencia", diarioReferencia, arquivo));
     }
+    EXPECT_GT(diarios, 0);  // some case wrote journal lines to compare
 }
 
 // The edge cases of the chart and the ledger: a code at several levels of one account (and

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data/funcoes.h"
 #include "data/packet/reader.h"
 #include "data/packet/writer.h"
 #include "export/engine/registry.h"
@@ -112,6 +113,61 @@ TEST_F(RunTest, SqlKeepsTheEntityRowsAfterLoading) {
     EXPECT_THROW(run.SQL("SELECT NOME FROM T", true), ConfigError);
     run.SQL("SELECT NOME FROM T", false);
     EXPECT_THROW(run.CdsGeral.FieldByName("NOMEX"), ConfigError);
+}
+
+// The program's grouping against the database's own GROUP BY on the same lines: keys
+// that differ only by trailing blanks, null keys, sums whose every value is null, numeric
+// and floating amounts, lines of one entry arriving out of order, one entity or all.
+TEST_F(RunTest, SqlSomadoGroupsAndOrdersAsTheDatabase) {
+    db.script(
+        "CREATE TABLE L (EMPRESA INTEGER, SEQ INTEGER, CONTA VARCHAR(11), HIST VARCHAR(20), "
+        "D NUMERIC(15,4), C DOUBLE PRECISION);"
+        "INSERT INTO L VALUES (1, 7, '2113', 'pagto', 10.005, NULL);"
+        "INSERT INTO L VALUES (1, 7, '1111', 'pagto', NULL, 3.333);"
+        "INSERT INTO L VALUES (1, 7, '2113', 'pagto ', 5, 1);"
+        "INSERT INTO L VALUES (1, 3, '1111', NULL, NULL, NULL);"
+        "INSERT INTO L VALUES (1, 3, '1111', NULL, 2.5, NULL);"
+        "INSERT INTO L VALUES (2, 3, '1111', 'outra', 1, 1);"
+        "INSERT INTO L VALUES (1, NULL, '9', 'sem número', 4, NULL);"
+        "INSERT INTO L VALUES (1, 7, NULL, 'pagto', 1, 1);"
+        "INSERT INTO L VALUES (2, 7, '0001', 'pagto', -1, 0.125);"
+        "INSERT INTO L VALUES (1, 3, '1111', NULL, NULL, NULL);");
+    run.ArqXML = "LANCAMENTO_CONTABIL_DIARIO_TCE.XML";
+    auto linhas = [this] {
+        std::vector<std::string> out;
+        for (auto& q = run.CdsGeral; !q.Eof(); q.Next()) {
+            std::string l;
+            for (const char* c : {"EMPRESA", "SEQ", "CONTA", "HIST"})
+                l += RTrim(q.AsString(c)) + "|";
+            for (const char* c : {"D", "C"})
+                l += std::to_string(q.FieldByName(c).asDecimal().rescaled(2).units) + "|";
+            out.push_back(l);
+        }
+        return out;
+    };
+    const char* const valores = "CAST(D AS NUMERIC(18,2)) AS D, CAST(C AS NUMERIC(18,2)) AS C";
+    for (const char* entidade : {"1", "0"}) {
+        SCOPED_TRACE(entidade);
+        run.Entidade = entidade;
+        run.SQL(fmt::format("SELECT EMPRESA, SEQ, CONTA, HIST, COALESCE(SUM(CAST(D AS "
+                            "NUMERIC(18,2))), 0) AS D, COALESCE(SUM(CAST(C AS NUMERIC(18,2))), "
+                            "0) AS C FROM L GROUP BY 1, 2, 3, 4 ORDER BY 2, 1, 3, 4"),
+                true);
+        const std::vector<std::string> base = linhas();
+        run.SQLSomado(fmt::format("SELECT EMPRESA, SEQ, CONTA, HIST, {} FROM L", valores), true,
+                      {}, 4, 1);
+        EXPECT_EQ(run.CdsGeral.RecordCount(), base.size());
+        EXPECT_EQ(linhas(), base);
+    }
+    run.Entidade = "1";
+    run.SQLSomado(fmt::format("SELECT EMPRESA, SEQ, CONTA, HIST, {} FROM L", valores), true, {},
+                  4, 1);
+    EXPECT_EQ(linhas(), (std::vector<std::string>{"1||9|sem número|400|0|", "1|3|1111||250|0|",
+                                                  "1|7||pagto|100|100|", "1|7|1111|pagto|0|333|",
+                                                  "1|7|2113|pagto|1501|100|"}));
+    // A key or order column out of the query's columns is the program's fault.
+    EXPECT_THROW(run.SQLSomado("SELECT EMPRESA, SEQ FROM L", true, {}, 3, 1), std::logic_error);
+    EXPECT_THROW(run.SQLSomado("SELECT EMPRESA, SEQ FROM L", true, {}, 2, 2), std::logic_error);
 }
 
 TEST_F(RunTest, FileWithErrorIsWithheldAndItsOldCopyDeleted) {
