@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -671,23 +672,39 @@ void TRANSFERENCIA_FINANCEIRA_PRVST(ExportRun& run) {
     arq.fecha();
 }
 
-std::string diarioSQL(const ExportRun& run) {
+std::string diarioSQL(const ExportRun& run, bool comPlano) {
     return std::string("SELECT A.UG AS EMPRESA, A.SEQUENCIA, ") +
            (dataPorLancamento(run) ? "A.DATAE AS MCC_DATA, " : "") +
            "A.BALCO AS ECTCE_CODIGO, A.DISCRI AS LCDTCE_HISTORICO, " + kTipoMovimentoSQL +
            " AS TMC_CODIGO, CAST(A.DEBIT AS NUMERIC(18,2)) AS MCC_VALORDEBITO, CAST(A.CREDI AS "
-           "NUMERIC(18,2)) AS MCC_VALORCREDITO FROM CONDIA_TCE A INNER JOIN CONPLA_TCE B ON "
-           "B.BALCO = A.BALCO WHERE " +
+           "NUMERIC(18,2)) AS MCC_VALORCREDITO FROM CONDIA_TCE A " +
+           (comPlano ? "INNER JOIN CONPLA_TCE B ON B.BALCO = A.BALCO " : "") + "WHERE " +
            noPeriodo("A.DATAE") + " AND A.IE IN (33,32,10,4,34)";
 }
 
 void LANCAMENTO_CONTABIL_DIARIO_TCE(ExportRun& run) {
-    // The month's lines joined to the chart (a line whose account is not in it is left out,
-    // one whose account repeats there counts once per chart row), summed per entity, entry,
-    // [date,] account, history and type, in the order of the entries. The lines of one entry
-    // follow in the order of those columns, the same from run to run.
+    // The month's lines summed per entity, entry, [date,] account, history and type, in the
+    // order of the entries; the lines of one entry follow in the order of those columns, the
+    // same from run to run. Only accounts of the chart count, each once per chart row that has
+    // it (as the join on the account gives): the chart's few thousand accounts are read once
+    // instead of being looked up for every line.
     escreveLANCAMENTO_CONTABIL_DIARIO_TCE(run, [](ExportRun& r) {
-        r.SQLSomado(diarioSQL(r), true, periodoDoMes(r), dataPorLancamento(r) ? 6 : 5, 1);
+        std::unordered_map<std::string, int> plano;
+        for (const fb::Row& conta :
+             r.consulta("SELECT BALCO FROM CONPLA_TCE WHERE BALCO IS NOT NULL"))
+            ++plano[RTrim(conta[0].asString())];
+        const size_t balco = dataPorLancamento(r) ? 3 : 2;
+        std::string chave;
+        r.SQLSomado(diarioSQL(r, false), true, periodoDoMes(r), balco + 3, 1,
+                    [&](const std::vector<Value>& linha) {
+                        const Value& conta = linha[balco];
+                        if (conta.isNull()) return 0;
+                        const auto* texto = std::get_if<std::string>(&conta.storage());
+                        chave.assign(texto ? *texto : conta.asString());
+                        chave.erase(chave.find_last_not_of(' ') + 1);
+                        const auto it = plano.find(chave);
+                        return it == plano.end() ? 0 : it->second;
+                    });
     });
 }
 

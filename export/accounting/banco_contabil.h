@@ -74,8 +74,9 @@ void escreveLANCAMENTO_CONTABIL_DIARIO_TCE(engine::ExportRun& run,
                                            const std::function<void(engine::ExportRun&)>& consulta);
 // The select list and source of the journal's lines: entity, entry, the date when each entry
 // keeps its own, account, history, movement type, then the debit and the credit; the month's
-// two dates are the parameters.
-std::string diarioSQL(const engine::ExportRun& run);
+// two dates are the parameters. `comPlano` joins the chart (only its accounts, once per chart
+// row), which the file does in the program.
+std::string diarioSQL(const engine::ExportRun& run, bool comPlano);
 
 // The court's one-character type of a bank account, from the text "<class>-<chart prefix>"
 // the bank queries select: a class other than 0 is the type itself ("2-3112" gives "2");

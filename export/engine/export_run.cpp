@@ -492,7 +492,8 @@ void encodeKeyCell(std::string& out, const Value& v) {
 }  // namespace
 
 void ExportRun::SQLSomado(std::string_view sql, bool filtro, const fb::Params& params,
-                          size_t chave, size_t ordem) {
+                          size_t chave, size_t ordem,
+                          const std::function<int(const std::vector<Value>&)>& vezes) {
     CdsGeral.clear();
     std::vector<fb::Column> colunas;
     size_t somadas = 0;
@@ -514,6 +515,8 @@ void ExportRun::SQLSomado(std::string_view sql, bool filtro, const fb::Params& p
                 somadas = columns.size() - chave;
             },
             [&](const std::vector<Value>& row) {
+                const int n = vezes ? vezes(row) : 1;
+                if (n <= 0) return;
                 k.clear();
                 for (size_t i = 0; i < chave; ++i) encodeKeyCell(k, row[i]);
                 auto it = grupo.find(std::string_view(k));
@@ -530,7 +533,8 @@ void ExportRun::SQLSomado(std::string_view sql, bool filtro, const fb::Params& p
                 for (size_t j = 0; j < somadas; ++j) {
                     const Value& v = row[chave + j];
                     if (v.isNull()) continue;
-                    soma[base + j] = soma[base + j] + v.asDecimal();
+                    const Decimal d = v.asDecimal();
+                    for (int i = 0; i < n; ++i) soma[base + j] = soma[base + j] + d;
                     comValor[base + j] = 1;
                 }
             });

@@ -214,8 +214,11 @@ class ExportRun {
     // COALESCE(SUM(x), 0) gives). The rows come in order of the key column `ordem`, then of
     // the other key columns in turn, each in the database's ascending order. A large month
     // is then read once, without the database's grouping sort and the sort after it.
+    // `vezes`, when given, tells how many times a row counts (0: left out), as a join the
+    // query leaves to the program would repeat it.
     void SQLSomado(std::string_view sql, bool filtro, const fb::Params& params, size_t chave,
-                   size_t ordem);
+                   size_t ordem,
+                   const std::function<int(const std::vector<Value>&)>& vezes = nullptr);
     // Next row of CdsGeral, progress advanced.
     void Incrementar();
     // Reports a problem of the current file: a warning when Advertencia is set, else an

@@ -812,7 +812,7 @@ void diarioReferencia(engine::ExportRun& run) {
                   "ECTCE_CODIGO, LCDTCE_HISTORICO, TMC_CODIGO, COALESCE(SUM(MCC_VALORDEBITO), 0) "
                   "AS MCC_VALORDEBITO, COALESCE(SUM(MCC_VALORCREDITO), 0) AS MCC_VALORCREDITO "
                   "FROM (" +
-                  diarioSQL(r) + ") GROUP BY " + chave + " ORDER BY " + ordem,
+                  diarioSQL(r, true) + ") GROUP BY " + chave + " ORDER BY " + ordem,
               true, periodoDoMes(r));
     });
 }
