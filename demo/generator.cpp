@@ -22,6 +22,7 @@
 #include "demo/gen_desconto_resto.h"
 #include "demo/gen_diaria_adiantamento.h"
 #include "demo/gen_divida.h"
+#include "demo/gen_conselhos.h"
 #include "demo/gen_documentos.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_legislacao.h"
@@ -364,6 +365,7 @@ class Generator {
         generateAnexosLicitacao(tr_, stats_);
         generateDescontosRestos(tr_, stats_);
         generateDiariasAdiantamentos(tr_, stats_);
+        generateConselhos(tr_, stats_);
         generateDivida(tr_, stats_);
         generateDocumentos(tr_, stats_);
         stats_.progress = nullptr;

@@ -158,6 +158,9 @@ class RunDriver::Lembra : public Interaction {
         ui_.show(box);
     }
     bool ask(const MessageBox& question) override { return ui_.ask(question); }
+    bool editaJustificativa(const PedidoJustificativa& pedido) override {
+        return ui_.editaJustificativa(pedido);
+    }
 
     // Called once before the next box, while set.
     std::function<void()> antesDaCaixa;
