@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/envio.h"
+
 namespace aplicmt {
 
 enum class BoxIcon { Information, Warning, Error, Question };
@@ -19,13 +21,13 @@ struct MessageBox {
     bool operator==(const MessageBox&) const = default;
 };
 
-// What a run asks of the editor of the justifications of documents not sent: the output root
-// and the run's own generation type, month and folder, which the editor starts on.
+// What a run asks of the editor of the justifications of documents not sent: the output
+// folder and the run's own send type and month, which the editor starts on, so that what is
+// typed there lands in the folder the run sends.
 struct PedidoJustificativa {
-    std::string caminho;    // Caminho
-    std::string tipoPasta;  // "ORCAMENTO", "CARGA INICIAL", "MENSAL", "TEMPESTIVO"
-    std::string mes;        // "05"; "00" for the budget, "99" for the initial load
-    std::string pasta;      // the run's sub-folder with its trailing "\", "MENSAL (05 - MAIO)\"
+    std::string raiz;  // Caminho
+    TipoEnvio tipo = TipoEnvio::Mensal;
+    int mes = -1;  // 0-11 for a monthly send
 
     bool operator==(const PedidoJustificativa&) const = default;
 };

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "data/envio.h"
+#include "data/packet/justificativa.h"
 #include "data/packet/table.h"
 #include "data/packet/writer.h"
 #include "demo/inserter.h"
-#include "registers/justificativa_doc.h"
 
 namespace aplicmt::demo {
 
@@ -76,13 +77,13 @@ class Documentos : RowWriter {
             {"JUN-2014/03", 6, Value(108), "DD_201406_00003.PDF", "MENSAL", "6", Value(), 1,
              "Mural da Prefeitura", "12/06/2014", "PUBL_201406_00003"},
         };
-        int codigo = 0;
+        // Code 0: the register's next free code, after the documents already there.
         for (const Documento& d : docs)
             insert("TCEMT_DOCDIVERSOS",
                    {"CODIGO", "DD_NUMERO", "DD_EXERCICIO", "DD_MESCOMPETENCIA", "TDD_CODIGO",
                     "DD_NOMEARQPDF", "TIPO", "DATA_TEMP", "LCPUBL_CODIGO", "DDP_LOCALPUBLICACAO",
                     "DDP_DATAPUBLICACAO", "DDP_NOMEARQPDF", "MES"},
-                   {Value(++codigo), Value(d.numero), Value("2014"), Value(d.mes), d.tipo,
+                   {Value(0), Value(d.numero), Value("2014"), Value(d.mes), d.tipo,
                     Value(d.pdf), Value(d.pasta), d.dataTemp, Value(d.local),
                     d.localPublicacao ? Value(d.localPublicacao) : Value(),
                     d.dataPublicacao ? Value(d.dataPublicacao) : Value(),
@@ -179,7 +180,7 @@ void generateConselhos(fb::Transaction& tr, GeneratorStats& stats) {
 }
 
 void writeJustificativas(const std::filesystem::path& saida) {
-    packet::Table t(registers::camposJustificativa());
+    packet::Table t(packet::camposJustificativa());
     t.append({Value("PARECER_CONTROLE_INTERNO.PDF"), Value(1),
               Value("Parecer ainda em elaboração pela unidade de controle interno"),
               Value("03.746.518/0001-04"), Value("https://transparencia.santaaurora.mt.gov.br")});
@@ -188,9 +189,11 @@ void writeJustificativas(const std::filesystem::path& saida) {
               Value("https://transparencia.santaaurora.mt.gov.br")});
     t.mergeChangeLog();
     // A justification already there is the user's and stays.
-    for (const char* pasta : {"ORCAMENTO", "CARGA_INICIAL", "MENSAL (05 - MAIO)", "TEMPESTIVO"}) {
+    for (const std::string& pasta :
+         {pastaEnvio(TipoEnvio::Orcamento, -1), pastaEnvio(TipoEnvio::CargaInicial, -1),
+          pastaEnvio(TipoEnvio::Mensal, 4), pastaEnvio(TipoEnvio::Tempestivo, -1)}) {
         const std::filesystem::path arquivo =
-            saida / pasta / std::string(registers::kArquivoJustificativa);
+            saida / pasta / std::string(packet::kArquivoJustificativa);
         if (std::filesystem::exists(arquivo)) continue;
         std::filesystem::create_directories(arquivo.parent_path());
         packet::savePacket(t, arquivo);

@@ -16,13 +16,13 @@
 #include "demo/gen_anexos_fiscais.h"
 #include "demo/gen_anexos_licitacao.h"
 #include "demo/gen_avaliacao_patrimonio.h"
+#include "demo/gen_conselhos.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_controle.h"
 #include "demo/gen_convenio.h"
 #include "demo/gen_desconto_resto.h"
 #include "demo/gen_diaria_adiantamento.h"
 #include "demo/gen_divida.h"
-#include "demo/gen_conselhos.h"
 #include "demo/gen_documentos.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_legislacao.h"
@@ -365,9 +365,10 @@ class Generator {
         generateAnexosLicitacao(tr_, stats_);
         generateDescontosRestos(tr_, stats_);
         generateDiariasAdiantamentos(tr_, stats_);
-        generateConselhos(tr_, stats_);
         generateDivida(tr_, stats_);
         generateDocumentos(tr_, stats_);
+        // Its documents take the next free codes: after those stored with codes of their own.
+        generateConselhos(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

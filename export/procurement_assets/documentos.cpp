@@ -4,9 +4,11 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/funcoes.h"
 #include "data/packet/file_lookup.h"
+#include "data/packet/justificativa.h"
 #include "data/packet/reader.h"
 #include "export/accounting/exportador.h"
 #include "export/engine/registry.h"
@@ -25,6 +27,7 @@ using accounting::noPeriodo;
 using accounting::periodoDoMes;
 using accounting::V;
 using engine::Column;
+using engine::GenerationType;
 using engine::QueryResult;
 using engine::registerLayout;
 
@@ -49,13 +52,13 @@ const engine::Layout& kPublicacao = registerLayout("DOCUMENTO_DIVERSO_PUBLICACAO
     Column::text("DDP_NomeArqPDF", 20),
 });
 
-const engine::Layout& kJustificativa = registerLayout("JUSTIFICATIVA_NAO_ENVIO_DOC.XML", {
-    Column::text("JNEDOC_NomeArqPDF", 30),
-    Column::integer("JNEDOC_CodigoJustificativa"),
-    Column::text("JNEDOC_DescJustificativa", 255),
-    Column::text("CG_Identificacao", 20),
-    Column::text("JNEDOC_PaginaInternet", 255),
-});
+// The justification file's columns are the editor's, defined once beside the file's name.
+const engine::Layout& kJustificativa = registerLayout(engine::kJustificativaFile, [] {
+    std::vector<Column> colunas;
+    for (const packet::Field& f : packet::camposJustificativa())
+        colunas.push_back(f.isText() ? Column::text(f.name, f.width) : Column::integer(f.name));
+    return colunas;
+}());
 
 const engine::Layout& kConselho = registerLayout("CONSELHO_MUNICIPAL.XML", {
     Column::text("TCMUNIC_Codigo", 2),
@@ -197,6 +200,18 @@ bool carregaJustificativas(ExportRun& run, packet::Table& cds) {
     }
 }
 
+// The editor starts on the run's own send type and month, so what is typed there is in the
+// folder this run sends.
+PedidoJustificativa pedidoJustificativa(const ExportRun& run) {
+    PedidoJustificativa pedido{run.Caminho};
+    if (const auto tipo = engine::generationTypeOfPasta(run.TipoPasta)) {
+        pedido.tipo = engine::tipoEnvio(*tipo);
+        if (*tipo == GenerationType::Mensal)
+            pedido.mes = static_cast<int>(mesReferencia(run).asInt()) - 1;
+    }
+    return pedido;
+}
+
 }  // namespace
 
 void DOCUMENTO_DIVERSO(ExportRun& run) {
@@ -277,9 +292,7 @@ void JUSTIFICATIVA_NAO_ENVIO_DOC(ExportRun& run) {
     if (!arq) return;
     if (run.ui().ask({"Atenção", BoxIcon::Question,
                       "Deseja fazer a Justificativa dos Documentos não Enviados?"})) {
-        // The editor starts on the run's own type, month and folder, so what is typed there is
-        // what this run sends.
-        run.ui().editaJustificativa({run.Caminho, run.TipoPasta, run.Mes, run.Pasta});
+        run.ui().editaJustificativa(pedidoJustificativa(run));
     }
     run.observer().rowsProgress(0, 1);
     // The file is the user's: one that cannot be read is left as it is.

@@ -858,4 +858,18 @@ TEST(CliDemoExport, DocumentCouncilConsortiumAndInternalControlFiles) {
     }
     EXPECT_EQ(listados, maio.size()) << saidas[2];
     EXPECT_GT(summary(saidas[2]).second, 0) << saidas[2];
+
+    // Answered yes, the command line says it has no editor and writes the file as it stands.
+    const CliResult sim =
+        runCli({"export", "--home", home.string(), "--out", out.string(), "--type", "tempestivo",
+                "--date", "15/05/2014", "--only", "JUSTIFICATIVA_NAO_ENVIO_DOC", "--answer", "yes"});
+    EXPECT_EQ(sim.exitCode, 0) << sim.err << sim.out;
+    EXPECT_NE(sim.err.find("Deseja fazer a Justificativa dos Documentos não Enviados? [sim]"),
+              std::string::npos)
+        << sim.err;
+    EXPECT_NE(sim.err.find("a linha de comando não tem o editor de justificativas"),
+              std::string::npos)
+        << sim.err;
+    EXPECT_EQ(packet::readPacket(out / "TEMPESTIVO" / "JUSTIFICATIVA_NAO_ENVIO_DOC.XML").rowCount(),
+              2u);
 }

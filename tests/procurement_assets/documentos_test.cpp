@@ -8,9 +8,10 @@
 #include <sstream>
 #include <tuple>
 
+#include "data/envio.h"
 #include "data/errors.h"
+#include "data/packet/justificativa.h"
 #include "data/packet/writer.h"
-#include "registers/justificativa_doc.h"
 #include "tests/accounting/exporter_fixture.h"
 
 namespace aplicmt::procurement {
@@ -148,7 +149,7 @@ TEST_F(DocumentosTest, LayoutsOfTheElevenFiles) {
     for (const auto& [arquivo, campos] : layouts) EXPECT_EQ(accounting::layoutText(arquivo), campos);
     // The justification file is the editor's: the same columns.
     EXPECT_EQ(engine::layoutDataset("JUSTIFICATIVA_NAO_ENVIO_DOC.XML").fields(),
-              registers::camposJustificativa());
+              packet::camposJustificativa());
 }
 
 TEST_F(DocumentosTest, DocumentsOfTheRunsTypeMonthAndDate) {
@@ -469,29 +470,47 @@ TEST_F(DocumentosTest, JustificationAnsweredYesOpensTheEditorOnTheRunsFolder) {
     r.Caminho = run.Caminho;
     r.Ano = "2014";
     r.Entidade = "1";
-    r.TipoPasta = "MENSAL";
-    r.Mes = "05";
-    r.Pasta = "MENSAL (05 - MAIO)\\";
-    r.CheckXML.fill(GenerationType::Mensal, true);
-    // What the user types in the editor lands in the folder it was opened on, which is the
-    // one the run sends.
+    // What the user types in the editor lands in the folder it was opened on, which must be
+    // the one the run sends (a monthly run reads "MENSAL (05 - MAIO)").
+    int digitadas = 0;
     sim.editor = [&](const PedidoJustificativa& p) {
-        packet::Table t(registers::camposJustificativa());
-        t.append({Value("ATA.PDF"), Value(2), Value("Digitada no editor"), Value(), Value()});
+        packet::Table t(packet::camposJustificativa());
+        t.append({Value("ATA.PDF"), Value(2), Value("Digitada no editor " + std::to_string(++digitadas)),
+                  Value(), Value()});
         t.mergeChangeLog();
-        fs::create_directories(registers::pastaJustificativa(p));
-        packet::savePacket(t, registers::pastaJustificativa(p) / registers::kArquivoJustificativa);
+        const fs::path pasta = fs::path(p.raiz) / pastaEnvio(p.tipo, p.mes);
+        fs::create_directories(pasta);
+        packet::savePacket(t, pasta / std::string(packet::kArquivoJustificativa));
     };
-    JUSTIFICATIVA_NAO_ENVIO_DOC(r);
-    ASSERT_EQ(sim.justificativas.size(), 1u);
-    EXPECT_EQ(sim.justificativas[0],
-              (PedidoJustificativa{run.Caminho, "MENSAL", "05", "MENSAL (05 - MAIO)\\"}));
-    EXPECT_EQ(registers::pastaJustificativa(sim.justificativas[0]), r.outputFolder());
-    EXPECT_EQ(r.LstArqs().back().registros, 1);
-    EXPECT_TRUE(r.LstArqs().back().written);
-    run.Pasta = r.Pasta;
-    EXPECT_EQ(colunas("JUSTIFICATIVA_NAO_ENVIO_DOC.XML", {"JNEDOC_DescJustificativa"}),
-              Lines{"Digitada no editor"});
+    const struct {
+        GenerationType tipo;
+        const char* mes;
+        TipoEnvio envio;
+        int mesEnvio;
+    } casos[] = {{GenerationType::Mensal, "05", TipoEnvio::Mensal, 4},
+                 {GenerationType::Mensal, "12", TipoEnvio::Mensal, 11},
+                 {GenerationType::CargaInicial, "99", TipoEnvio::CargaInicial, -1},
+                 {GenerationType::Orcamento, "00", TipoEnvio::Orcamento, -1},
+                 {GenerationType::Tempestivo, "05", TipoEnvio::Tempestivo, -1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(engine::tipoPasta(c.tipo)) + " " + c.mes);
+        r.TipoPasta = std::string(engine::tipoPasta(c.tipo));
+        r.Mes = c.mes;
+        // The folder as the export form names it.
+        r.Pasta = pastaEnvio(engine::tipoEnvio(c.tipo),
+                             c.tipo == GenerationType::Mensal ? std::stoi(c.mes) - 1 : -1) +
+                  "\\";
+        r.CheckXML.fill(c.tipo, true);
+        sim.justificativas.clear();
+        JUSTIFICATIVA_NAO_ENVIO_DOC(r);
+        ASSERT_EQ(sim.justificativas.size(), 1u);
+        EXPECT_EQ(sim.justificativas[0], (PedidoJustificativa{run.Caminho, c.envio, c.mesEnvio}));
+        EXPECT_EQ(r.LstArqs().back().registros, 1);
+        EXPECT_TRUE(r.LstArqs().back().written);
+        run.Pasta = r.Pasta;
+        EXPECT_EQ(colunas("JUSTIFICATIVA_NAO_ENVIO_DOC.XML", {"JNEDOC_DescJustificativa"}),
+                  Lines{"Digitada no editor " + std::to_string(digitadas)});
+    }
 }
 
 TEST_F(DocumentosTest, AnUnreadableJustificationIsLoggedAndLeftAlone) {
