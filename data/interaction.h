@@ -2,8 +2,11 @@
 // The desktop answers with dialogs; the command line with options or documented defaults.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "data/envio.h"
 
 namespace aplicmt {
 
@@ -18,12 +21,26 @@ struct MessageBox {
     bool operator==(const MessageBox&) const = default;
 };
 
+// What a run asks of the editor of the justifications of documents not sent: the output
+// folder and the run's own send type and month, which the editor starts on, so that what is
+// typed there lands in the folder the run sends.
+struct PedidoJustificativa {
+    std::string raiz;  // Caminho
+    TipoEnvio tipo = TipoEnvio::Mensal;
+    int mes = -1;  // 0-11 for a monthly send
+
+    bool operator==(const PedidoJustificativa&) const = default;
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
     virtual void show(const MessageBox& box) = 0;
     // A yes/no question; true for yes.
     virtual bool ask(const MessageBox& question) = 0;
+    // Shows the justification editor and returns once the user closes it; false when this
+    // front end has no editor (the run goes on with the file as it is).
+    virtual bool editaJustificativa(const PedidoJustificativa& /*pedido*/) { return false; }
 };
 
 // Collects what it is shown and answers every question the same way; used by the command
@@ -36,8 +53,16 @@ public:
         asked.push_back(question);
         return answer_;
     }
+    // Recorded; `editor`, when set, stands for what the user does in the editor.
+    bool editaJustificativa(const PedidoJustificativa& pedido) override {
+        justificativas.push_back(pedido);
+        if (editor) editor(pedido);
+        return static_cast<bool>(editor);
+    }
     std::vector<MessageBox> shown;
     std::vector<MessageBox> asked;
+    std::vector<PedidoJustificativa> justificativas;
+    std::function<void(const PedidoJustificativa&)> editor;
 
 private:
     bool answer_;

@@ -16,6 +16,7 @@
 #include "demo/gen_anexos_fiscais.h"
 #include "demo/gen_assinaturas.h"
 #include "demo/gen_contrato.h"
+#include "demo/gen_conselhos.h"
 #include "demo/gen_documentos.h"
 #include "demo/gen_empenho.h"
 #include "demo/gen_licitacao.h"
@@ -195,6 +196,8 @@ DemoResult createDemoHome(const DemoOptions& options) {
     std::error_code ec;
     fs::remove_all(temp, ec);
     fs::create_directories(output);
+    // What the user typed in the justification editor for the runs the demo is made for.
+    writeJustificativas(output);
 
     for (const auto& entry : kEntries) {
         if (entry == kMarker) continue;

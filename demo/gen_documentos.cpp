@@ -1,9 +1,23 @@
 #include "demo/gen_documentos.h"
 
+#include <string>
+#include <string_view>
+
 #include "data/packet/writer.h"
 #include "demo/inserter.h"
 
 namespace aplicmt::demo {
+
+namespace {
+
+// The proof of publication of a document, "P" + its name: the register keeps it without the
+// ".PDF" the files' check adds.
+std::string provaDaPublicacao(std::string_view pdf) {
+    if (pdf.ends_with(".PDF")) pdf.remove_suffix(4);
+    return "P" + std::string(pdf);
+}
+
+}  // namespace
 
 void generateDocumentos(fb::Transaction& tr, GeneratorStats& stats) {
     // The templates keep their printed title beside the description the procurement family
@@ -36,7 +50,7 @@ void generateDocumentos(fb::Transaction& tr, GeneratorStats& stats) {
     for (const auto& d : docs)
         doc({Value(d.codigo), Value(d.numero), Value("2014"), Value(d.competencia),
              Value(d.tipoDoc), Value(d.pdf), Value(d.tipo), d.dataTemp, Value(1), Value(diario),
-             Value(d.publicacao), Value(std::string("P") + d.pdf), Value(d.mes)});
+             Value(d.publicacao), Value(provaDaPublicacao(d.pdf)), Value(d.mes)});
 }
 
 void writeTiposBaixaAuxiliar(const std::filesystem::path& tabdef) {

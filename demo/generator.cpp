@@ -16,6 +16,7 @@
 #include "demo/gen_anexos_fiscais.h"
 #include "demo/gen_anexos_licitacao.h"
 #include "demo/gen_avaliacao_patrimonio.h"
+#include "demo/gen_conselhos.h"
 #include "demo/gen_contrato.h"
 #include "demo/gen_controle.h"
 #include "demo/gen_convenio.h"
@@ -366,6 +367,8 @@ class Generator {
         generateDiariasAdiantamentos(tr_, stats_);
         generateDivida(tr_, stats_);
         generateDocumentos(tr_, stats_);
+        // Its documents take the next free codes: after those stored with codes of their own.
+        generateConselhos(tr_, stats_);
         stats_.progress = nullptr;
         return std::move(stats_);
     }

@@ -63,6 +63,12 @@ class CliInteraction : public Interaction {
             fmt::format("{}: {} [{}]\n", q.caption, linhas(q.text), answer_ ? "sim" : "não"));
         return answer_;
     }
+    bool editaJustificativa(const PedidoJustificativa&) override {
+        line_.print(
+            "Atenção: a linha de comando não tem o editor de justificativas; o arquivo da pasta "
+            "segue como está.\n");
+        return false;
+    }
 
   private:
     bool answer_;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/desktop/frm_principal.h"
+#include "app/desktop/interacao_desktop.h"
 #include "app/desktop/modulos.h"
 #include "app/desktop/stop_signals.h"
 #include "data/base_dados.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         aplicmt::setProgramFolder(args[home + 1].toStdString());
     }
 
-    aplicmt::ui::QtInteraction ui;
+    aplicmt::desktop::InteracaoDesktop ui;
     std::unique_ptr<aplicmt::BaseDados> dm;
     try {
         const std::string pasta = aplicmt::programFolder();

@@ -538,6 +538,19 @@ std::string_view tipoPasta(GenerationType type) {
     return kLabels[static_cast<int>(type)];
 }
 
+TipoEnvio tipoEnvio(GenerationType type) {
+    // The export form lists the budget first, the send-type lists the initial load first.
+    constexpr TipoEnvio kEnvio[] = {TipoEnvio::Orcamento, TipoEnvio::CargaInicial,
+                                    TipoEnvio::Mensal, TipoEnvio::Tempestivo};
+    return kEnvio[static_cast<int>(type)];
+}
+
+std::optional<GenerationType> generationTypeOfPasta(std::string_view pasta) {
+    for (const GenerationType t : kGenerationTypes)
+        if (tipoPasta(t) == pasta) return t;
+    return std::nullopt;
+}
+
 std::optional<GenerationType> generationTypeOfIndex(int index) {
     if (index < 0 || index > 3) return std::nullopt;
     return static_cast<GenerationType>(index);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/envio.h"
+
 namespace aplicmt::engine {
 
 // Indexes as in the export form's ComboTIPO.
@@ -25,6 +27,9 @@ inline constexpr GenerationType kGenerationTypes[] = {
 std::string_view comboItem(GenerationType type);
 // "ORCAMENTO", "CARGA INICIAL", "MENSAL", "TEMPESTIVO": TipoPasta, the log's TIPOARQUIVO.
 std::string_view tipoPasta(GenerationType type);
+// The send type whose folder a generation type writes to; the type whose TipoPasta is `pasta`.
+TipoEnvio tipoEnvio(GenerationType type);
+std::optional<GenerationType> generationTypeOfPasta(std::string_view pasta);
 // The type of a ComboTIPO index; nullopt when no type is selected (-1) or out of range.
 std::optional<GenerationType> generationTypeOfIndex(int index);
 

@@ -158,6 +158,9 @@ class RunDriver::Lembra : public Interaction {
         ui_.show(box);
     }
     bool ask(const MessageBox& question) override { return ui_.ask(question); }
+    bool editaJustificativa(const PedidoJustificativa& pedido) override {
+        return ui_.editaJustificativa(pedido);
+    }
 
     // Called once before the next box, while set.
     std::function<void()> antesDaCaixa;
@@ -200,11 +203,7 @@ void ExportForm::ComboTIPOChange() {
 std::string ExportForm::pasta() const {
     const auto t = tipo();
     if (!t) return {};
-    // By GenerationType: the export form lists the budget first, the send-type lists the
-    // initial load first.
-    static constexpr TipoEnvio envio[] = {TipoEnvio::Orcamento, TipoEnvio::CargaInicial,
-                                          TipoEnvio::Mensal, TipoEnvio::Tempestivo};
-    return pastaEnvio(envio[static_cast<int>(*t)], CbMes) + "\\";
+    return pastaEnvio(tipoEnvio(*t), CbMes) + "\\";
 }
 
 std::vector<std::string> itensEntidade(BaseDados& dm) {

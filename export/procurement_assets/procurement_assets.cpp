@@ -4,6 +4,7 @@
 #include "export/procurement_assets/contrato.h"
 #include "export/procurement_assets/convenio.h"
 #include "export/procurement_assets/divida.h"
+#include "export/procurement_assets/documentos.h"
 #include "export/procurement_assets/legislacao.h"
 #include "export/procurement_assets/licitacao.h"
 #include "export/procurement_assets/licitacao_itens.h"
@@ -24,6 +25,7 @@ void registerProcurementAssets() {
     registerAvaliacaoPatrimonio();
     registerDivida();
     registerMaterialVeiculo();
+    registerDocumentos();
 }
 
 }  // namespace aplicmt::procurement

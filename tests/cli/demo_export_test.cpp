@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -800,4 +801,75 @@ TEST(CliDemoExport, NoEntityOfTheDefaultDemoStopsBeforeTheExporters) {
         EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.err << r.out;
         EXPECT_FALSE(fileList(r.out).empty()) << r.out;
     }
+}
+
+// The documents, councils, consortia and internal control of the city hall, exported into the
+// home's own output folder, where the demo left the justifications the user typed: every file
+// of the family has rows in its runs with exactly the columns of its layout, and May only warns
+// (no PDF beside the files, a council law not registered).
+TEST(CliDemoExport, DocumentCouncilConsortiumAndInternalControlFiles) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = home / "XML";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const std::vector<const char*> maio = {"DOCUMENTO_DIVERSO.XML",
+                                           "DOCUMENTO_DIVERSO_PUBLICACAO.XML",
+                                           "JUSTIFICATIVA_NAO_ENVIO_DOC.XML",
+                                           "CONSELHO_MUNICIPAL.XML",
+                                           "MEMBRO_CONSELHO_MUNICIPAL.XML",
+                                           "REUNIAO_CONSELHO_MUNICIPAL.XML",
+                                           "CONSORCIO_MUNICIPIOS_INICIO.XML",
+                                           "CONSORCIO_MUNICIPIOS_FIM.XML",
+                                           "CONTROLE_INTERNO_NORMAS.XML",
+                                           "CONTROLE_INTERNO_PLANO.XML",
+                                           "CONTROLE_INTERNO_SCI.XML"};
+    const std::vector<const char*> documentos = {"DOCUMENTO_DIVERSO.XML",
+                                                 "JUSTIFICATIVA_NAO_ENVIO_DOC.XML"};
+    const std::vector<const char*> carga = {
+        "JUSTIFICATIVA_NAO_ENVIO_DOC.XML", "CONSELHO_MUNICIPAL.XML",
+        "MEMBRO_CONSELHO_MUNICIPAL.XML",   "CONSORCIO_MUNICIPIOS_INICIO.XML",
+        "CONTROLE_INTERNO_NORMAS.XML",     "CONTROLE_INTERNO_PLANO.XML",
+        "CONTROLE_INTERNO_SCI.XML"};
+    // Only the family's files of each run.
+    auto so = [](const std::vector<const char*>& arquivos) {
+        std::string lista;
+        for (const char* a : arquivos)
+            lista += (lista.empty() ? "" : ",") + std::string(a).substr(0, std::strlen(a) - 4);
+        return lista;
+    };
+    const std::vector<std::string> saidas = filesKeptWithRows(
+        home, out,
+        {{{"--type", "orcamento", "--only", so(documentos)}, "ORCAMENTO", documentos},
+         {{"--type", "carga-inicial", "--only", so(carga)}, "CARGA_INICIAL", carga},
+         {{"--type", "mensal", "--month", "05", "--only", so(maio)}, "MENSAL (05 - MAIO)", maio},
+         {{"--type", "tempestivo", "--date", "15/05/2014", "--only", so(documentos)},
+          "TEMPESTIVO",
+          documentos}});
+    ASSERT_EQ(saidas.size(), 4u);
+    // The justifications the demo typed, written back as they stood.
+    for (const char* pasta : {"ORCAMENTO", "CARGA_INICIAL", "MENSAL (05 - MAIO)", "TEMPESTIVO"})
+        EXPECT_EQ(packet::readPacket(out / pasta / "JUSTIFICATIVA_NAO_ENVIO_DOC.XML").rowCount(),
+                  2u)
+            << pasta;
+    size_t listados = 0;
+    for (const Listed& l : fileList(saidas[2])) {
+        if (std::find(maio.begin(), maio.end(), l.arquivo) == maio.end()) continue;
+        ++listados;
+        EXPECT_EQ(l.status.find("ERROS"), std::string::npos) << l.arquivo << l.status;
+    }
+    EXPECT_EQ(listados, maio.size()) << saidas[2];
+    EXPECT_GT(summary(saidas[2]).second, 0) << saidas[2];
+
+    // Answered yes, the command line says it has no editor and writes the file as it stands.
+    const CliResult sim =
+        runCli({"export", "--home", home.string(), "--out", out.string(), "--type", "tempestivo",
+                "--date", "15/05/2014", "--only", "JUSTIFICATIVA_NAO_ENVIO_DOC", "--answer", "yes"});
+    EXPECT_EQ(sim.exitCode, 0) << sim.err << sim.out;
+    EXPECT_NE(sim.err.find("Deseja fazer a Justificativa dos Documentos não Enviados? [sim]"),
+              std::string::npos)
+        << sim.err;
+    EXPECT_NE(sim.err.find("a linha de comando não tem o editor de justificativas"),
+              std::string::npos)
+        << sim.err;
+    EXPECT_EQ(packet::readPacket(out / "TEMPESTIVO" / "JUSTIFICATIVA_NAO_ENVIO_DOC.XML").rowCount(),
+              2u);
 }

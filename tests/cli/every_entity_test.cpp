@@ -204,6 +204,22 @@ const Excecao kExcecoes[] = {
      "",
      "the planning module's waivers belong to no entity"},
     {"LDO_ARF_PASSIVO_RISCOS.XML", {O}, Regra::Mesmas, "", "the fiscal risks belong to no entity"},
+    {"DOCUMENTO_DIVERSO.XML", {O, M, T}, Regra::Mesmas, "", "the documents belong to no entity"},
+    {"DOCUMENTO_DIVERSO_PUBLICACAO.XML",
+     {M},
+     Regra::Mesmas,
+     "",
+     "the documents belong to no entity"},
+    {"JUSTIFICATIVA_NAO_ENVIO_DOC.XML",
+     {O, C, M, T},
+     Regra::Mesmas,
+     "",
+     "the file the user typed for the folder, written back as it is"},
+    {"REUNIAO_CONSELHO_MUNICIPAL.XML",
+     {M},
+     Regra::SemColuna,
+     "RCMUNIC_NomeArqPDF",
+     "the minutes are named by the row's position in the whole file"},
 };
 
 const Excecao* excecao(const std::string& arquivo, GenerationType tipo) {

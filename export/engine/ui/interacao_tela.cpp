@@ -46,4 +46,10 @@ bool InteracaoTela::ask(const MessageBox& question) {
     return resposta;
 }
 
+bool InteracaoTela::editaJustificativa(const PedidoJustificativa& pedido) {
+    bool aberto = false;
+    caixa([&] { aberto = ui_.editaJustificativa(pedido); });
+    return aberto;
+}
+
 }  // namespace aplicmt::engine::ui

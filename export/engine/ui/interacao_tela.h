@@ -18,6 +18,8 @@ class InteracaoTela : public Interaction {
 
     void show(const MessageBox& box) override;
     bool ask(const MessageBox& question) override;
+    // The editor is a window of the window's thread too, shown modally while the run waits.
+    bool editaJustificativa(const PedidoJustificativa& pedido) override;
 
     // The window is going away: later boxes are not shown and questions are answered "no".
     void desliga() { desligada_ = true; }
