@@ -143,7 +143,8 @@ void anexoIII(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo
 void anexoIV(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& par,
              DocumentoAnexo& doc) {
     repasses(conn, par,
-             "SELECT A.DATAE, F.NOME, T.TITCO, CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS "
+             "SELECT A.DATAE, F.NOME, T.TITCO, CAST(SUBSTRING(TRIM(TRAILING FROM A.PRODU) FROM 1 "
+             "FOR 255) AS "
              "VARCHAR(255)), SUM(A.VADEM), A.PKEMP FROM DESPES A INNER JOIN DESDIS B ON B.FICHA "
              "= A.FICHA LEFT JOIN DESFOR F ON F.CODIF = A.CODIF LEFT JOIN CONPLA_TCE T ON "
              "T.BALCO = B.BALCO",

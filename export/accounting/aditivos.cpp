@@ -92,7 +92,8 @@ std::string PreparaSQL_CONT_NUMADITIVO_Inscrito(const engine::ExportRun& run, fb
     if (!mensal(run)) return PreparaSQL_CONT_NUMADITIVO(run, params);
     // One call that appends parameters per statement: they go in the order of the text.
     std::string sql = "CASE WHEN " + inscritoNoMes(run, params);
-    sql += " THEN SUBSTRING(CAD.TERMO FROM 1 FOR 8) ELSE " + numeroEmVigor(run, params);
+    sql += " THEN SUBSTRING(TRIM(TRAILING FROM CAD.TERMO) FROM 1 FOR 8) ELSE " +
+           numeroEmVigor(run, params);
     sql += " END AS CONT_NUMADITIVO, CASE WHEN " + inscritoNoMes(run, params);
     sql +=
         " THEN CASE WHEN SUBSTRING(CAD.TIPOHIST FROM 1 FOR 1) IN ('2','3','4','5','6','7') "

@@ -432,7 +432,8 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
             s += std::string(
                      "A.FRI AS DRIDS_CODIGO, A.FRG AS DRGRP_CODIGO, A.FRC AS DRESP_CODIGO, "
                      "LPAD(COALESCE(A.FONRO, '0'), 6, '0') AS DESTREC_CODIGO, CASE WHEN A.FONRO "
-                     "= '999999' THEN COALESCE(FO.DESCRICAO, 'OUTROS') ELSE '' END AS "
+                     "= '999999' THEN COALESCE(TRIM(TRAILING FROM FO.DESCRICAO), 'OUTROS') ELSE "
+                     "'' END AS "
                      "DESTREC_OUTRO, ") +
                  (processado ? "V.DATAE" : "CAST(NULL AS DATE)") +
                  " AS ULTIMA_LIQUIDACAO FROM DESPES A INNER JOIN DESFOR B ON B.CODIF = A.CODIF "
@@ -465,7 +466,8 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
             s += PreparaSQL_CONV_NUMADITIVO(run, params);
             s += "C.FRI AS DRIDS_CODIGO, C.FRG AS DRGRP_CODIGO, C.FRC AS DRESP_CODIGO, "
                  "LPAD(COALESCE(C.FONRO, '0'), 6, '0') AS DESTREC_CODIGO, CASE WHEN C.FONRO = "
-                 "'999999' THEN COALESCE(FO.DESCRICAO, 'OUTROS') ELSE '' END AS DESTREC_OUTRO, "
+                 "'999999' THEN COALESCE(TRIM(TRAILING FROM FO.DESCRICAO), 'OUTROS') ELSE '' END "
+                 "AS DESTREC_OUTRO, "
                  "V.DATAE AS ULTIMA_LIQUIDACAO FROM FRESPA A INNER JOIN DESFOR B ON B.CODIF = "
                  "A.CODIF INNER JOIN DESPES C ON C.PKEMP = A.PKEMP LEFT JOIN DESDIS DD ON "
                  "DD.FICHA = C.FICHA LEFT JOIN CADCONV CV ON CV.CONVENIO = C.CONVENIO " +
@@ -538,7 +540,8 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
     // 1: the cancellation A of the carry-over D, which it names in PKEMPA; the number, year and
     // location are the carry-over's.
     std::string sql = inicio("B.EMPRESA", "D", "B", "A.DATAE") + modalidade("1") +
-                      "CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR(255))" + textos + nulo +
+                      "CAST(SUBSTRING(TRIM(TRAILING FROM A.PRODU) FROM 1 FOR 255) AS "
+                      "VARCHAR(255))" + textos + nulo +
                       justificativa +
                       "SUM(A.VADEM * -1) AS MOVRP_VALOR FROM DESPES A INNER JOIN DESDIS B ON "
                       "B.FICHA = A.FICHA INNER JOIN DESPES D ON D.PKEMP = A.PKEMPA WHERE "
@@ -576,7 +579,8 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
                     "SUM(A.VALOR) * -1"}})
         sql += std::string(" UNION ALL ") + inicio("A.EMPRESA", "C", "D", "A.DTLAN") +
                modalidade(p.modalidade) + nulo + textos +
-               "CAST(SUBSTRING(C.PRODU FROM 1 FOR 255) AS VARCHAR(255))" + justificativa + p.valor +
+               "CAST(SUBSTRING(TRIM(TRAILING FROM C.PRODU) FROM 1 FOR 255) AS VARCHAR(255))" +
+               justificativa + p.valor +
                " AS MOVRP_VALOR FROM RATEIO_PAGAMENTO A INNER JOIN DESSUB B ON B.PKEMP = "
                "A.PKEMP AND B.NUMSUB = A.NUMSUB INNER JOIN DESPES C ON C.PKEMP = A.PKEMP INNER "
                "JOIN DESDIS D ON D.FICHA = C.FICHA INNER JOIN DESCON E ON E.CONTA = A.CONTA "

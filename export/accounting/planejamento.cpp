@@ -283,7 +283,8 @@ std::string colunasPrograma(std::string_view de) {
     const std::string d(de);
     return "SELECT DISTINCT " + d + ".EMPRESA, " + d +
            ".PROGRAMA AS PRG_CODIGO, TP.NOME AS PRG_DESCRICAO, "
-           "CAST(SUBSTRING(TP.OBJETIVO FROM 1 FOR 255) AS VARCHAR(255)) AS PRG_OBJETIVO, "
+           "CAST(SUBSTRING(TRIM(TRAILING FROM TP.OBJETIVO) FROM 1 FOR 255) AS VARCHAR(255)) AS "
+           "PRG_OBJETIVO, "
            "CASE WHEN TP.CLASSIF = '1' THEN '1' ELSE '2' END AS TPRG_CODIGO, "
            "PC.LEI AS LEI_NUMERO, EXTRACT(YEAR FROM PC.DTLEI) AS ANOLEI, ";
 }
@@ -387,7 +388,8 @@ void DOTACAO(ExportRun& run) {
         "A.GRUPO AS NDESP_CODIGO, A.MODALIDADE AS MDAP_CODIGO, A.ELEMENTO AS ELDE_CODIGO, "
         "A.DESDOBRO AS SELDE_CODIGO, A.FONINDUSO AS DRIDS_CODIGO, A.FONGRUPO AS DRGRP_CODIGO, "
         "A.FONCODIGO AS DRESP_CODIGO, COALESCE(A.FONRO, '000000') AS DESTREC_CODIGO, "
-        "CASE WHEN A.FONRO = '999999' THEN COALESCE(FO.DESCRICAO, 'OUTROS') ELSE CAST('' AS "
+        "CASE WHEN A.FONRO = '999999' THEN COALESCE(TRIM(TRAILING FROM FO.DESCRICAO), 'OUTROS') "
+        "ELSE CAST('' AS "
         "VARCHAR(1)) END AS "
         "DESTREC_OUTRO, "
         "(SELECT CASE WHEN (A.DESDOBRO <> '00' AND (CC.TCEMT_NIVELDETALHA <> 'M' OR "
@@ -1000,7 +1002,8 @@ void PLANO_ESTRATEGICO_INICIATIVA(ExportRun& run) {
     ArquivoXML arq(run, kPlanoEstrategicoIniciativa);
     if (!arq) return;
     run.SQL(std::string("SELECT DISTINCT DR.EMPRESA, PP.CODPROG AS OBJ_CODIGO, PA.CODACAO AS "
-                        "INIC_CODIGO, CAST(SUBSTRING(TP.OBJETIVO FROM 1 FOR 255) AS "
+                        "INIC_CODIGO, CAST(SUBSTRING(TRIM(TRAILING FROM TP.OBJETIVO) FROM 1 FOR "
+                        "255) AS "
                         "VARCHAR(255)) AS INIC_DESCRICAO, '' AS PESS_MATRICULA") +
                 kIniciativas + " GROUP BY 1, 2, 3, 4",
             true);
@@ -1036,7 +1039,8 @@ void PLANO_ESTRATEGICO_META(ExportRun& run) {
         "SELECT FIRST 1 '31/12/' || CAST(CAST(COALESCE(Z.ANOINI, 0) AS INTEGER) + 3 AS "
         "VARCHAR(4)) FROM PPA_CADASTRO Z WHERE Z.TIPO_LANC = 'NV' AND Z.MODULO = 'PPA'";
     run.SQL(std::string("SELECT DISTINCT DR.EMPRESA, PM.CODPROG AS OBJ_CODIGO, PM.CODMETA AS "
-                        "META_CODIGO, SUBSTRING(PM.DESCRICAO FROM 1 FOR 255) AS META_DESCRICAO, "
+                        "META_CODIGO, SUBSTRING(TRIM(TRAILING FROM PM.DESCRICAO) FROM 1 FOR 255) "
+                        "AS META_DESCRICAO, "
                         "COALESCE((") +
                 fimDoPlano +
                 " AND CAST(? AS INTEGER) BETWEEN Z.ANOINI AND COALESCE(Z.ANOFIM, Z.ANOINI + 3) "
@@ -1062,7 +1066,8 @@ void PLANO_ESTRATEGICO_INDICADOR(ExportRun& run) {
     ArquivoXML arq(run, kPlanoEstrategicoIndicador);
     if (!arq) return;
     run.SQL(std::string("SELECT DISTINCT PP.PROGRAMA AS PRG_CODIGO, PM.CODMETA AS IND_CODIGO, "
-                        "SUBSTRING(PM.DESCRICAO FROM 1 FOR 255) AS IND_DESCRICAO, PM.UNIDADE AS "
+                        "SUBSTRING(TRIM(TRAILING FROM PM.DESCRICAO) FROM 1 FOR 255) AS "
+                        "IND_DESCRICAO, PM.UNIDADE AS "
                         "IND_UNIDADEMEDIDA, PM.INDICER AS IND_INDICEINICIAL, PM.INDICEF AS "
                         "IND_INDICEDESEJADO") +
                 kMetas,

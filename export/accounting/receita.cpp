@@ -178,7 +178,7 @@ std::string fontes(std::string_view a) {
 }
 std::string destrecOutro(std::string_view a) {
     return fmt::format(
-        "CASE WHEN {}.FONRO = '999999' THEN COALESCE(FO.DESCRICAO, 'OUTROS') "
+        "CASE WHEN {}.FONRO = '999999' THEN COALESCE(TRIM(TRAILING FROM FO.DESCRICAO), 'OUTROS') "
         "ELSE CAST('' AS VARCHAR(1)) END AS DESTREC_OUTRO",
         a);
 }

@@ -46,16 +46,19 @@ std::string numericTypes(const std::string&, const std::string& column, const st
     return type;
 }
 
-// The accounting system's codes and texts that reach the files (organ, unit, element, revenue codes, document and
-// contract numbers, names) as CHAR, wider than the values, so that each comes padded. The
-// program's own TCEMT_ tables are made by the program and keep their types.
+// The accounting system's codes and texts that reach the files (organ, unit, element, revenue
+// codes, economic categories, document, contract and term numbers, names and descriptions) as
+// CHAR, wider than the values, so that each comes padded. The program's own TCEMT_ tables are
+// made by the program and keep their types.
 std::string charTypes(const std::string& table, const std::string& column, const std::string& type,
                       int&) {
     if (table.starts_with("TCEMT_")) return type;
     static const std::regex varchar(R"(^VARCHAR\((\d+)\)$)");
     static const std::set<std::string> columns = {
         "ORGAO", "UNIDADE", "ELEMENTO", "CODRE", "CODRE_ORIGEM", "CODRE_REF", "COD_TCE",
-        "CHEQN", "CONTRATO", "NOME", "NOMRE", "NOMEAGENCIA", "DOCUMENTO"};
+        "CATEC", "CATEC_ANT", "CFPRO", "CFPRO_ANT", "CHEQN", "CONTRATO", "TERMO", "NUMERO",
+        "NUMLICMOD", "MATRICULA", "LEI_PAT", "NOME", "NOMRE", "NOMEAGENCIA", "DOCUMENTO",
+        "PRODU", "OBJETO", "OBJETIVO", "DESCRICAO", "DISCR_PAT", "MOTIANU", "HISTO"};
     std::smatch m;
     if ((columns.count(column) || (table == "CONTRATOS" && column == "CODIGO")) &&
         std::regex_match(type, m, varchar))
