@@ -83,8 +83,8 @@ class Documentos : RowWriter {
                    {"CODIGO", "DD_NUMERO", "DD_EXERCICIO", "DD_MESCOMPETENCIA", "TDD_CODIGO",
                     "DD_NOMEARQPDF", "TIPO", "DATA_TEMP", "LCPUBL_CODIGO", "DDP_LOCALPUBLICACAO",
                     "DDP_DATAPUBLICACAO", "DDP_NOMEARQPDF", "MES"},
-                   {Value(0), Value(d.numero), Value("2014"), Value(d.mes), d.tipo,
-                    Value(d.pdf), Value(d.pasta), d.dataTemp, Value(d.local),
+                   {Value(0), Value(d.numero), Value("2014"), Value(d.mes), d.tipo, Value(d.pdf),
+                    Value(d.pasta), d.dataTemp, Value(d.local),
                     d.localPublicacao ? Value(d.localPublicacao) : Value(),
                     d.dataPublicacao ? Value(d.dataPublicacao) : Value(),
                     d.pdfPublicacao ? Value(d.pdfPublicacao) : Value(), Value(d.mesRun)});
@@ -96,16 +96,15 @@ class Documentos : RowWriter {
         const Conselho conselhos[] = {
             {1, "01-Saúde", "04-Deliberativo", data(2013, 3, 12), Value(1180), "2012"},
             {2, "02-Educação", "02-Consultivo", data(2014, 5, 6), Value(1275), "2013"},
-            {3, "05-Assistência Social", "04-Deliberativo", data(2014, 5, 20), Value(1398),
-             "2014"},
+            {3, "05-Assistência Social", "04-Deliberativo", data(2014, 5, 20), Value(1398), "2014"},
             {4, "07-Meio Ambiente", "03-Normativo", data(2014, 6, 10), Value(), nullptr},
         };
         for (const Conselho& c : conselhos)
             insert("TCEMT_CONSMUNIC",
                    {"CODIGO", "EMPRESA", "TIPO_CONSELHO", "NATUREZA", "DATAINICIO", "LEI_NUMERO",
                     "ANOLEI"},
-                   {Value(c.codigo), Value(kPrefeitura), Value(c.tipo), Value(c.natureza),
-                    c.inicio, c.lei, c.anoLei ? Value(c.anoLei) : Value()});
+                   {Value(c.codigo), Value(kPrefeitura), Value(c.tipo), Value(c.natureza), c.inicio,
+                    c.lei, c.anoLei ? Value(c.anoLei) : Value()});
 
         struct Membro {
             int conselho;

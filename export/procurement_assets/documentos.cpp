@@ -149,8 +149,7 @@ std::string noMesDoExercicio(const std::string& coluna, const ExportRun& run, fb
 
 // The councils of the run by their start date `coluna`: those started before the exercise for
 // the initial load, those started in the month for the month.
-std::string clausulaConselho(const std::string& coluna, const ExportRun& run,
-                             fb::Params& params) {
+std::string clausulaConselho(const std::string& coluna, const ExportRun& run, fb::Params& params) {
     if (cargaInicial(run)) return " EXTRACT(YEAR FROM " + coluna + ") < " + kExercicio + " ";
     if (mensal(run)) return noMesDoExercicio(coluna, run, params);
     return kNada;
@@ -367,15 +366,15 @@ void REUNIAO_CONSELHO_MUNICIPAL(ExportRun& run) {
     ArquivoXML arq(run, kReuniao);
     if (!arq) return;
     fb::Params params;
-    run.SQL("SELECT A.EMPRESA, " + chaveConselho("B") +
-                ", COALESCE(A.NUMSEQUENCIAL, 0) AS RCMUNIC_NUMSEQUENCIAL, A.DATAREUNIAO AS "
-                "RCMUNIC_DATA, SUBSTRING(A.TIPOREUNIAO FROM 1 FOR 1) AS RCMUNIC_TIPOREUNIAO FROM "
-                "TCEMT_CONSREUNIAO A LEFT JOIN TCEMT_CONSMUNIC B ON B.CODIGO = A.COD_CONSELHO "
-                "WHERE" +
-                (mensal(run) ? noMesDoExercicio("A.DATAREUNIAO", run, params)
-                             : std::string(kNada)) +
-                "ORDER BY A.EMPRESA, A.DATAREUNIAO, A.COD_CONSELHO, A.NUMSEQUENCIAL",
-            true, params);
+    run.SQL(
+        "SELECT A.EMPRESA, " + chaveConselho("B") +
+            ", COALESCE(A.NUMSEQUENCIAL, 0) AS RCMUNIC_NUMSEQUENCIAL, A.DATAREUNIAO AS "
+            "RCMUNIC_DATA, SUBSTRING(A.TIPOREUNIAO FROM 1 FOR 1) AS RCMUNIC_TIPOREUNIAO FROM "
+            "TCEMT_CONSREUNIAO A LEFT JOIN TCEMT_CONSMUNIC B ON B.CODIGO = A.COD_CONSELHO "
+            "WHERE" +
+            (mensal(run) ? noMesDoExercicio("A.DATAREUNIAO", run, params) : std::string(kNada)) +
+            "ORDER BY A.EMPRESA, A.DATAREUNIAO, A.COD_CONSELHO, A.NUMSEQUENCIAL",
+        true, params);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         run.VarArqPDF = "RCMUNIC_" + run.Ano + run.Mes + "_" + IntZero(5, q.RecNo()) + ".PDF";
         if (!arq.pdfNaPasta(run.VarArqPDF))
@@ -482,8 +481,7 @@ void CONTROLE_INTERNO_PLANO(ExportRun& run) {
         "SELECT A.EMPRESA, A.SADM AS CIP_SISTEMAADMINISTRATIVO, A.MES AS CIP_MESREFERENCIA, "
         "A.PERC AS CIP_PERCENTUALCONCLUSAO FROM TCEMT_CIPLANO A WHERE A.MES = ? AND A.ANO = ? "
         "ORDER BY A.EMPRESA, A.SADM, A.CODIGO",
-        true,
-        {Value(cargaInicial(run) ? std::string("99") : run.Mes), Value(run.Ano)});
+        true, {Value(cargaInicial(run) ? std::string("99") : run.Mes), Value(run.Ano)});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const std::string sistema = q.AsString("CIP_SISTEMAADMINISTRATIVO");
         run.VarArqPDF = "CIP_" + run.Ano + run.Mes + "_" + StrZero(5, sistema) + ".PDF";

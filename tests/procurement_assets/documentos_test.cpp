@@ -93,9 +93,9 @@ class DocumentosTest : public ExporterTest {
     // Sets `cols` on the row just inserted (the greatest CODIGO).
     void set(const char* tabela, std::initializer_list<testing::Col> cols) {
         for (const auto& c : cols)
-            db.conn().execute(std::string("UPDATE ") + tabela + " SET " + c.name +
-                                  " = ? WHERE CODIGO = ?",
-                              {c.value, Value(codigo_)});
+            db.conn().execute(
+                std::string("UPDATE ") + tabela + " SET " + c.name + " = ? WHERE CODIGO = ?",
+                {c.value, Value(codigo_)});
     }
     int codigo_ = 0;
 };
@@ -133,7 +133,8 @@ TEST_F(DocumentosTest, LayoutsOfTheElevenFiles) {
          "TCMUNIC_Codigo:string:2 CMUNIC_NaturezaCodigo:string:2 CMUNIC_DataInicio:string:10 "
          "RCMUNIC_Data:string:10 RCMUNIC_TipoReuniao:string:1 RCMUNIC_NomeArqPDF:string:24 "
          "RCMUNIC_NumSequencial:i4:0"},
-        {"CONSORCIO_MUNICIPIOS_INICIO.XML", "CMI_CodigoMunicipio:string:6 CMI_DataInicio:string:10"},
+        {"CONSORCIO_MUNICIPIOS_INICIO.XML",
+         "CMI_CodigoMunicipio:string:6 CMI_DataInicio:string:10"},
         {"CONSORCIO_MUNICIPIOS_FIM.XML",
          "CMI_CodigoMunicipio:string:6 CMI_DataInicio:string:10 CMF_DataFim:string:10"},
         {"CONTROLE_INTERNO_NORMAS.XML",
@@ -146,7 +147,8 @@ TEST_F(DocumentosTest, LayoutsOfTheElevenFiles) {
          "CIS_Mes:string:2 CIS_SCIImplantadoLei:string:1 CIS_UCIOrgaoCentral:string:1 "
          "LEI_Numero:string:10"},
     };
-    for (const auto& [arquivo, campos] : layouts) EXPECT_EQ(accounting::layoutText(arquivo), campos);
+    for (const auto& [arquivo, campos] : layouts)
+        EXPECT_EQ(accounting::layoutText(arquivo), campos);
     // The justification file is the editor's: the same columns.
     EXPECT_EQ(engine::layoutDataset("JUSTIFICATIVA_NAO_ENVIO_DOC.XML").fields(),
               packet::camposJustificativa());
@@ -213,8 +215,8 @@ TEST_F(DocumentosTest, PublicationsNeedTheirProofInTheFolder) {
 
     DOCUMENTO_DIVERSO_PUBLICACAO(run);
     EXPECT_EQ(colunas("DOCUMENTO_DIVERSO_PUBLICACAO.XML",
-                      {"DD_Numero", "LCPUBL_Codigo", "DDP_LocalPublicacao",
-                       "DDP_DataPublicacao", "DDP_NomeArqPDF"}),
+                      {"DD_Numero", "LCPUBL_Codigo", "DDP_LocalPublicacao", "DDP_DataPublicacao",
+                       "DDP_NomeArqPDF"}),
               (Lines{"P-107-FORA|3||00/00/0000|../FORA", "P-107-SEM|1||00/00/0000|",
                      "P-108-FALTA|2||00/00/0000|PUBL_FALTA", "P-109-OK|2||00/00/0000|PUBL_OK",
                      "P-110|4|Diário Oficial|20/05/2014|"}));
@@ -301,10 +303,10 @@ TEST_F(DocumentosTest, MembersShareTheMonthsActAndMeetingsNeedTheirSequence) {
     // The initial load: the council of 2013, its act missing.
     tipo(GenerationType::CargaInicial);
     MEMBRO_CONSELHO_MUNICIPAL(run);
-    EXPECT_EQ(colunas("MEMBRO_CONSELHO_MUNICIPAL.XML",
-                      {"MCMUNIC_NumDocumento", "MCMUNIC_DataVigencia", "MCMUNIC_DataDocumento",
-                       "MCMUNIC_NomeArqPDF"}),
-              (Lines{"00000000012/2013||00/00/0000|MCMUNIC_201499_00099.PDF"}));
+    EXPECT_EQ(
+        colunas("MEMBRO_CONSELHO_MUNICIPAL.XML", {"MCMUNIC_NumDocumento", "MCMUNIC_DataVigencia",
+                                                  "MCMUNIC_DataDocumento", "MCMUNIC_NomeArqPDF"}),
+        (Lines{"00000000012/2013||00/00/0000|MCMUNIC_201499_00099.PDF"}));
     EXPECT_EQ(log(), (Lines{"ADVERTENCIA|1|Indicativo: Crie ou altere Arquivo "
                             "MCMUNIC_201499_00099.PDF confome solicitado pelo Aplic|Tipo Conselho "
                             "n.º: 01Natureza Conselho n.º: 04Data Inicio Conselho n.º: "
@@ -328,8 +330,9 @@ TEST_F(DocumentosTest, MembersShareTheMonthsActAndMeetingsNeedTheirSequence) {
     EXPECT_EQ(colunas("REUNIAO_CONSELHO_MUNICIPAL.XML"),
               (Lines{"01|04|06/03/2014|10/03/2014|O|RCMUNIC_201403_00001.PDF|4",
                      "01|04|06/03/2014|24/03/2014|E|RCMUNIC_201403_00002.PDF|0"}));
-    const std::string conselho = "Tipo Conselho n.º: 01 - Natureza Conselho n.º: 04 - Data "
-                                 "Inicio Conselho n.º: 06/03/2014";
+    const std::string conselho =
+        "Tipo Conselho n.º: 01 - Natureza Conselho n.º: 04 - Data "
+        "Inicio Conselho n.º: 06/03/2014";
     EXPECT_EQ(log(), (Lines{"ADVERTENCIA|2|Indicativo: Arquivo RCMUNIC_201403_00002.PDF não "
                             "encontrado|Tipo Conselho n.º: 01Natureza Conselho n.º: 04Data "
                             "Inicio Conselho n.º: 06/03/2014",
@@ -345,10 +348,10 @@ TEST_F(DocumentosTest, ConsortiaJoinedAndLeft) {
         Value inicio, fim;
     } consorcios[] = {
         {1, "5101001", data(2011, 3, 1), data(2014, 12, 31)},  // ends in the exercise
-        {1, "5100250", data(2014, 5, 12), Value()},           // joined in May
-        {1, "5100300", data(2012, 8, 1), data(2014, 5, 31)},  // left in May
-        {1, "5100409", data(2010, 1, 4), data(2015, 1, 31)},  // ends after the exercise
-        {2, "5100508", data(2014, 5, 2), data(2014, 5, 30)},  // the chamber's
+        {1, "5100250", data(2014, 5, 12), Value()},            // joined in May
+        {1, "5100300", data(2012, 8, 1), data(2014, 5, 31)},   // left in May
+        {1, "5100409", data(2010, 1, 4), data(2015, 1, 31)},   // ends after the exercise
+        {2, "5100508", data(2014, 5, 2), data(2014, 5, 30)},   // the chamber's
     };
     for (const auto& c : consorcios)
         db.insert("TCEMT_CONSORCIO", {{"EMPRESA", c.empresa},
@@ -475,8 +478,8 @@ TEST_F(DocumentosTest, JustificationAnsweredYesOpensTheEditorOnTheRunsFolder) {
     int digitadas = 0;
     sim.editor = [&](const PedidoJustificativa& p) {
         packet::Table t(packet::camposJustificativa());
-        t.append({Value("ATA.PDF"), Value(2), Value("Digitada no editor " + std::to_string(++digitadas)),
-                  Value(), Value()});
+        t.append({Value("ATA.PDF"), Value(2),
+                  Value("Digitada no editor " + std::to_string(++digitadas)), Value(), Value()});
         t.mergeChangeLog();
         const fs::path pasta = fs::path(p.raiz) / pastaEnvio(p.tipo, p.mes);
         fs::create_directories(pasta);
@@ -524,9 +527,9 @@ TEST_F(DocumentosTest, AnUnreadableJustificationIsLoggedAndLeftAlone) {
     const auto& e = run.CdsLog.entries()[0];
     EXPECT_EQ(e.STATUS, "ERRO");
     EXPECT_EQ(e.ARQUIVO, "JUSTIFICATIVA_NAO_ENVIO_DOC.XML");
-    EXPECT_EQ(e.DESCRICAO.rfind("Arquivo \"" + justificativa().string() + "\" não pôde ser lido: ",
-                                0),
-              0u)
+    EXPECT_EQ(
+        e.DESCRICAO.rfind("Arquivo \"" + justificativa().string() + "\" não pôde ser lido: ", 0),
+        0u)
         << e.DESCRICAO;
     EXPECT_FALSE(run.LstArqs().back().written);
 }
