@@ -512,17 +512,7 @@ class Busy {
         } catch (const FbError& e) {
             if (connectionLost(e.gdsCode())) a_.lost = true;
             const bool cut = owner_ && a_.cancelled.load() > 0;
-            if (cut && a_.silent.load())
-                throw FbError(fmt::format("O servidor '{}' parou de responder: nenhuma resposta em "
-                                          "{} s (banco de dados {}). Verifique o servidor e a "
-                                          "rede e gere de novo; o limite é [Conexao] "
-                                          "TempoLimiteComando no APLICMT.INI",
-                                          a_.server, a_.limit.count() / 1000, a_.where),
-                              e.gdsCode(), e.sqlCode());
-            if (cut && g_stop.load())
-                throw FbError("Operação no banco de dados " + a_.where +
-                                  " interrompida: a geração foi parada",
-                              e.gdsCode(), e.sqlCode());
+            if (cut && (a_.silent.load() || g_stop.load())) throw cutError(e.gdsCode(), e.sqlCode());
             if (a_.limit.count() > 0 && isLockTimeout(e))
                 throw FbError(fmt::format("Tempo limite de {} s esgotado aguardando um registro "
                                           "bloqueado por outra transação no banco de dados {}: "
@@ -532,9 +522,24 @@ class Busy {
                               e.gdsCode(), e.sqlCode());
             throw;
         }
+        // A call whose connection the watchdog closed can come back without an error (a fetch
+        // then ends as if the rows were over): it failed all the same.
+        if (owner_ && a_.cancelled.load() >= 2) throw cutError(isc_net_read_err, 0);
     }
 
   private:
+    FbError cutError(int64_t gds, int sqlCode) const {
+        if (a_.silent.load())
+            return FbError(fmt::format("O servidor '{}' parou de responder: nenhuma resposta em "
+                                       "{} s (banco de dados {}). Verifique o servidor e a rede "
+                                       "e gere de novo; o limite é [Conexao] TempoLimiteComando "
+                                       "no APLICMT.INI",
+                                       a_.server, a_.limit.count() / 1000, a_.where),
+                           gds, sqlCode);
+        return FbError("Operação no banco de dados " + a_.where +
+                           " interrompida: a geração foi parada",
+                       gds, sqlCode);
+    }
     // A wait on a lock that ended unanswered: the transaction's lock timeout (reported as a
     // deadlock or an update conflict on a record) or a lock conflict.
     static bool isLockTimeout(const FbError& e) {

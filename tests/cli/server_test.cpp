@@ -176,6 +176,30 @@ TEST_F(Server, AStopWhileTheServerIsSilentEndsTheProcessAtTheFirstSignal) {
     }
 }
 
+// A read that the server's silence cuts fails naming the server and the limit: it never ends
+// as if the rows were over, nor with the client's own words.
+TEST_F(Server, AReadCutForTheServersSilenceFailsNamingTheServer) {
+    fb::ConnectParams p = server.params(database());
+    p.statementTimeoutSeconds = 2;
+    auto conn = fb::Connection::open(p);
+    fb::Transaction tx = conn->begin();
+    // Far more rows than the client reads ahead.
+    fb::Cursor c = tx.open("SELECT A.DEBIT, B.CREDI FROM CONDIA_TCE A CROSS JOIN CONDIA_TCE B");
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(c.next());
+    server.pause();
+    std::string msg;
+    try {
+        while (c.next()) {
+        }
+    } catch (const fb::FbError& e) {
+        msg = e.what();
+    }
+    server.resume();
+    EXPECT_NE(msg.find("parou de responder: nenhuma resposta em 2 s"), std::string::npos)
+        << (msg.empty() ? "the read ended as if the rows were over" : msg);
+    EXPECT_NE(msg.find(server.host()), std::string::npos) << msg;
+}
+
 // The run in process, so the server can be stopped at a known file.
 class Halt : public engine::RunObserver {
   public:
