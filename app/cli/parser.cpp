@@ -202,7 +202,7 @@ CLI::Validator wholeNumber(uint64_t min, uint64_t max, size_t maxDigits, std::st
 CLI::Validator calendarDate() {
     return CLI::Validator(
         [](std::string& v) {
-            return engine::dataTempestivo(v)
+            return engine::leDataTempestivo(v)
                        ? std::string{}
                        : refused(v, "uma data existente no formato dd/mm/aaaa");
         },

@@ -539,36 +539,45 @@ void ExportRun::SQLSomado(std::string_view sql, bool filtro, const fb::Params& p
                 }
             });
         grupo = {};
-        auto celulas = [chave](const std::string& bytes) {
-            std::vector<Value> out;
-            out.reserve(chave);
-            CellReader r{bytes.data()};
-            for (size_t i = 0; i < chave; ++i) out.push_back(r.cell());
-            return out;
-        };
         std::vector<uint32_t> ordemDosGrupos(primeira.size());
         for (uint32_t g = 0; g < ordemDosGrupos.size(); ++g) ordemDosGrupos[g] = g;
-        // Groups of the same order value (the lines of one entry) are few: their keys are
-        // read back only to put them in order among themselves.
         std::stable_sort(ordemDosGrupos.begin(), ordemDosGrupos.end(), [&](uint32_t a, uint32_t b) {
-            if (const int c = comparaNaBase(primeira[a], primeira[b])) return c < 0;
-            const std::vector<Value> x = celulas(chaves[a]), y = celulas(chaves[b]);
-            for (size_t i = 0; i < chave; ++i)
-                if (const int c = i == ordem ? 0 : comparaNaBase(x[i], y[i])) return c < 0;
-            return false;
+            return comparaNaBase(primeira[a], primeira[b]) < 0;
         });
-        primeira = {};
         CdsGeral.reset(colunas);
-        std::vector<Value> linha;
-        for (uint32_t g : ordemDosGrupos) {
+        // The groups of one order value (the lines of one entry) are read back once and put
+        // in order among themselves by their other key columns before they are kept.
+        std::vector<std::vector<Value>> mesmas;
+        std::vector<size_t> posicao;
+        for (size_t ini = 0, fim = 0; ini < ordemDosGrupos.size(); ini = fim) {
             if (Parar.load()) throw RunCancelled();
-            linha = celulas(chaves[g]);
-            for (size_t j = 0; j < somadas; ++j) {
-                const size_t i = size_t{g} * somadas + j;
-                linha.emplace_back(comValor[i] ? soma[i] : Decimal{0, 0});
+            const Value& valor = primeira[ordemDosGrupos[ini]];
+            for (fim = ini + 1;
+                 fim < ordemDosGrupos.size() && comparaNaBase(primeira[ordemDosGrupos[fim]], valor) == 0;
+                 ++fim) {
             }
-            CdsGeral.append(linha);
-            std::string().swap(chaves[g]);
+            mesmas.clear();
+            posicao.clear();
+            for (size_t i = ini; i < fim; ++i) {
+                const uint32_t g = ordemDosGrupos[i];
+                std::vector<Value>& linha = mesmas.emplace_back();
+                linha.reserve(colunas.size());
+                CellReader r{chaves[g].data()};
+                for (size_t c = 0; c < chave; ++c) linha.push_back(r.cell());
+                for (size_t j = 0; j < somadas; ++j) {
+                    const size_t at = size_t{g} * somadas + j;
+                    linha.emplace_back(comValor[at] ? soma[at] : Decimal{0, 0});
+                }
+                std::string().swap(chaves[g]);
+                posicao.push_back(posicao.size());
+            }
+            std::stable_sort(posicao.begin(), posicao.end(), [&](size_t a, size_t b) {
+                for (size_t c = 0; c < chave; ++c)
+                    if (const int d = c == ordem ? 0 : comparaNaBase(mesmas[a][c], mesmas[b][c]))
+                        return d < 0;
+                return false;
+            });
+            for (size_t p : posicao) CdsGeral.append(mesmas[p]);
         }
     } catch (...) {
         CdsGeral.clear();

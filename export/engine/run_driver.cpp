@@ -181,7 +181,7 @@ auto RunDriver::recusaNaPropriaCaixa(F&& verificacao) {
 }
 
 // The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
-std::optional<Date> dataTempestivo(std::string_view text) {
+std::optional<Date> leDataTempestivo(std::string_view text) {
     const std::string t = Trim(text);
     if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
     for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
@@ -708,7 +708,7 @@ std::optional<RunResult> RunDriver::ramo(GenerationType tipo, const ExportForm& 
         }
         case GenerationType::Tempestivo: {
             // Strictly a date: an impossible one is refused as an empty one is.
-            const auto data = dataTempestivo(form.EdDtTemp);
+            const auto data = leDataTempestivo(form.EdDtTemp);
             if (!data)
                 return stop(StopReason::DataTempestivo,
                             atencao("Informe a Data de Referência dos Tempestivos!!!"));

@@ -49,7 +49,7 @@ struct ExportForm {
 };
 
 // The TEMPESTIVO date as typed: exactly dd/mm/yyyy and a real date.
-std::optional<Date> dataTempestivo(std::string_view text);
+std::optional<Date> leDataTempestivo(std::string_view text);
 
 // The entity items of cbent: "SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASC", each
 // "#0000 - NOME".

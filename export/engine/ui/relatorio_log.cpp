@@ -47,7 +47,7 @@ struct GrupoArquivo {
 };
 
 // By file, then by row, each in the order of its first record, as the log was written.
-std::vector<GrupoArquivo> agrupa(const packet::Table& log) {
+std::vector<GrupoArquivo> agrupaPorArquivo(const packet::Table& log) {
     std::vector<GrupoArquivo> grupos;
     std::map<QString, size_t> porArquivo;
     const int cStatus = log.fieldIndex("STATUS"), cArquivo = log.fieldIndex("ARQUIVO"),
@@ -304,7 +304,7 @@ int pintaRelatorioLog(QPagedPaintDevice& device, const packet::Table& log,
 
     // The blocks, measured.
     std::vector<Bloco> blocos;
-    for (const GrupoArquivo& g : agrupa(log)) {
+    for (const GrupoArquivo& g : agrupaPorArquivo(log)) {
         blocos.push_back({Tipo::Arquivo, g.arquivo, {}, false, 0});
         for (const GrupoRegistro& r : g.registros) {
             blocos.push_back({Tipo::Registro, QString::number(r.registro), {}, false, 0});
