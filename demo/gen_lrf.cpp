@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kAno = 2014;
 constexpr const char* kDeducao = "9717.21.01.02";
+// The ledger's revenue accounts are a 4 before the court's code digits.
+constexpr const char* kContaDeducao = "49717210102";
 
 int64_t proximo(fb::Transaction& tr, const std::string& sql) {
     const auto rows = tr.query(sql);
@@ -169,19 +171,66 @@ void generateLrf(fb::Transaction& tr, GeneratorStats& stats) {
         {Value(ficha), Value(kDeducao), Value(previsto), r[1], r[2], r[3], r[4]});
     int64_t nrec = proximo(tr, "SELECT MAX(NLANC) FROM RECEIT");
     const Decimal parcela{previsto.units / 12, 2};
-    // Its postings fall in June: the demo's ledger journals only its own revenue, and the May
-    // run compares the month's postings with the ledger.
+    // Its account in the ledger's chart, under the revenue deductions.
+    size_t contas = 0;
+    for (int fim : {1, 2, 3, 4, 5, 7, 9, 11}) {
+        std::string conta = std::string(kContaDeducao).substr(0, static_cast<size_t>(fim));
+        conta.resize(11, '0');
+        fb::Params p{
+            Value(conta),
+            Value(fim == 11 ? "Dedução da receita para a formação do FUNDEB" : "Conta " + conta),
+            Value(fim == 11 ? "A" : "S")};
+        for (int nivel : {1, 2, 3, 4, 5, 7, 9, 11}) {
+            std::string n = conta.substr(0, static_cast<size_t>(nivel));
+            n.resize(11, '0');
+            p.emplace_back(n);
+        }
+        p.emplace_back(conta);
+        contas += tr.execute(
+            "INSERT INTO CONPLA_TCE (BALCO, NOME, TIPO, D_C, N1, N2, N3, N4, N5, N6, N7, N8) "
+            "SELECT ?, ?, ?, 'C', ?, ?, ?, ?, ?, ?, ?, ? FROM RDB$DATABASE WHERE NOT EXISTS "
+            "(SELECT 1 FROM CONPLA_TCE WHERE BALCO = ?)",
+            p);
+    }
+    // Its postings fall in June. As the city hall's other deductions, each leaves the account
+    // where the revenue is collected, in the bank's movement and in the ledger: the month's
+    // revenue and its ledger agree.
+    const auto origem = tr.query(
+        "SELECT FIRST 1 R.CONTA, C.BALCO_TCE FROM RECEIT R INNER JOIN DESCON C ON C.CONTA = "
+        "R.CONTA WHERE R.FICHA = ? ORDER BY R.NLANC",
+        {r[0]});
+    int64_t sequencia = proximo(tr, "SELECT MAX(SEQUENCIA) FROM CONDIA_TCE WHERE UG = 1");
+    auto diario = tr.prepare(
+        "INSERT INTO CONDIA_TCE (UG, SEQUENCIA, DATAE, BALCO, DISCRI, IE, ESTORNO, EVENTO, "
+        "DEBIT, CREDI) VALUES (1, ?, ?, ?, ?, 4, 'N', '02.02', ?, ?)");
+    const Value historico("Dedução para a formação do FUNDEB");
+    const Value valor(-parcela);
+    const Value zero(Decimal{0, 2});
     for (int mes : {5, 6}) {
         const Date d{kAno, 6, mes == 5 ? 10 : 20};
         tr.execute(
             "INSERT INTO RECEIT (NLANC, FICHA, DTLAN, DTREC, VAREC, HISTO, FICHADEDUZ) VALUES "
             "(?, ?, ?, ?, ?, ?, ?)",
             {Value(nrec++), Value(ficha), Value(d), Value(Timestamp{d, Time{}}), Value(parcela),
-             Value("Dedução para a formação do FUNDEB"), r[0]});
+             historico, r[0]});
+        if (!origem.empty()) {
+            tr.execute(
+                "INSERT INTO ORDCAI (CONTA, DTLAN, DEBIT, CREDI, HISTO) VALUES (?, ?, ?, ?, ?)",
+                {origem.front()[0], Value(d), valor, zero, historico});
+            diario.execute(
+                {Value(sequencia), Value(d), Value(kContaDeducao), historico, valor, zero});
+            diario.execute(
+                {Value(sequencia++), Value(d), origem.front()[1], historico, zero, valor});
+        }
         alp.execute({Value(nlanc++), Value(ficha), Value(Date{kAno, mes, 5}),
                      Value(Decimal{parcela.units / 10, 2})});
         ++alteracoes;
     }
+    if (!origem.empty()) {
+        stats.rows.emplace_back("ORDCAI", 2);
+        stats.rows.emplace_back("CONDIA_TCE", 4);
+    }
+    stats.rows.emplace_back("CONPLA_TCE", contas);
     stats.rows.emplace_back("RECALP", alteracoes);
     stats.rows.emplace_back("RECDIS", 1);
     stats.rows.emplace_back("RECORC", 1);

@@ -780,9 +780,9 @@ TEST(CliDemoExport, PensionSchemeFilesOfTheInstitute) {
     EXPECT_NE(lista[0].status.find("COM ERROS"), std::string::npos) << camara.out;
 }
 
-// The default demo stops no run before the exporters, whatever the entity: the faults that
-// do are only made with --blocking-faults. Every entity together and each alone reach the
-// files (0 or 1, never 2).
+// The default demo stops no run before the exporters, whatever the entity or the month: the
+// faults that do are only made with --blocking-faults. Every entity together and each alone
+// reach the files of May and of June (0 or 1, never 2).
 TEST(CliDemoExport, NoEntityOfTheDefaultDemoStopsBeforeTheExporters) {
     TempDir dir;
     const fs::path home = dir / "home", out = dir / "out";
@@ -792,15 +792,52 @@ TEST(CliDemoExport, NoEntityOfTheDefaultDemoStopsBeforeTheExporters) {
         {"--type", "mensal", "--month", "05", "--entity", "0"},
         {"--type", "mensal", "--month", "05", "--entity", "2"},
         {"--type", "mensal", "--month", "05", "--entity", "3"},
-        {"--type", "mensal", "--month", "05", "--entity", "4"}};
+        {"--type", "mensal", "--month", "05", "--entity", "4"},
+        {"--type", "mensal", "--month", "06", "--entity", "0"},
+        {"--type", "mensal", "--month", "06", "--entity", "2"},
+        {"--type", "mensal", "--month", "06", "--entity", "3"},
+        {"--type", "mensal", "--month", "06", "--entity", "4"}};
     for (const auto& extra : runs) {
         std::vector<std::string> args = {"export", "--home", home.string(), "--out", out.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        SCOPED_TRACE(extra[1] + " " + extra.back());
+        std::string run;
+        for (const std::string& a : extra) run += a + " ";
+        SCOPED_TRACE(run);
         const CliResult r = runCli(args);
         EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.err << r.out;
         EXPECT_FALSE(fileList(r.out).empty()) << r.out;
     }
+}
+
+// The city hall's June passes the checks before the files (its revenue and expenditure are those
+// of its ledger) and shows the June faults of the families: their files are withheld with
+// errors, the month's revenue is written.
+TEST(CliDemoExport, JuneOfTheCityHallReachesTheFilesWithTheFamiliesErrors) {
+    TempDir dir;
+    const fs::path home = dir / "home", out = dir / "out";
+    ASSERT_NO_FATAL_FAILURE(makeDemo(home, out));
+    const CliResult r =
+        runCli({"export", "--home", home.string(), "--out", out.string(), "--type", "mensal",
+                "--month", "06", "--entity", "1", "--log-format", "json"});
+    ASSERT_EQ(r.exitCode, 1) << r.err << r.out;
+    for (const char* parada : {"não estão atualizadas no diário Razão", "MÓDULO CONTAS"}) {
+        EXPECT_EQ(r.err.find(parada), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(parada), std::string::npos) << r.out;
+    }
+    const auto json = nlohmann::json::parse(r.out.substr(r.out.find('{')));
+    EXPECT_EQ(json.at("outcome"), "completed") << r.out;
+    std::set<std::string> comErros;
+    for (const auto& e : json.at("log"))
+        if (e.at("status") == "ERRO") comErros.insert(e.at("arquivo").get<std::string>());
+    for (const char* f : {"BAIXA_BENS_MOVEIS.XML", "BENS_MOVEIS.XML", "VEICULO.XML",
+                          "SEGURO_OBRIGATORIO_VEICULO.XML", "LEI.XML", "RESPONSAVEL.XML",
+                          "DOCUMENTO_DIVERSO.XML", "CONSELHO_MUNICIPAL.XML", "DIVIDA_PUBLICA.XML",
+                          "MOVIMENTO_DIVIDA_PUBLICA.XML", "INSCRICAO_DIV_ATIVA_NAO_TRIBUT.XML"})
+        EXPECT_TRUE(comErros.count(f)) << f << "\n" << r.out;
+    const fs::path receita = out / "MENSAL (06 - JUNHO)" / "RECEITA_ARRECADADA_BCO.XML";
+    ASSERT_TRUE(fs::is_regular_file(receita)) << r.out;
+    expectFieldsMatchLayout(receita);
+    EXPECT_GT(packet::readPacket(receita).rowCount(), 0u);
 }
 
 // The documents, councils, consortia and internal control of the city hall, exported into the
