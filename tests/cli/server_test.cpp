@@ -176,6 +176,21 @@ TEST_F(Server, AStopWhileTheServerIsSilentEndsTheProcessAtTheFirstSignal) {
     }
 }
 
+// The limit is on the server's silence, not on the work: a statement that keeps a live server
+// busy past it completes.
+TEST_F(Server, AStatementLongerThanTheLimitOnALiveServerCompletes) {
+    fb::ConnectParams p = server.params(database());
+    p.statementTimeoutSeconds = 1;
+    auto conn = fb::Connection::open(p);
+    const auto rows = conn->query(
+        "EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE INICIO TIMESTAMP; BEGIN "
+        "INICIO = CAST('NOW' AS TIMESTAMP); N = 0; "
+        "WHILE (DATEDIFF(MILLISECOND FROM INICIO TO CAST('NOW' AS TIMESTAMP)) < 3000) DO "
+        "N = N + 1; SUSPEND; END");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_GT(rows[0][0].asInt(), 0);
+}
+
 // A read that the server's silence cuts fails naming the server and the limit: it never ends
 // as if the rows were over, nor with the client's own words.
 TEST_F(Server, AReadCutForTheServersSilenceFailsNamingTheServer) {
