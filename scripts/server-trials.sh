@@ -61,6 +61,7 @@ port=$((30000 + RANDOM % 20000))
 server=$!
 holder=""
 finish() {
+  set +e  # whatever is already gone, the rest is still cleaned up
   [ -n "$holder" ] && kill "$holder" 2> /dev/null
   kill -CONT "$server" 2> /dev/null
   kill "$server" 2> /dev/null
