@@ -300,6 +300,10 @@ std::string jsonString(std::string_view s) {
     return out + "\"";
 }
 
+// The folder the figures call $BENCH_WORK: the variable's, or, when bench_run is called by
+// hand without it, the folder above --work (where run.sh keeps the homes beside the runs).
+std::string pastaDeTrabalho;
+
 // A path as the figures file keeps it: the work folder as $BENCH_WORK and the current folder
 // left out, so the committed figures name no one machine's folders.
 std::string semPastaDaMaquina(std::string texto) {
@@ -311,7 +315,7 @@ std::string semPastaDaMaquina(std::string texto) {
             i += nome.size();
         }
     };
-    if (const char* work = std::getenv("BENCH_WORK")) troca(work, "$BENCH_WORK");
+    troca(pastaDeTrabalho, "$BENCH_WORK");
     std::error_code erro;
     const std::string atual = std::filesystem::current_path(erro).string();
     if (!erro && atual != "/") troca(atual + "/", "");
@@ -383,6 +387,10 @@ int main(int argc, char** argv) {
             return usage();
     }
     if (scales.empty()) return usage();
+    if (const char* variavel = std::getenv("BENCH_WORK"))
+        pastaDeTrabalho = variavel;
+    else
+        pastaDeTrabalho = fs::absolute(work).parent_path().string();
     fs::create_directories(work);
 
     std::vector<double> loadSamples;

@@ -49,7 +49,7 @@ void anexoI(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& 
                " IS NULL THEN '' ELSE 'Mandato ' || COALESCE(A.INIMANDATO_" + s +
                ", '') || '/' || COALESCE(A.FIMMANDATO_" + s + ", '') END AS MANDATO, A.EMAIL_" + s +
                " AS EMAIL FROM TABEMPRESA A WHERE A.NOME_" + s + " IS NOT NULL" +
-               engine::filtroEntidade(par.CodEMP, "A.EMPRESA", params);
+               engine::filtroDaEntidade(par.CodEMP, "A.EMPRESA", params);
     }
     sql += " ORDER BY 1, 2";
     for (const fb::Row& r : conn.query(sql, params)) {
@@ -88,7 +88,7 @@ void previdencia(fb::Connection& conn, const DefinicaoAnexo& def, const Parametr
     fb::Params params{mesAnexo(par.mes).toStdString(), std::to_string(exercicioAnexo(conn))};
     const std::string sql = "SELECT " + campos + " FROM TCEMT_ANX_" + def.numero +
                             " WHERE MES = ? AND ANO = ?" +
-                            engine::filtroEntidade(par.CodEMP, "ENTIDADE", params);
+                            engine::filtroDaEntidade(par.CodEMP, "ENTIDADE", params);
     const auto rows = conn.query(sql, params);
     if (rows.empty()) return;
     const fb::Row& r = rows.front();
@@ -149,7 +149,7 @@ void digitado(fb::Connection& conn, const DefinicaoAnexo& def, const ParametrosA
         sql += " WHERE DATA BETWEEN ? AND ?";
         params = {ini, fim};
     }
-    sql += engine::filtroEntidade(par.CodEMP, "ENTIDADE", params);
+    sql += engine::filtroDaEntidade(par.CodEMP, "ENTIDADE", params);
     for (const fb::Row& r : conn.query(sql, params)) {
         LinhaAnexo l;
         for (size_t c = 0; c < colunas.size(); ++c)
@@ -175,7 +175,7 @@ void termo(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& p
         "COALESCE(SUM(CASE WHEN D.BALCO IS NULL OR D.BALCO NOT LIKE '3111%' "
         "THEN O.CREDI - O.DEBIT END), 0) "
         "FROM ORDCAI O JOIN DESCON D ON D.CONTA = O.CONTA WHERE O.DTLAN <= ?" +
-        engine::filtroEntidade(par.CodEMP, "D.EMPRESA", params);
+        engine::filtroDaEntidade(par.CodEMP, "D.EMPRESA", params);
     const auto rows = conn.query(sql, params);
     const Decimal caixa = rows.empty() ? Decimal{} : rows.front()[0].asDecimal();
     const Decimal corrente = rows.empty() ? Decimal{} : rows.front()[1].asDecimal();

@@ -64,7 +64,7 @@ void balancete(fb::Connection& conn, const ParametrosAnexo& par, DocumentoAnexo&
     const std::string ate =
         "SELECT A.BALCO, SUM(A.DEBIT), SUM(A.CREDI) FROM CONPLA_TCE_MES A INNER JOIN "
         "CONPLA_TCE B ON B.BALCO = A.BALCO WHERE A.MES <> 0 AND A.MES <= ?" +
-        grupo + engine::filtroEntidade(par.CodEMP, "A.UG", pa) + " GROUP BY A.BALCO";
+        grupo + engine::filtroDaEntidade(par.CodEMP, "A.UG", pa) + " GROUP BY A.BALCO";
     std::map<std::string, Movimento> acumulado;
     for (const fb::Row& r : conn.query(ate, pa))
         acumulado[r[0].asString()] = {decimal(r[1]), decimal(r[2])};
@@ -74,7 +74,7 @@ void balancete(fb::Connection& conn, const ParametrosAnexo& par, DocumentoAnexo&
         "SELECT A.BALCO, B.TITCO, B.D_C, SUM(A.SALDO_INICIAL), SUM(A.DEBIT), SUM(A.CREDI), "
         "SUM(A.SALDO_FINAL) FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
         "WHERE A.MES = ?" +
-        grupo + engine::filtroEntidade(par.CodEMP, "A.UG", pm) +
+        grupo + engine::filtroDaEntidade(par.CodEMP, "A.UG", pm) +
         " GROUP BY A.BALCO, B.TITCO, B.D_C ORDER BY A.BALCO";
     for (const fb::Row& r : conn.query(mes, pm)) {
         const std::string balco = r[0].asString();
@@ -119,7 +119,7 @@ void repasses(fb::Connection& conn, const ParametrosAnexo& par, const std::strin
     fb::Params p{ini, fim};
     const std::string sql = selecao + " WHERE B.EXTRA = 'S' AND B.BALCO LIKE '3237%' AND " + data +
                             " BETWEEN ? AND ?" +
-                            engine::filtroEntidade(par.CodEMP, "B.EMPRESA", p) + resto;
+                            engine::filtroDaEntidade(par.CodEMP, "B.EMPRESA", p) + resto;
     for (const fb::Row& r : conn.query(sql, p)) {
         LinhaAnexo l;
         l.celulas << texto(r[0]) << texto(r[1]) << valor(decimal(r[4])) << texto(r[2])
@@ -176,7 +176,7 @@ void anexoVI(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo&
         "SELECT A.BALCO, B.TITCO, B.D_C, SUM(A.SALDO_INICIAL), SUM(A.CREDI), SUM(A.DEBIT), "
         "SUM(A.SALDO_FINAL) FROM CONPLA_TCE_MES A INNER JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
         "WHERE A.MES = ? AND EXISTS (SELECT 1 FROM EXTRA X WHERE X.BALCO_TCE = A.BALCO)" +
-        engine::filtroEntidade(par.CodEMP, "A.UG", p) +
+        engine::filtroDaEntidade(par.CodEMP, "A.UG", p) +
         " GROUP BY A.BALCO, B.TITCO, B.D_C ORDER BY A.BALCO";
     for (const fb::Row& r : conn.query(sql, p)) {
         // Withholdings are owed: their balances print on the side of the account's nature,
@@ -207,7 +207,7 @@ void anexoIX(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo&
         "ON F.CODIF = A.CODIF INNER JOIN DESDIS C ON C.FICHA = A.FICHA WHERE A.TPEM = 'AD' AND "
         "A.DATAE BETWEEN ? AND ? AND EXISTS (SELECT 1 FROM DESPESAD D WHERE D.PKEMP = "
         "A.PKEMP)" +
-        engine::filtroEntidade(par.CodEMP, "C.EMPRESA", p) + " ORDER BY A.NEMPG, A.PKEMP";
+        engine::filtroDaEntidade(par.CodEMP, "C.EMPRESA", p) + " ORDER BY A.NEMPG, A.PKEMP";
     const QString prazo = QString::fromStdString(fim.toString());
     for (const fb::Row& r : conn.query(sql, p)) {
         LinhaAnexo l;
@@ -230,7 +230,7 @@ void anexoX(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnexo& 
         "D.DT_CHEGADA, D.QTD FROM DESPES A INNER JOIN TCMCE_DIARIA D ON D.PKEMP = A.PKEMP "
         "INNER JOIN DESDIS B ON B.FICHA = A.FICHA LEFT JOIN DESFOR F ON F.CODIF = A.CODIF "
         "WHERE A.CATEC LIKE '%3.3.90.14%' AND A.DATAE BETWEEN ? AND ?" +
-        engine::filtroEntidade(par.CodEMP, "B.EMPRESA", p) + " ORDER BY A.NEMPG, D.DT_SAIDA, D.ID";
+        engine::filtroDaEntidade(par.CodEMP, "B.EMPRESA", p) + " ORDER BY A.NEMPG, D.DT_SAIDA, D.ID";
     for (const fb::Row& r : conn.query(sql, p)) {
         LinhaAnexo l;
         const QString cidade = texto(r[5]), uf = texto(r[6]);
@@ -267,7 +267,7 @@ void anexoXXVIII(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAn
         "COALESCE(SUM(O.CREDI), 0) - COALESCE(SUM(O.DEBIT), 0) FROM DESCON A LEFT JOIN ORDCAI "
         "O ON O.CONTA = A.CONTA AND O.DTLAN <= ? WHERE (A.BALCO IS NULL OR A.BALCO NOT LIKE "
         "'3111%')" +
-        engine::filtroEntidade(par.CodEMP, "A.EMPRESA", p) +
+        engine::filtroDaEntidade(par.CodEMP, "A.EMPRESA", p) +
         " GROUP BY A.CONTA, A.CONTAC, A.BANCO, A.AGENCIA, A.RECUR, A.BALCO "
         "ORDER BY A.BANCO, A.AGENCIA, A.CONTA";
     for (const fb::Row& r : conn.query(sql, p)) {

@@ -50,7 +50,7 @@ void doMesDaEntidade(fb::Connection& conn, const ParametrosAnexo& par, Documento
                      const AjustaLinha& ajusta = {}) {
     fb::Params params = doMes(conn, par.mes);
     std::string sql = consulta;
-    if (!colunaEntidade.empty()) sql += engine::filtroEntidade(par.CodEMP, colunaEntidade, params);
+    if (!colunaEntidade.empty()) sql += engine::filtroDaEntidade(par.CodEMP, colunaEntidade, params);
     sql += " ORDER BY " + std::string(ordem);
     preenche(conn, doc, colunas, sql, params, ajusta);
 }
@@ -93,7 +93,7 @@ void anexoXVII(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnex
         "P.ITEMP "
         "LEFT JOIN DESDIS ON DESDIS.FICHA = P.FICHA WHERE P.SUBEM = '1' AND L.DTADJ IS "
         "NOT NULL AND L.DTHOM BETWEEN ? AND ? AND (DESDIS.FICHA IS NULL OR 1 = 1" +
-        engine::filtroEntidade(par.CodEMP, "DESDIS.EMPRESA", params) +
+        engine::filtroDaEntidade(par.CodEMP, "DESDIS.EMPRESA", params) +
         ") GROUP BY 1, 2, 3, 4 ORDER BY 1, 4";
     preenche(conn, doc,
              {{"Modalidade e N.º Procedimento", 2.4},
@@ -205,14 +205,14 @@ void anexoXXII(fb::Connection& conn, const DefinicaoAnexo&, const ParametrosAnex
         "SELECT A.NUMCONV, A.OBJETO, D.DATAE AS DATA, SUM(D.VADEM) AS VALOR_CONCEDIDO, CAST(0 AS "
         "NUMERIC(18,2)) AS VALOR_RECEBIDO, A.CONVENIO FROM CADCONV A INNER JOIN DESPES D ON "
         "D.CONVENIO = A.CONVENIO WHERE D.DATAE BETWEEN ? AND ?" +
-        engine::filtroEntidade(par.CodEMP, "A.EMPRESA", params) +
+        engine::filtroDaEntidade(par.CodEMP, "A.EMPRESA", params) +
         " GROUP BY A.CONVENIO, A.NUMCONV, A.OBJETO, D.DATAE";
     params.insert(params.end(), {ini, fim});
     sql +=
         " UNION ALL SELECT A.NUMCONV, A.OBJETO, R.DTLAN, CAST(0 AS NUMERIC(18,2)), SUM(R.VAREC), "
         "A.CONVENIO FROM CADCONV A INNER JOIN RECEIT R ON R.CONVENIO = A.CONVENIO WHERE R.DTLAN "
         "BETWEEN ? AND ?" +
-        engine::filtroEntidade(par.CodEMP, "A.EMPRESA", params) +
+        engine::filtroDaEntidade(par.CodEMP, "A.EMPRESA", params) +
         " GROUP BY A.CONVENIO, A.NUMCONV, A.OBJETO, R.DTLAN ORDER BY 1, 6, 3";
     preenche(conn, doc,
              {{"N.º Convênio", 1},

@@ -282,6 +282,16 @@ class AjusteColunas : public QObject {
 
 }  // namespace
 
+QTableView* gradeDeLinhas(QAbstractItemModel* modelo, const QString& nome) {
+    auto* grade = new QTableView;
+    grade->setObjectName(nome);
+    grade->setModel(modelo);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grade;
+}
+
 void ajustaColunas(QTableView* grade, int descricao) {
     // Found by name: the helper has no meta-object of its own to be found by type.
     auto* ajuste = static_cast<AjusteColunas*>(

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QAbstractItemModel;
 class QTableView;
 
 namespace aplicmt::ui {
@@ -51,6 +52,9 @@ void fechaForm(QWidget* form);
 // width that remains and gives up what the others need to be in view whole (never narrower
 // than its title), so a column the user comes to fill is in sight when the window opens.
 void ajustaColunas(QTableView* grade, int descricao = -1);
+// A grid named `nome` that shows `modelo` a whole row at a time: one row chosen, nothing
+// edited in place (the forms edit below the grid).
+QTableView* gradeDeLinhas(QAbstractItemModel* modelo, const QString& nome);
 // A chooser as wide as its grid needs to show every column whole (at least `minima`, at most
 // nine tenths of the screen); its height stays.
 void ajustaLarguraJanela(QWidget* janela, const QTableView* grade, int minima);

@@ -168,7 +168,7 @@ std::string orgaoUnidadeAnteriorSQL(std::string_view empenho) {
 // type of the deduction; `demais` are the file's own columns.
 void addDesconto(ArquivoXML& arq, const QueryResult& q,
                  std::initializer_list<ArquivoXML::Campo> demais) {
-    arq.add({{"ORG_Codigo", orgCodigo(q)},
+    arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
              {"UNOR_Codigo", unorCodigo(q)},
              {"EMP_Numero", EMP_Numero(q)},
              {"LIQ_Numero", LIQ_Numero(q)},
@@ -247,7 +247,7 @@ void DESCONTO_LIQUIDADO(ExportRun& run) {
         addDesconto(arq, q,
                     {{"TDBG_Outro",
                       Ret("S", q.AsString("TDBG_CODIGO"), 2) == "98" ? "DESCONTO DE EMPENHO" : ""},
-                     {"DLIQ_Valor", V(q, "DLIQ_VALOR")}});
+                     {"DLIQ_Valor", V(q["DLIQ_VALOR"])}});
     }
     arq.fecha();
 }
@@ -274,7 +274,7 @@ void ANULACAO_ESTORNO_DESC_LIQUIDAD(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         addDesconto(arq, q,
                     {{"AEDLIQ_Motivo", "ESTORNO DE DESCONTO LIQUIDADO"},
-                     {"AEDLIQ_Valor", V(q, "AEDLIQ_VALOR")}});
+                     {"AEDLIQ_Valor", V(q["AEDLIQ_VALOR"])}});
     arq.fecha();
 }
 
@@ -330,7 +330,7 @@ void DESCONTO_LIQUIDADO_PAGO(ExportRun& run) {
                      {"DLP_ExercicioReferencia", q.AsString("DLP_EXERCICIOREFERENCIA")},
                      {"DLP_MesReferencia", StrZero(2, q.AsString("DLP_MESREFERENCIA"))},
                      {"DLP_Data", Ret("D", q.FieldByName("DLP_DATA"), 10)},
-                     {"DLP_Valor", V(q, "DLP_VALOR")},
+                     {"DLP_Valor", V(q["DLP_VALOR"])},
                      {"DLP_TipoDocumento", documento},
                      {"BCO_Codigo", banco ? q.AsString("BCO_CODIGO") : ""},
                      {"AGN_Codigo", banco ? q.AsString("AGN_CODIGO") : ""},
@@ -369,7 +369,7 @@ void ANULACAO_ESTORNO_DESC_LIQ_PAGO(ExportRun& run) {
         addDesconto(arq, q,
                     {{"DLP_NumSequencial", Ret("I", q.FieldByName("DLP_NUMSEQUENCIAL"), 0)},
                      {"AEDLP_Motivo", "ANULAÇÃO DE PAGAMENTO"},
-                     {"AEDLP_Valor", V(q, "AEDLP_VALOR")}});
+                     {"AEDLP_Valor", V(q["AEDLP_VALOR"])}});
     arq.fecha();
 }
 
@@ -390,10 +390,10 @@ void CONSIGNACAO(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"CONS_NumSequencial", std::to_string(++numero)},
                  {"CONS_Descricao", q.AsString("CONS_DESCRICAO")},
-                 {"CONS_SaldoExercAnterior", V(q, "CONS_SALDOEXERCANTERIOR")},
-                 {"CONS_InscricaoExercicio", V(q, "CONS_INSCRICAOEXERCICIO")},
-                 {"CONS_PagamentoExercicio", V(q, "CONS_PAGAMENTOEXERCICIO")},
-                 {"CONS_CancelamentoExercicio", V(q, "CONS_CANCELAMENTOEXERCICIO")}});
+                 {"CONS_SaldoExercAnterior", V(q["CONS_SALDOEXERCANTERIOR"])},
+                 {"CONS_InscricaoExercicio", V(q["CONS_INSCRICAOEXERCICIO"])},
+                 {"CONS_PagamentoExercicio", V(q["CONS_PAGAMENTOEXERCICIO"])},
+                 {"CONS_CancelamentoExercicio", V(q["CONS_CANCELAMENTOEXERCICIO"])}});
     arq.fecha();
 }
 
@@ -495,12 +495,12 @@ void INSCRICAO_RESTO_PAGAR(ExportRun& run) {
                         StrZero(6, q.AsString("EMP_NUMERO")) + "/" + q.AsString("ANOEMPENHO"),
                     " Sistema Contas > Empenho ", q.RecNo());
         }
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"IRP_Tipo", tipo},
                  {"IRP_Data", Ret("D", q.FieldByName("IRP_DATA"), 10)},
-                 {"IRP_Valor", V(q, "IRP_VALOR")},
+                 {"IRP_Valor", V(q["IRP_VALOR"])},
                  {"CG_Identificacao", run.VarCPFCNPJ},
                  {"FN_Codigo", q.AsString("FN_CODIGO")},
                  {"SFN_Codigo", q.AsString("SFN_CODIGO")},
@@ -596,13 +596,13 @@ void MOVIMENTO_RESTO_PAGAR(ExportRun& run) {
         verificaOrgaoUnidade(run, true);
         const std::string modal = Ret("I", q.FieldByName("TMOVRP_MODALIDADEMOVIMENTO"), 0);
         const bool pagamento = modal == "2" || modal == "3";
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"IRP_Tipo", q.AsString("IRP_TIPO")},
                  {"MOVRP_Data", data},
                  {"TMOVRP_ModalidadeMovimento", modal},
-                 {"MOVRP_Valor", V(q, "MOVRP_VALOR")},
+                 {"MOVRP_Valor", V(q["MOVRP_VALOR"])},
                  {"MOVRP_MotivoCancelamento", q.AsString("MOVRP_MOTIVOCANCELAMENTO")},
                  {"MOVRP_DocNotificacao", ""},
                  {"MOVRP_DataDocNotificacao", ""},
@@ -634,7 +634,7 @@ void ITEM_RESTO_PAGAR_NAO_PROCESSAD(ExportRun& run) {
         const std::string detalhe = Ret("S", q.AsString("DELDE_CODIGO"), 2);
         // A detail "00" has no quantity and the unit "99".
         const bool semDetalhe = detalhe == "00";
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"IRP_Tipo", q.AsString("IRP_TIPO")},
@@ -644,9 +644,9 @@ void ITEM_RESTO_PAGAR_NAO_PROCESSAD(ExportRun& run) {
                  {"ELDE_Codigo", q.AsString("ELDE_CODIGO")},
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"DELDE_Codigo", detalhe},
-                 {"IRP_Quantidade", semDetalhe ? "" : V(q, "IRP_QUANTIDADE")},
+                 {"IRP_Quantidade", semDetalhe ? "" : V(q["IRP_QUANTIDADE"])},
                  {"IRP_UnidadeMedida", semDetalhe ? "99" : q.AsString("IRP_UNIDADEMEDIDA")},
-                 {"IRP_Valor", V(q, "IRP_VALOR")}});
+                 {"IRP_Valor", V(q["IRP_VALOR"])}});
     }
     arq.fecha();
 }

@@ -271,7 +271,7 @@ void SOLICITACAO(ExportRun& run) {
             run.Log("Descrição da Solicitação não pode ser vazia (Empenho n.º " + empenho + ")",
                     kDicaAdiantamentos, q.RecNo());
         arq.add({{"SOLIC_NumProcesso", SOLIC_NumProcesso(q, "ANOEMP")},
-                 {"SOLIC_Tipo", I(q, "SOLIC_TIPO")},
+                 {"SOLIC_Tipo", I(q["SOLIC_TIPO"])},
                  {"SOLIC_DataProcesso", dataOuVazio(q.FieldByName("SOLIC_DATAPROCESSO"))},
                  {"PESS_Matricula", matriculaPessoa(q.AsString("PESS_MATRICULA"))},
                  {"SOLIC_Descricao", q.AsString("SOLIC_DESCRICAO")},
@@ -323,25 +323,25 @@ void DIARIA(ExportRun& run) {
         arq.add(
             {{"SOLIC_NumProcesso", SOLIC_NumProcesso(q, "ANOEMPENHO")},
              {"DIAR_IdentificBeneficiado", beneficiado},
-             {"DIAR_IdentificTipo", I(q, "DIAR_IDENTIFICTIPO")},
+             {"DIAR_IdentificTipo", I(q["DIAR_IDENTIFICTIPO"])},
              {"DIAR_DataSaida", D(saida)},
              {"DIAR_DataRetorno", D(retorno)},
-             {"DIAR_Valor", V(q, "DIAR_VALOR")},
+             {"DIAR_Valor", V(q["DIAR_VALOR"])},
              {"DIAR_QtdeDiaria", Ret("V", q.FieldByName("DIAR_QTDEDIARIA"), 1)},
              {"CFPESSD_TipoDiaria", servidor ? q.AsString("CFPESSD_TIPODIARIA") : ""},
              {"CFPESSD_NaturezaDiaria", servidor ? q.AsString("CFPESSD_NATUREZADIARIA") : ""},
              {"CFPESS_Codigo", servidor ? cargo : ""},
              {"CFPESSD_DataDocumentoDiaria",
-              servidor ? D(q, "CFPESSD_DATADOCUMENTODIARIA") : ""},
+              servidor ? D(q["CFPESSD_DATADOCUMENTODIARIA"]) : ""},
              {"CFPESSUG_Codigo",
               servidor ? StrZero(10, OnlyDigit(q.AsString("CFPESSUG_CODIGO"))) : ""},
              {"DIAR_CidadeOrigem", q.AsString("CIDADEORIGEM")},
              {"DIAR_Destino", q.AsString("DIAR_DESTINO")},
              {"DIAR_Objetivo", q.AsString("DIAR_OBJETIVO")},
-             {"ORG_Codigo", orgCodigo(q)},
+             {"ORG_Codigo", orgCodigoDaLinha(q)},
              {"UNOR_Codigo", unorCodigo(q)},
              {"EMP_Numero", EMP_Numero(q)},
-             {"DIAR_DataLiquidacao", D(q, "DT_LIQUIDACAO")}});
+             {"DIAR_DataLiquidacao", D(q["DT_LIQUIDACAO"])}});
     }
     arq.fecha();
 }
@@ -369,8 +369,8 @@ void ANULACAO_ESTORNO_DIARIA(ExportRun& run) {
             run.Log(inicio + " Inválido", dica, q.RecNo());
         arq.add({{"SOLIC_NumProcesso", SOLIC_NumProcesso(q, "ANOEMPENHO")},
                  {"DIAR_IdentificBeneficiado", run.VarCPFCNPJ},
-                 {"AEDIAR_Data", D(q, "AEDIAR_DATA")},
-                 {"AEDIAR_Valor", V(q, "AEDIAR_VALOR")},
+                 {"AEDIAR_Data", D(q["AEDIAR_DATA"])},
+                 {"AEDIAR_Valor", V(q["AEDIAR_VALOR"])},
                  {"AEDIAR_Motivo", q.AsString("AEDIAR_MOTIVO")}});
     }
     arq.fecha();
@@ -394,8 +394,8 @@ void PRESTACAO_CONTAS_DIARIA(ExportRun& run) {
         // Every accountability the register holds is an approved one.
         arq.add({{"SOLIC_NumProcesso", SOLIC_NumProcesso(q, "ANOEMPENHO")},
                  {"DIAR_IdentificBeneficiado", beneficiado},
-                 {"PCDIARIA_Data", D(q, "PCDIARIA_DATA")},
-                 {"PCDIARIA_Valor", V(q, "PCDIARIA_VALOR")},
+                 {"PCDIARIA_Data", D(q["PCDIARIA_DATA"])},
+                 {"PCDIARIA_Valor", V(q["PCDIARIA_VALOR"])},
                  {"PCDIARIA_Aprovada", "S"},
                  {"PCDIARIA_MotivoNaoAprovacao", ""},
                  {"PCDIARIA_Providencias", ""}});
@@ -443,13 +443,13 @@ void ADIANTAMENTO(ExportRun& run) {
         arq.add({{"SOLIC_NumProcesso", SOLIC_NumProcesso(q, "ANOEMP")},
                  {"PESS_Matricula", matriculaPessoa(q.AsString("PESS_MATRICULA"))},
                  {"ADTO_Tipo", tipoAdiantamento(q.AsString("CATEC"))},
-                 {"ADTO_Data", D(q, "ADTO_DATA")},
+                 {"ADTO_Data", D(q["ADTO_DATA"])},
                  {"ADTO_DataLimite", limite},
-                 {"ADTO_Valor", V(q, "ADTO_VALOR")},
+                 {"ADTO_Valor", V(q["ADTO_VALOR"])},
                  {"ADTO_Objetivo", q.AsString("ADTO_OBJETIVO")},
                  {"LEI_Numero", lei},
                  {"DECR_Numero", ""},
-                 {"ORG_Codigo", orgCodigo(q)},
+                 {"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q, "ANOEMP")}});
     }
@@ -476,10 +476,10 @@ void DEVOLUCAO_ADIANTAMENTO(ExportRun& run) {
         arq.add({{"SOLIC_NumProcesso", SOLIC_NumProcesso(q, "ANOEMP")},
                  {"PESS_Matricula", matriculaPessoa(q.AsString("PESS_MATRICULA"))},
                  {"ADTO_Tipo", tipoAdiantamento(q.AsString("CATEC"))},
-                 {"DVADTO_Data", D(q, "DVADTO_DATA")},
+                 {"DVADTO_Data", D(q["DVADTO_DATA"])},
                  {"DVADTO_TipoDocumento", "2"},
                  {"DVADTO_NumDocumento", q.AsString("DVADTO_NUMDOCUMENTO")},
-                 {"DVADTO_Valor", V(q, "DVADTO_VALOR")}});
+                 {"DVADTO_Valor", V(q["DVADTO_VALOR"])}});
     }
     arq.fecha();
 }
@@ -494,7 +494,7 @@ void PRESTACAO_CONTAS_ADIANTAMENTO(ExportRun& run) {
         arq.add({{"SOLIC_NumProcesso", SOLIC_NumProcesso(q, "ANOEMP")},
                  {"PESS_Matricula", matriculaPessoa(q.AsString("PESS_MATRICULA"))},
                  {"ADTO_Tipo", tipoAdiantamento(q.AsString("CATEC"))},
-                 {"PCAD_Data", D(q, "PCAD_DATA")},
+                 {"PCAD_Data", D(q["PCAD_DATA"])},
                  {"PCAD_Aprovada", "S"},
                  {"PCAD_MotivoNaoAprovacao", ""},
                  {"PCAD_Providencias", ""}});
@@ -515,11 +515,11 @@ void PRESTACAO_CONTAS_ADIANT_DOC(ExportRun& run) {
                  {"PCADDOC_NumDocumento", q.AsString("PCADDOC_NUMDOCUMENTO")},
                  {"PCADDOC_TipoDocumento", "9"},
                  {"ADTO_Tipo", tipoAdiantamento(q.AsString("CATEC"))},
-                 {"PCAD_Data", D(q, "PCAD_DATA")},
+                 {"PCAD_Data", D(q["PCAD_DATA"])},
                  {"PCADDOC_CPF_CNPJ", MascaraCnpjCpfCei("")},
                  {"PCADDOC_Credor", q.AsString("PCADDOC_CREDOR")},
                  {"PCADDOC_ObjetoDespesa", q.AsString("PCADDOC_OBJETODESPESA")},
-                 {"PCADDOC_Valor", V(q, "PCADDOC_VALOR")}});
+                 {"PCADDOC_Valor", V(q["PCADDOC_VALOR"])}});
     }
     arq.fecha();
 }
@@ -550,14 +550,14 @@ void RECIBO_PAGTO_EVENTUAL(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"RPGPS_Numero", q.AsString("RPGPS_NUMERO")},
                  {"CG_Identificacao", MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"))},
-                 {"ORG_Codigo", orgCodigo(q)},
+                 {"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"LIQ_Numero", LIQ_Numero(q)},
-                 {"RCPGTOEV_DataEmissao", D(q, "RCPGTOEV_DATAEMISSAO")},
+                 {"RCPGTOEV_DataEmissao", D(q["RCPGTOEV_DATAEMISSAO"])},
                  {"RCPGTOEV_Descricao", q.AsString("RCPGTOEV_DESCRICAO")},
-                 {"RCPGTOEV_ValorBruto", V(q, "RCPGTOEV_VALORBRUTO")},
-                 {"RCPGTOEV_ValorLiquido", V(q, "RCPGTOEV_VALORLIQUIDO")}});
+                 {"RCPGTOEV_ValorBruto", V(q["RCPGTOEV_VALORBRUTO"])},
+                 {"RCPGTOEV_ValorLiquido", V(q["RCPGTOEV_VALORLIQUIDO"])}});
     arq.fecha();
 }
 

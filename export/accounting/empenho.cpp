@@ -343,7 +343,7 @@ std::string unorCodigo(std::string_view unidade) {
 std::string numeroAno(std::string_view numero, std::string_view ano) {
     return StrZero(6, numero) + "/" + std::string(ano);
 }
-std::string orgCodigo(const QueryResult& q) {
+std::string orgCodigoDaLinha(const QueryResult& q) {
     return orgCodigo(q.AsString("ORG_CODIGO"));
 }
 std::string unorCodigo(const QueryResult& q) {
@@ -462,9 +462,9 @@ void EMPENHO(ExportRun& run) {
         if (elemento == "51" || elementoSub == "3606" || elementoSub == "3622" ||
             elementoSub == "3905" || elementoSub == "3916" || elementoSub == "3921")
             engenharia = Ret("S", q.AsString("EMP_TIPOSERVICOENGENHARIA"), 2);
-        const std::string contTipo = run.VarContNumero.empty() ? std::string() : I(q, "CONT_TIPO");
+        const std::string contTipo = run.VarContNumero.empty() ? std::string() : I(q["CONT_TIPO"]);
         const Fontes f = fontesDaLinha(q);
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"FN_Codigo", q.AsString("FN_CODIGO")},
@@ -492,7 +492,7 @@ void EMPENHO(ExportRun& run) {
                  {"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", convAditivo},
                  {"EMP_TipoServicoEngenharia", engenharia},
-                 {"EMP_FundamentoCompraDireta", I(q, "EMP_FUNDAMENTOCOMPRADIRETA")},
+                 {"EMP_FundamentoCompraDireta", I(q["EMP_FUNDAMENTOCOMPRADIRETA"])},
                  {"DRIDS_Codigo", f.iduso},
                  {"DRGRP_Codigo", f.grupo},
                  {"DRESP_Codigo", f.codigo},
@@ -513,7 +513,7 @@ void EMPENHO_SUBFUNCAO(ExportRun& run) {
             noPeriodo("A.DATAE"),
         true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"EMPS_Tipo", q.AsString("EMPS_TIPO")},
@@ -536,7 +536,7 @@ void EMPENHO_OBRA_PROJETO(ExportRun& run) {
             " ORDER BY A.NEMPG, A.PKEMP",
         true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"EMPOP_Tipo", I(q, "EMPOP_TIPO")},
+        arq.add({{"EMPOP_Tipo", I(q["EMPOP_TIPO"])},
                  {"ORG_Codigo", q.AsString("ORG_CODIGO")},
                  {"UNOR_Codigo", unidade3(q.AsString("UNOR_CODIGO"))},
                  {"EMP_Numero", EMP_Numero(q)},
@@ -564,7 +564,7 @@ void ANULACAO_EMPENHO(ExportRun& run) {
             run.Log(
                 "Histórico do Empenho de Anulação não pode ser vazio (Empenho: " + empenho + ")",
                 kDicaEmpenho, q.RecNo());
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", empenho},
                  {"ANUL_NumNotaAnulacao",
@@ -637,7 +637,7 @@ void LIQUIDACAO_EMPENHO(ExportRun& run) {
                     empLiq,
                 std::string(dicaTipo) + " ou insira uma Nota no botão ao lado deste campo.",
                 q.RecNo());
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"LIQ_Numero", LIQ_Numero(q)},
@@ -710,9 +710,9 @@ void ITEM_LIQUIDACAO_EMPENHO(ExportRun& run) {
                     "for 39 e o SubElemento for 16. (vide layout Aplic)",
                     dica, q.RecNo());
             else
-                engenharia = I(q, "EMP_OBRATIPO");
+                engenharia = I(q["EMP_OBRATIPO"]);
         }
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", empenho},
                  {"LIQ_Numero", LIQ_Numero(q)},
@@ -760,7 +760,7 @@ void NOTA_FISCAL(ExportRun& run) {
         const std::string numero = q.AsString("EMP_NUMERO");
         const std::string nf = q.AsString("NTFSC_NUMERO");
         const std::string empNf = " (Empenho/Nº da NF: " + numero + "/" + nf + ")";
-        const std::string modelo = I(q, "NTFSC_MODELO");
+        const std::string modelo = I(q["NTFSC_MODELO"]);
         auto advertencia = [&](const std::string& texto) {
             run.Advertencia = true;
             run.Log(texto, kDicaNota, q.RecNo());
@@ -804,7 +804,7 @@ void NOTA_FISCAL(ExportRun& run) {
                 run.Log("Numero da NF-e não pode ser vazio (Empenho n.º " + numero + ")",
                         "Módulo Contas > Liquidação ", q.RecNo());
         }
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"LIQ_Numero", LIQ_Numero(q)},
@@ -849,7 +849,7 @@ void ANULACAO_LIQUIDACAO_EMPENHO(ExportRun& run) {
                     "Módulo Contas > Despesa > 2 - Liquidação", q.RecNo());
         const std::string anoLiq = q.AsString("ANOLIQ");
         arq.add(
-            {{"ORG_Codigo", orgCodigo(q)},
+            {{"ORG_Codigo", orgCodigoDaLinha(q)},
              {"UNOR_Codigo", unorCodigo(q)},
              {"EMP_Numero", EMP_Numero(q)},
              {"LIQ_Numero", numeroAno(q.AsString("LIQ_NUMERO"), anoLiq.empty() ? run.Ano : anoLiq)},
@@ -979,7 +979,7 @@ void PAGAMENTO_EMPENHO_LIQUIDACAO(ExportRun& run) {
             "1,2,3,4,5,6,7,8,9",
         true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-        arq.add({{"ORG_Codigo", orgCodigo(q)},
+        arq.add({{"ORG_Codigo", orgCodigoDaLinha(q)},
                  {"UNOR_Codigo", unorCodigo(q)},
                  {"EMP_Numero", EMP_Numero(q)},
                  {"LIQ_Numero", LIQ_Numero(q)},

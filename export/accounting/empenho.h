@@ -36,7 +36,7 @@ std::string unorCodigo(std::string_view unidade);
 std::string numeroAno(std::string_view numero, std::string_view ano);
 // The same from the current row: ORG_CODIGO, UNOR_CODIGO; EMP_NUMERO with ANOEMPENHO,
 // LIQ_NUMERO with ANOLIQUIDACAO, PGTO_NUMERO with ANOPAGAMENTO (other year columns by name).
-std::string orgCodigo(const engine::QueryResult& q);
+std::string orgCodigoDaLinha(const engine::QueryResult& q);
 std::string unorCodigo(const engine::QueryResult& q);
 std::string EMP_Numero(const engine::QueryResult& q, std::string_view ano = "ANOEMPENHO");
 std::string LIQ_Numero(const engine::QueryResult& q, std::string_view ano = "ANOLIQUIDACAO");

@@ -122,21 +122,12 @@ std::string noAno(std::string_view coluna, const ExportRun& run, fb::Params& par
 std::string D(const Value& v) {
     return Ret("D", v, 10);
 }
-std::string D(const QueryResult& q, std::string_view coluna) {
-    return D(q.FieldByName(coluna));
-}
 std::string V(const Value& v) {
     return Ret("V", v, 17);
-}
-std::string V(const QueryResult& q, std::string_view coluna) {
-    return V(q.FieldByName(coluna));
 }
 std::string I(const Value& v) {
     // CHAR columns arrive padded; a blank text is an empty integer.
     return Ret("I", AllTrim(v.asString()), 0);
-}
-std::string I(const QueryResult& q, std::string_view coluna) {
-    return I(q.FieldByName(coluna));
 }
 
 std::optional<std::string> numeroInteiro(const Value& v) {

@@ -81,18 +81,15 @@ class ArquivoXML {
 // "..".
 bool nomeSimples(std::string_view nome);
 
-// ---- the value kinds of a column, every one through Ret
+// ---- the value kinds of a column, every one through Ret (a row's column as q["COLUNA"])
 
 // A date column: dd/mm/yyyy, "00/00/0000" when empty.
 std::string D(const Value& v);
-std::string D(const QueryResult& q, std::string_view coluna);
 // An amount column: two decimals and a point, "0.00" when empty.
 std::string V(const Value& v);
-std::string V(const QueryResult& q, std::string_view coluna);
 // An integer column: the number's text without blanks, "0" when empty. A text that is not an
 // integer ends the run when the file takes it, naming the column.
 std::string I(const Value& v);
-std::string I(const QueryResult& q, std::string_view coluna);
 
 // The whole number a stored text holds, as the integer columns take it ("" for an empty
 // value); nothing when the text is not a whole number of the column's range, for the caller

@@ -128,7 +128,7 @@ int compara(const Lado& a, size_t pa, const Lado& b, size_t pb, const std::vecto
 }
 
 // Positions of a side ordered by the given columns, file order among equals.
-std::vector<size_t> ordena(const Lado& l, std::vector<size_t> pos, const std::vector<size_t>& us) {
+std::vector<size_t> ordenaPelaChave(const Lado& l, std::vector<size_t> pos, const std::vector<size_t>& us) {
     std::stable_sort(pos.begin(), pos.end(),
                      [&](size_t x, size_t y) { return compara(l, x, l, y, us) < 0; });
     return pos;
@@ -202,8 +202,8 @@ ComparacaoArquivo comparaTabelas(std::string arquivo, const Table& antes, const 
             return;
         }
         // Identical records pair first, whatever their order.
-        const std::vector<size_t> sa = ordena(a, ga, todasColunas);
-        const std::vector<size_t> sb = ordena(b, gb, todasColunas);
+        const std::vector<size_t> sa = ordenaPelaChave(a, ga, todasColunas);
+        const std::vector<size_t> sb = ordenaPelaChave(b, gb, todasColunas);
         std::vector<size_t> restoA, restoB;
         size_t i = 0, j = 0;
         while (i < sa.size() || j < sb.size()) {
@@ -227,8 +227,8 @@ ComparacaoArquivo comparaTabelas(std::string arquivo, const Table& antes, const 
         for (size_t k = pares; k < restoB.size(); ++k) incluido(restoB[k]);
     };
 
-    const std::vector<size_t> oa = ordena(a, todas(a), colunasChave);
-    const std::vector<size_t> ob = ordena(b, todas(b), colunasChave);
+    const std::vector<size_t> oa = ordenaPelaChave(a, todas(a), colunasChave);
+    const std::vector<size_t> ob = ordenaPelaChave(b, todas(b), colunasChave);
     size_t i = 0, j = 0;
     while (i < oa.size() || j < ob.size()) {
         const int c = i == oa.size()   ? 1

@@ -106,10 +106,10 @@ std::string codigoFixo(std::string_view codigo, size_t largura) {
 }
 
 std::string filtroEntidade(const ExportRun& run, std::string_view coluna, fb::Params& params) {
-    return filtroEntidade(run.Entidade, coluna, params);
+    return filtroDaEntidade(run.Entidade, coluna, params);
 }
 
-std::string filtroEntidade(std::string_view entidade, std::string_view coluna, fb::Params& params) {
+std::string filtroDaEntidade(std::string_view entidade, std::string_view coluna, fb::Params& params) {
     const bool nome = !coluna.empty() && std::all_of(coluna.begin(), coluna.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
     });
@@ -400,7 +400,7 @@ packet::Table layoutDataset(const Layout& layout) {
     return packet::Table(std::move(fields));
 }
 
-packet::Table layoutDataset(std::string_view file) {
+packet::Table layoutDoArquivo(std::string_view file) {
     const Layout* layout = findLayout(file);
     if (!layout) throw ConfigError("Layout do arquivo " + std::string(file) + " não cadastrado");
     return layoutDataset(*layout);
@@ -1142,7 +1142,7 @@ bool ExportRun::leiCadastrada(const std::string& numero, std::string_view nature
         sql += " AND SUBSTRING(LPAD(NATUREZA, 2) FROM 1 FOR 2) IN (?)";
         params.emplace_back(std::string(natureza));
     }
-    sql += filtroEntidade(empresa, "EMPRESA", params);
+    sql += filtroDaEntidade(empresa, "EMPRESA", params);
     return leis_.emplace(std::move(chave), !db_.Conexao().query(sql, params).empty()).first->second;
 }
 

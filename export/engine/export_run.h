@@ -108,6 +108,8 @@ class QueryResult {
     // throws ConfigError naming it. The reference holds until the row changes.
     const Value& FieldByName(std::string_view name) const;
     std::string AsString(std::string_view name) const { return FieldByName(name).asString(); }
+    // The same as FieldByName: the kit's column kinds read q["COLUNA"].
+    const Value& operator[](std::string_view name) const { return FieldByName(name); }
     bool hasField(std::string_view name) const;
     // The column last read with FieldByName, and its value on the current row: what a
     // conversion that failed was reading. Empty when none.
@@ -136,7 +138,7 @@ class QueryResult {
 
 // The layout dataset of a file, empty, with the columns of its registered layout.
 packet::Table layoutDataset(const Layout& layout);
-packet::Table layoutDataset(std::string_view file);
+packet::Table layoutDoArquivo(std::string_view file);
 
 // Thrown where a run reads `Parar` inside a file (each row fetched, each `Incrementar`): the
 // file in progress is abandoned unwritten.

@@ -12,6 +12,6 @@ namespace aplicmt::engine {
 // " AND <coluna> = ?" with the entity appended to `params`, or nothing when `entidade` is "0"
 // or empty (every entity). `coluna` is a column of the query, never data; an entity that is
 // not a number is a ConfigError.
-std::string filtroEntidade(std::string_view entidade, std::string_view coluna, fb::Params& params);
+std::string filtroDaEntidade(std::string_view entidade, std::string_view coluna, fb::Params& params);
 
 }  // namespace aplicmt::engine

@@ -136,7 +136,7 @@ std::string pdfDaLinha(const ExportRun& run, std::string_view prefixo, const Que
 }
 
 // The warning of an act's PDF the user has not yet put beside the files.
-void pdfAusente(ExportRun& run, ArquivoXML& arq, const std::string& pdf,
+void pdfDaPortariaAusente(ExportRun& run, ArquivoXML& arq, const std::string& pdf,
                 const std::string& numero) {
     if (!arq.pdfNaPasta(pdf))
         advertencia(run, "Indicativo: Arquivo " + pdf + " não encontrado", "Portaria n.º " + numero,
@@ -202,15 +202,15 @@ void depreciacoes(ExportRun& run, const engine::Layout& layout, std::string_view
                       nomePdf = p + "_NomeArqPDF";
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         run.VarArqPDF = pdfDaLinha(run, p + "_", q);
-        if (d.pdfPrimeiro) pdfAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
+        if (d.pdfPrimeiro) pdfDaPortariaAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
         std::string matricula;
         if (Empty(q.AsString("PESS_MATRICULA")))
             run.Log(std::string(d.semMatricula) + (d.pdfPrimeiro ? "" : q.AsString("EMPRESA")),
                     d.dica, q.RecNo());
         else
             matricula = StrZero(10, q.AsString("PESS_MATRICULA"));
-        if (!d.pdfPrimeiro) pdfAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
-        const std::string data = D(q, "DATAPORTARIA");
+        if (!d.pdfPrimeiro) pdfDaPortariaAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
+        const std::string data = D(q["DATAPORTARIA"]);
         arq.add({{numero, portaria(q, "NUMPORTARIA")},
                  {dataPortaria, data},
                  {dataAto, data},
@@ -242,7 +242,7 @@ void itensDepreciados(ExportRun& run, const engine::Layout& layout, std::string_
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{col.a, portaria(q, "NUMPORTARIA")},
                  {col.b, numeroBem(q.AsString("NUMERO"))},
-                 {col.c, V(q, "VALOR")}});
+                 {col.c, V(q["VALOR"])}});
     arq.fecha();
 }
 
@@ -268,9 +268,9 @@ void itensReavaliados(ExportRun& run, const engine::Layout& layout, std::string_
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"RVBENS_NumPortaria", portaria(q, "NUMPORTARIA")},
                  {col.a, numeroBem(q.AsString("NUMERO"))},
-                 {"RVBENS_Data", D(q, "RVBENS_DATA")},
+                 {"RVBENS_Data", D(q["RVBENS_DATA"])},
                  {"RVBENS_Tipo", q.AsString("RVBENS_TIPO")},
-                 {col.b, V(q, "VALOR")},
+                 {col.b, V(q["VALOR"])},
                  {col.c, q.AsString("RESULTADO")}});
     arq.fecha();
 }
@@ -329,7 +329,7 @@ void COMISSAO_INV_BENS_MOVEIS(ExportRun& run) {
                             " confome solicitado pelo Aplic",
                         "Portaria n.º " + numero, q.RecNo());
         arq.add({{"CMINV_NumPortaria", portaria(q, "NUMPORTARIA")},
-                 {"CMINV_DataPortaria", D(q, "DATAPORTARIA")},
+                 {"CMINV_DataPortaria", D(q["DATAPORTARIA"])},
                  {"CMINV_NomeArqPDF", run.VarArqPDF}});
     }
     arq.fecha();
@@ -341,9 +341,9 @@ void COMISSAO_REAVALIACAO_BENS(ExportRun& run) {
     comissoesDoPeriodo(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         run.VarArqPDF = pdfDaLinha(run, "CMRVBENS_", q);
-        pdfAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
+        pdfDaPortariaAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
         arq.add({{"CMRVBENS_NumPortaria", portaria(q, "NUMPORTARIA")},
-                 {"CMRVBENS_DataPortaria", D(q, "DATAPORTARIA")},
+                 {"CMRVBENS_DataPortaria", D(q["DATAPORTARIA"])},
                  {"CMRVBENS_NomeArqPDF", run.VarArqPDF}});
     }
     arq.fecha();
@@ -393,7 +393,7 @@ void INVENTARIO_BENS_MOVEIS(ExportRun& run) {
         arq.add({{"CMINV_NumPortaria", portaria(q, "NUMPORTARIA")},
                  {"INV_DataInicio", dataInicio},
                  {"INV_DataConclusao", dataConclusao},
-                 {"INV_ValTotal", V(q, "VALTOTAL")},
+                 {"INV_ValTotal", V(q["VALTOTAL"])},
                  {"INV_NomeArqPDF", run.VarArqPDF}});
     }
     arq.fecha();
@@ -439,7 +439,7 @@ void MEMBRO_INVENTARIO_BENS_MOVEIS(ExportRun& run) {
     if (!arq) return;
     membrosDoMes(run);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
-        const std::string inicio = D(q, "DATAPORTARIA");
+        const std::string inicio = D(q["DATAPORTARIA"]);
         const Membro m =
             membro(run, "Identificação do Membro do Inventário não Informado. CPF/Matricula: ");
         arq.add({{"CMINV_NumPortaria", m.portaria},
@@ -462,9 +462,9 @@ void REAVALIACAO_BENS(ExportRun& run) {
         true, periodoDoMes(run));
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         run.VarArqPDF = pdfDaLinha(run, "RVBENS_", q);
-        pdfAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
+        pdfDaPortariaAusente(run, arq, run.VarArqPDF, q.AsString("NUMPORTARIA"));
         arq.add({{"CMRVBENS_NumPortaria", portaria(q, "NUMPORTARIA")},
-                 {"RVBENS_Data", D(q, "RVBENS_DATA")},
+                 {"RVBENS_Data", D(q["RVBENS_DATA"])},
                  {"RVBENS_Tipo", q.AsString("RVBENS_TIPO")},
                  {"RVBENS_NomeArqPDF", run.VarArqPDF}});
     }

@@ -189,7 +189,7 @@ void cpfContratado(ExportRun& run, const QueryResult& q) {
                 kDicaContratos, q.RecNo());
 }
 
-void pdfAusente(ExportRun& run, ArquivoXML& arq, const std::string& pdf, const std::string& dica,
+void pdfDoContratoAusente(ExportRun& run, ArquivoXML& arq, const std::string& pdf, const std::string& dica,
                 int registro) {
     if (!arq.pdfNaPasta(pdf))
         advertencia(run,
@@ -218,7 +218,7 @@ void CONTRATADO(ExportRun& run) {
         cpfContratado(run, q);
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
-                 {"CONT_Tipo", I(q, "CONT_TIPO")},
+                 {"CONT_Tipo", I(q["CONT_TIPO"])},
                  {"CG_Identificacao", run.VarCPFCNPJ}});
     }
     arq.fecha();
@@ -273,15 +273,15 @@ void CONTRATADO_CERTIDAO(ExportRun& run) {
         if (validade.isEmpty())
             run.Log("Data de Validade do Contratado (Código: " + codif + ") não pode ser vazio",
                     kDicaCertidao, r);
-        const std::string dataEmissao = D(q, "CCERT_DATAEMISSAO");
-        const std::string dataValidade = D(q, "CCERT_DATAVALIDADE");
+        const std::string dataEmissao = D(q["CCERT_DATAEMISSAO"]);
+        const std::string dataValidade = D(q["CCERT_DATAVALIDADE"]);
         if (!emissao.isEmpty() && !validade.isEmpty() &&
             validade.asDate().serial() < emissao.asDate().serial())
             run.Log("A Data de Validade \"" + dataValidade +
                         "\" não pode ser Menor qua a Data de Emissão \"" + dataEmissao +
                         "\" do Contratado (Código: " + codif + ") não pode ser vazio",
                     kDicaCertidao, r);
-        const std::string tipo = I(q, "CONT_TIPO");
+        const std::string tipo = I(q["CONT_TIPO"]);
         const char sep = '\x1f';
         const std::string chave = Ret("S", run.VarContNumero, 16) + sep +
                                   Ret("S", run.VarContNumAdit, 16) + sep + tipo + sep +
@@ -401,7 +401,7 @@ void escreveCONTRATO(ExportRun& run, const std::function<void(ExportRun&)>& cons
             if (Empty(q.AsString("CONT_DATAVENCIMENTO")))
                 run.Log("Data de Vencimento do Contrato não pode ser vazia" + contrato,
                         kDicaContratos, r);
-            vencimento = D(q, "CONT_DATAVENCIMENTO");
+            vencimento = D(q["CONT_DATAVENCIMENTO"]);
         }
         // 4: the lawyer of the procurement's opinion, else whoever the contract names.
         std::string responsavel, oab;
@@ -426,11 +426,11 @@ void escreveCONTRATO(ExportRun& run, const std::function<void(ExportRun&)>& cons
         const std::string pdf =
             "CONT_" + run.Ano + run.Mes + "_" + StrZero(5, q.AsString("CONTRATO")) + ".PDF";
         const std::string dicaPdf = "Contrato n.º " + run.VarContNumero;
-        pdfAusente(run, arq, pdf, dicaPdf, r);
+        pdfDoContratoAusente(run, arq, pdf, dicaPdf, r);
         std::string fundamento;
         if (natureza != "1") {
             fundamento = pdf;
-            pdfAusente(run, arq, fundamento, dicaPdf, r);
+            pdfDoContratoAusente(run, arq, fundamento, dicaPdf, r);
         }
         // 7
         if (Empty(q.AsString("CG_IDENTIFICACAO")))
@@ -442,16 +442,16 @@ void escreveCONTRATO(ExportRun& run, const std::function<void(ExportRun&)>& cons
         run.VarCPFCNPJ = MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"));
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
-                 {"CONT_Tipo", I(q, "CONT_TIPO")},
+                 {"CONT_Tipo", I(q["CONT_TIPO"])},
                  {"CONT_Natureza", natureza},
-                 {"CONT_DataAssinatura", D(q, "CONT_DATAASSINATURA")},
+                 {"CONT_DataAssinatura", D(q["CONT_DATAASSINATURA"])},
                  {"CONT_DataVencimento", vencimento},
                  {"CONT_Objetivo", q.AsString("CONT_OBJETIVO")},
                  {"CONT_NomeRespJuridico", responsavel},
                  {"CONT_NumOAB", oab},
-                 {"CONT_PercCaucao", V(q, "CONT_PERCCAUCAO")},
+                 {"CONT_PercCaucao", V(q["CONT_PERCCAUCAO"])},
                  {"TMO_Codigo", q.AsString("TMO_CODIGO")},
-                 {"CONT_Valor", V(q, "CONT_VALOR")},
+                 {"CONT_Valor", V(q["CONT_VALOR"])},
                  {"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", convAditivo},
                  {"PLIC_Numero", q.AsString("PLIC_NUMERO")},
@@ -489,14 +489,14 @@ void CONTRATO_APOSTILAMENTO(ExportRun& run) {
         VerificaCONT_NumAditivo(run, q.AsString("CONT_NATUREZA"), true);
         run.VarArqPDF =
             "CONTA_" + run.Ano + run.Mes + "_" + StrZero(5, q.AsString("TERMO")) + ".PDF";
-        pdfAusente(run, arq, run.VarArqPDF, "Contrato n.º " + q.AsString("CONT_NUMERO"), q.RecNo());
+        pdfDoContratoAusente(run, arq, run.VarArqPDF, "Contrato n.º " + q.AsString("CONT_NUMERO"), q.RecNo());
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
-                 {"CONT_Tipo", I(q, "CONT_TIPO")},
+                 {"CONT_Tipo", I(q["CONT_TIPO"])},
                  {"CONTA_Numero", q.AsString("CONTA_NUMERO")},
-                 {"CONTA_Data", D(q, "CONTA_DATA")},
+                 {"CONTA_Data", D(q["CONTA_DATA"])},
                  {"CONTA_NomeArqPDF", run.VarArqPDF},
-                 {"CONTA_Valor", V(q, "CONTA_VALOR")}});
+                 {"CONTA_Valor", V(q["CONTA_VALOR"])}});
     }
     arq.fecha();
 }
@@ -528,7 +528,7 @@ void CONTRATO_DOTACAO(ExportRun& run) {
         const Fontes f = fontesDaLinha(q);
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
-                 {"CONT_Tipo", I(q, "CONT_TIPO")},
+                 {"CONT_Tipo", I(q["CONT_TIPO"])},
                  {"ORG_Codigo", q.AsString("ORG_CODIGO")},
                  {"UNOR_Codigo", unidade3(q.AsString("UNOR_CODIGO"))},
                  {"FN_Codigo", q.AsString("FN_CODIGO")},
@@ -541,7 +541,7 @@ void CONTRATO_DOTACAO(ExportRun& run) {
                  {"ELDE_Codigo", q.AsString("ELDE_CODIGO")},
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"CONTD_NaturezaValor", "1"},
-                 {"CONTD_Valor", V(q, "CONTD_VALOR")},
+                 {"CONTD_Valor", V(q["CONTD_VALOR"])},
                  {"DRIDS_Codigo", f.iduso},
                  {"DRGRP_Codigo", f.grupo},
                  {"DRESP_Codigo", f.codigo},
@@ -571,7 +571,7 @@ void PARALISACAO_RESCISAO_CONTRATO(ExportRun& run) {
         const std::string contrato = " (Contrato: " + run.VarContNumero + ")";
         std::string prazo;
         if (StrZero(2, q.AsString("PRCONT_TIPO")) == "01") {
-            prazo = D(q, "PRCONT_PRAZO");
+            prazo = D(q["PRCONT_PRAZO"]);
             if (Empty(q.AsString("PRCONT_PRAZO")))
                 run.Log("Data de Prazo do Contrato não pode ser vazia" + contrato, kDicaAnula, r);
         }
@@ -580,8 +580,8 @@ void PARALISACAO_RESCISAO_CONTRATO(ExportRun& run) {
                     kDicaAnula, r);
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
-                 {"CONT_Tipo", I(q, "CONT_TIPO")},
-                 {"PRCONT_Data", D(q, "PRCONT_DATA")},
+                 {"CONT_Tipo", I(q["CONT_TIPO"])},
+                 {"PRCONT_Data", D(q["PRCONT_DATA"])},
                  {"PRCONT_Tipo", q.AsString("PRCONT_TIPO")},
                  {"PRCONT_Motivo", q.AsString("PRCONT_MOTIVO")},
                  {"PRCONT_Prazo", prazo}});
@@ -618,7 +618,7 @@ void PUBLICACAO_CONTRATO(ExportRun& run) {
         const std::string codigo = q.AsString("CONT_NUMERO");
         VerificaCONT_NumAditivo(run, q.AsString("CONT_NATUREZA"), true);
         run.VarArqPDF = "PCONT_" + run.Ano + run.Mes + "_" + StrZero(5, codigo) + ".PDF";
-        pdfAusente(run, arq, run.VarArqPDF, "Contrato n.º " + codigo, r);
+        pdfDoContratoAusente(run, arq, run.VarArqPDF, "Contrato n.º " + codigo, r);
         if (Empty(q.AsString("PCONT_VEICCOMUNICACAO")))
             run.Log(
                 "Veículo de Publicação do Contrato não foi informado (Contrato n.º " + codigo + ")",
@@ -626,8 +626,8 @@ void PUBLICACAO_CONTRATO(ExportRun& run) {
         // The contract as signed was published on its own date, an amendment on its own.
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
-                 {"CONT_Tipo", I(q, "CONT_TIPO")},
-                 {"PCONT_Data", D(q, "PCONT_DATA")},
+                 {"CONT_Tipo", I(q["CONT_TIPO"])},
+                 {"PCONT_Data", D(q["PCONT_DATA"])},
                  {"PCONT_Tipo", q.AsString("PCONT_TIPO")},
                  {"PCONT_VeicComunicacao", q.AsString("PCONT_VEICCOMUNICACAO")},
                  {"PCONT_NomeArqPDF", run.VarArqPDF}});
@@ -704,8 +704,8 @@ void CONTRATO_ACOMPANHAMENTO(ExportRun& run) {
         }
         arq.add({{"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
-                 {"CONT_Tipo", I(q, "CONT_TIPO")},
-                 {"CONTAC_DataRelatorio", D(q, "CONTAC_DATARELATORIO")},
+                 {"CONT_Tipo", I(q["CONT_TIPO"])},
+                 {"CONTAC_DataRelatorio", D(q["CONTAC_DATARELATORIO"])},
                  {"CONTAC_NomeArqPDF", run.VarArqPDF}});
     }
     arq.fecha();

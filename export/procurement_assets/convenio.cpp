@@ -272,12 +272,12 @@ void CONVENIO(ExportRun& run) {
                  {"CONV_ParticMunicipal", V(Value(partes[2]))},
                  {"CONV_ParticNaoGovernamental", V(Value(partes[3]))},
                  {"TMO_Codigo", q.AsString("TMO_CODIGO")},
-                 {"CONV_DataAssinatura", D(q, "CONV_DATAASSINATURA")},
-                 {"CONV_DataVencimento", comVencimento ? D(q, "CONV_DATAVENCIMENTO") : ""},
+                 {"CONV_DataAssinatura", D(q["CONV_DATAASSINATURA"])},
+                 {"CONV_DataVencimento", comVencimento ? D(q["CONV_DATAVENCIMENTO"]) : ""},
                  {"CONV_Objetivo", q.AsString("CONV_OBJETIVO")},
-                 {"CONV_DataPublicacao", D(q, "CONV_DATAPUBLICACAO")},
+                 {"CONV_DataPublicacao", D(q["CONV_DATAPUBLICACAO"])},
                  {"CONV_TipoAditivoValor", q.AsString("CONV_TIPOADITIVOVALOR")},
-                 {"CONV_Valor", V(q, "CONV_VALOR")},
+                 {"CONV_Valor", V(q["CONV_VALOR"])},
                  {"CONV_NumParcela",
                   modalidade == "2" ? "" : Ret("I", q.FieldByName("CONV_NUMPARCELA"), 0)},
                  {"CONV_TipoPrestacaoContas", q.AsString("CONV_TIPOPRESTACAOCONTAS")},
@@ -331,8 +331,8 @@ void PARTICIPANTE_CONVENIO(ExportRun& run) {
         arq.add({{"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", aditivo},
                  {"CG_Identificacao", run.VarCPFCNPJ},
-                 {"PCONV_PercParticip", semParticipacao ? "" : V(q, "PCONV_PERCPARTICIP")},
-                 {"PCONV_ValorParticip", semParticipacao ? "" : V(q, "PCONV_VALORPARTICIP")}});
+                 {"PCONV_PercParticip", semParticipacao ? "" : V(q["PCONV_PERCPARTICIP"])},
+                 {"PCONV_ValorParticip", semParticipacao ? "" : V(q["PCONV_VALORPARTICIP"])}});
     }
     arq.fecha();
 }
@@ -370,8 +370,8 @@ void PARTICIPANTE_CONVENIO_CERTIDAO(ExportRun& run) {
                  {"CG_Identificacao", run.VarCPFCNPJ},
                  {"PCONVC_Numero", q.AsString("PCONVC_NUMERO")},
                  {"TCERT_Codigo", q.AsString("TCERT_CODIGO")},
-                 {"PCONVC_DataEmissao", D(q, "PCONVC_DATAEMISSAO")},
-                 {"PCONVC_DataValidade", D(q, "PCONVC_DATAVALIDADE")}});
+                 {"PCONVC_DataEmissao", D(q["PCONVC_DATAEMISSAO"])},
+                 {"PCONVC_DataValidade", D(q["PCONVC_DATAVALIDADE"])}});
     }
     arq.fecha();
 }
@@ -409,18 +409,18 @@ void PRESTACAO_CONTAS_CONVENIO(ExportRun& run) {
         arq.add({{"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", aditivo},
                  {"PCCONV_NumParcela", Ret("I", q.FieldByName("PCCONV_NUMPARCELA"), 0)},
-                 {"PCCONV_Data", D(q, "PCCONV_DATA")},
+                 {"PCCONV_Data", D(q["PCCONV_DATA"])},
                  {"PCCONV_OrigemRecurso", origem},
                  {"PCCONV_NumProtocolo", StrZero(11, OnlyDigit(q.AsString("PCCONV_NUMPROTOCOLO"))) +
                                              "/" + q.AsString("ANOCONVENIO")},
                  {"PCCONV_NumOficioEncamin", q.AsString("PCCONV_NUMOFICIOENCAMIN")},
                  {"PCCONV_DataOficioEncamin", Ret("D", OnlyDigit(oficio).empty() ? "" : oficio, 0)},
-                 {"PCCONV_Valor", V(q, "PCCONV_VALOR")},
+                 {"PCCONV_Valor", V(q["PCCONV_VALOR"])},
                  {"PCCONV_Aprovada", q.AsString("PCCONV_APROVADA")},
                  {"PCCONV_MotivoNaoAprovacao",
                   reprovada ? q.AsString("PCCONV_MOTIVONAOAPROVACAO") : ""},
                  {"PCCONV_Providencias", reprovada ? q.AsString("PCCONV_PROVIDENCIAS") : ""},
-                 {"PCCONV_RendimentoAplicacao", V(q, "PCCONV_RENDIMENTOAPLICACAO")}});
+                 {"PCCONV_RendimentoAplicacao", V(q["PCCONV_RENDIMENTOAPLICACAO"])}});
     }
     arq.fecha();
 }
@@ -438,7 +438,7 @@ void PUBLICACAO_CONVENIO(ExportRun& run) {
         const std::string aditivo = VerificaCONV_NumAditivo(run, q.AsString("CONV_NATUREZA"), true);
         arq.add({{"CONV_Numero", run.VarConvNumero},
                  {"CONV_NumAditivo", aditivo},
-                 {"PCONV_Data", D(q, "PCONV_DATA")},
+                 {"PCONV_Data", D(q["PCONV_DATA"])},
                  {"PCONV_Tipo", q.AsString("PCONV_TIPO")},
                  {"PCONV_VeicComunicacao", q.AsString("PCONV_VEICCOMUNICACAO")}});
     }

@@ -211,7 +211,7 @@ Modalidade porModalidade(const QueryResult& q, std::string_view modalidade, std:
     if (umDe(m, {"1", "2", "3"}))
         r.lei = StrZero(5, q.AsString("LEI_NUMERO")) + "/" + q.AsString("ANOLEI");
     if (umDe(m, {"1", "2", "3", "7"})) r.motivo = q.AsString(motivo);
-    if (umDe(m, {"4"})) r.encargos = V(q, encargos);
+    if (umDe(m, {"4"})) r.encargos = V(q[encargos]);
     return r;
 }
 
@@ -259,11 +259,11 @@ void BAIXA_DIV_ATIVA_NAO_TRIBUT(ExportRun& run) {
                  {"IDVATN_MesInscricao", StrZero(2, q.AsString("IDVATN_MESINSCRICAO"))},
                  {"IDVATN_AnoReferencia", q.AsString("IDVATN_ANOREFERENCIA")},
                  {"ESPRC_Codigo", codigo},
-                 {"BXDVATN_Data", D(q, "BXDVATN_DATA")},
+                 {"BXDVATN_Data", D(q["BXDVATN_DATA"])},
                  {"CG_Identificacao", run.VarCPFCNPJ},
-                 {"IDVATN_NumSequencial", I(q, "SEQUENCIAL")},
+                 {"IDVATN_NumSequencial", I(q["SEQUENCIAL"])},
                  {"BXDVATN_ModalidadeBaixa", Left(m, 2)},
-                 {"BXDVATN_ValorPrincipal", V(q, "BXDVATN_VALORPRINCIPAL")},
+                 {"BXDVATN_ValorPrincipal", V(q["BXDVATN_VALORPRINCIPAL"])},
                  {"BXDVATN_ValorEncargos", mod.encargos},
                  {"LEI_Numero", run.VarLeiNumero},
                  {"BXDVATN_Motivo", mod.motivo}});
@@ -303,9 +303,9 @@ void BAIXA_DIV_ATIVA_TRIBUT(ExportRun& run) {
                  {"IDVAT_TipoInscricao", q.AsString("IDVAT_TIPOINSCRICAO")},
                  {"BXDVAT_ModalidadeBaixa", I(Value(m))},
                  {"BXDVAT_MesReferencia", StrZero(2, q.AsString("BXDVAT_MESREFERENCIA"))},
-                 {"BXDVAT_Data", D(q, "BXDVAT_DATA")},
-                 {"BXDVAT_NumSequencial", I(q, "BXDVAT_NUMSEQUENCIAL")},
-                 {"BXDVAT_ValorPrincipal", V(q, "BXDVAT_VALORPRINCIPAL")},
+                 {"BXDVAT_Data", D(q["BXDVAT_DATA"])},
+                 {"BXDVAT_NumSequencial", I(q["BXDVAT_NUMSEQUENCIAL"])},
+                 {"BXDVAT_ValorPrincipal", V(q["BXDVAT_VALORPRINCIPAL"])},
                  {"BXDVAT_ValorEncargos", mod.encargos},
                  {"LEI_Numero", run.VarLeiNumero},
                  {"BXDVAT_Motivo", mod.motivo}});
@@ -398,7 +398,7 @@ void DIVIDA_PUBLICA(ExportRun& run) {
         // 6. The value the law authorised.
         std::string autorizado;
         if (!precatorio) {
-            autorizado = V(q, "DVPB_VALORAUTORIZADOLEI");
+            autorizado = V(q["DVPB_VALORAUTORIZADOLEI"]);
             if (autorizado == "0.00") erro("O Valor Autorizado por Lei não foi Informado");
         }
         // 7. The bank of a loan.
@@ -426,24 +426,24 @@ void DIVIDA_PUBLICA(ExportRun& run) {
         }
         arq.add({{"DVPB_NumSequencial", I(Value(seq))},
                  {"LEI_Numero", run.VarLeiNumero},
-                 {"DVPB_Data", D(q, "DVPB_DATA")},
+                 {"DVPB_Data", D(q["DVPB_DATA"])},
                  {"TDVPB_Codigo", I(Value(t))},
                  {"TDVPB_Outro", descricaoOutro},
                  {"DVPB_NumDocumento", documento},
                  {"TMO_Codigo", q.AsString("TMO_CODIGO")},
                  {"DVPB_ValorAutorizadoLei", autorizado},
-                 {"DVPB_ValorContratado", V(q, "DVPB_VALORCONTRATADO")},
-                 {"DVPB_QtdeParcela", I(q, "DVPB_QTDEPARCELA")},
-                 {"DVPB_ValorParcela", V(q, "DVPB_VALORPARCELA")},
-                 {"DVPB_DataPrimeiraParcela", D(q, "DVPB_DATAPRIMEIRAPARCELA")},
+                 {"DVPB_ValorContratado", V(q["DVPB_VALORCONTRATADO"])},
+                 {"DVPB_QtdeParcela", I(q["DVPB_QTDEPARCELA"])},
+                 {"DVPB_ValorParcela", V(q["DVPB_VALORPARCELA"])},
+                 {"DVPB_DataPrimeiraParcela", D(q["DVPB_DATAPRIMEIRAPARCELA"])},
                  {"BCO_Codigo", banco},
                  {"CG_Identificacao", run.VarCPFCNPJ},
                  {"DVPB_ContratoTitulo", contratoTitulo},
                  {"CONT_Numero", run.VarContNumero},
                  {"CONT_NumAditivo", run.VarContNumAdit},
                  {"CONT_Tipo", tipoContrato},
-                 {"TIT_NumInicial", contratoTitulo == "2" ? I(q, "TIT_NUMINICIAL") : ""},
-                 {"DVPB_SeqInscricao", precatorio ? I(q, "DVPB_SEQINSCRICAO") : ""}});
+                 {"TIT_NumInicial", contratoTitulo == "2" ? I(q["TIT_NUMINICIAL"]) : ""},
+                 {"DVPB_SeqInscricao", precatorio ? I(q["DVPB_SEQINSCRICAO"]) : ""}});
     }
     arq.fecha();
 }
@@ -463,9 +463,9 @@ void DIVIDA_PUBLICA_SALDO(ExportRun& run) {
             "S.DATAREF < ?) ORDER BY A.CODDIVIDA",
             true, {inicio});
         for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
-            arq.add({{"DVPB_NumSequencial", I(q, "DVPB_NUMSEQUENCIAL")},
-                     {"DVPBS_Saldo", V(q, "DVPBS_SALDO")},
-                     {"DVPBS_QtdeParcelasRestantes", I(q, "DVPBS_QTDEPARCELASRESTANTES")}});
+            arq.add({{"DVPB_NumSequencial", I(q["DVPB_NUMSEQUENCIAL"])},
+                     {"DVPBS_Saldo", V(q["DVPBS_SALDO"])},
+                     {"DVPBS_QtdeParcelasRestantes", I(q["DVPBS_QTDEPARCELASRESTANTES"])}});
     }
     arq.fecha();
 }
@@ -505,10 +505,10 @@ void EXECUCAO_DIV_ATIVA_NAO_TRIBUT(ExportRun& run) {
                  {"ESPRC_Codigo", codigo},
                  {"CG_Identificacao", MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"))},
                  {"EDANT_NumProtocolo", q.AsString("EDANT_NUMPROTOCOLO")},
-                 {"IDVATN_NumSequencial", I(q, "IDVATN_NUMSEQUENCIAL")},
-                 {"EDANT_Data", D(q, "EDANT_DATA")},
+                 {"IDVATN_NumSequencial", I(q["IDVATN_NUMSEQUENCIAL"])},
+                 {"EDANT_Data", D(q["EDANT_DATA"])},
                  {"EDANT_Situacao", q.AsString("EDANT_SITUACAO")},
-                 {"EDANT_Valor", V(q, "EDANT_VALOR")}});
+                 {"EDANT_Valor", V(q["EDANT_VALOR"])}});
     }
     arq.fecha();
 }
@@ -535,9 +535,9 @@ void EXECUCAO_DIV_ATIVA_TRIBUTARIA(ExportRun& run) {
                  {"IDVAT_TipoInscricao", q.AsString("IDVAT_TIPOINSCRICAO")},
                  {"CG_Identificacao", MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"))},
                  {"EDAT_NumProtocolo", q.AsString("EDAT_NUMPROTOCOLO")},
-                 {"EDAT_Data", D(q, "EDAT_DATA")},
+                 {"EDAT_Data", D(q["EDAT_DATA"])},
                  {"EDAT_Situacao", q.AsString("EDAT_SITUACAO")},
-                 {"EDAT_Valor", V(q, "EDAT_VALOR")}});
+                 {"EDAT_Valor", V(q["EDAT_VALOR"])}});
     }
     arq.fecha();
 }
@@ -573,8 +573,8 @@ void INSCRICAO_DIV_ATIVA_NAO_TRIBUT(ExportRun& run) {
                  {"IDVATN_AnoReferencia", q.AsString("IDVATN_ANOREFERENCIA")},
                  {"ESPRC_Codigo", codigo},
                  {"CG_Identificacao", run.VarCPFCNPJ},
-                 {"IDVATN_NumSequencial", I(q, "IDVATN_NUMSEQUENCIAL")},
-                 {"IDVATN_Valor", V(q, "IDVATN_VALOR")},
+                 {"IDVATN_NumSequencial", I(q["IDVATN_NUMSEQUENCIAL"])},
+                 {"IDVATN_Valor", V(q["IDVATN_VALOR"])},
                  {"IDVATN_NumProcessoTCE", q.AsString("IDVATN_NUMPROCESSOTCE")},
                  {"IDVATN_Descricao", q.AsString("IDVATN_DESCRICAO")}});
     }
@@ -605,7 +605,7 @@ void INSCRICAO_DIV_ATIVA_TRIBUT(ExportRun& run) {
                  {"IDVAT_AnoReferencia", q.AsString("IDVAT_ANOREFERENCIA")},
                  {"ESPRC_Codigo", codigo},
                  {"IDVAT_TipoInscricao", q.AsString("IDVAT_TIPO")},
-                 {"IDVAT_Valor", V(q, "IDVAT_VALOR")}});
+                 {"IDVAT_Valor", V(q["IDVAT_VALOR"])}});
     }
     arq.fecha();
 }
@@ -689,13 +689,13 @@ void MOVIMENTO_DIVIDA_PUBLICA(ExportRun& run) {
         if (Empty(q.AsString("DVPB_NUMSEQUENCIAL")))
             run.Log("Número da Divida não pode ser vazio",
                     "Entre no Módulo Contas > Empenho > e altere o Empenho: " + empenho, q.RecNo());
-        arq.add({{"DVPB_NumSequencial", I(q, "DVPB_NUMSEQUENCIAL")},
-                 {"MDVPB_Data", D(q, "MDVPB_DATA")},
+        arq.add({{"DVPB_NumSequencial", I(q["DVPB_NUMSEQUENCIAL"])},
+                 {"MDVPB_Data", D(q["MDVPB_DATA"])},
                  {"MDVPB_Tipo", I(Value(tipo))},
                  {"MDVPB_NumSequencial", std::to_string(q.RecNo())},
-                 {"MDVPB_Valor", V(q, "MDVPB_VALOR")},
+                 {"MDVPB_Valor", V(q["MDVPB_VALOR"])},
                  {"MDVPB_NumParcela", parcela},
-                 {"MDVPB_DataVencimento", pagamento ? D(q, "MDVPB_DATAVENCIMENTO") : ""},
+                 {"MDVPB_DataVencimento", pagamento ? D(q["MDVPB_DATAVENCIMENTO"]) : ""},
                  {"ORG_Codigo", pagamento ? q.AsString("ORG_CODIGO") : ""},
                  {"UNOR_Codigo", pagamento ? accounting::unidade3(q.AsString("UNOR_CODIGO")) : ""},
                  {"EMP_Numero",
@@ -724,12 +724,12 @@ void RESPONSAVEL_SALDO_DIVIDA(ExportRun& run) {
         arq.add({{"RESP_IdentificResponsavel", identificacao},
                  {"TRESP_Codigo", q.AsString("TRESP_CODIGO")},
                  {"RESPPA_Tipo", q.AsString("RESPPA_TIPO")},
-                 {"RESPPA_Data", D(q, "RESPPA_DATA")},
+                 {"RESPPA_Data", D(q["RESPPA_DATA"])},
                  {"ORG_Codigo", q.AsString("ORG_CODIGO")},
-                 {"RSD_NumSequencial", I(q, "RSD_NUMSEQUENCIAL")},
-                 {"RSD_DataSaldo", D(q, "RSD_DATASALDO")},
+                 {"RSD_NumSequencial", I(q["RSD_NUMSEQUENCIAL"])},
+                 {"RSD_DataSaldo", D(q["RSD_DATASALDO"])},
                  {"RSD_DescricaoOrigemDivida", q.AsString("RSD_DESCRICAOORIGEMDIVIDA")},
-                 {"RSD_Valor", V(q, "RSD_VALOR")}});
+                 {"RSD_Valor", V(q["RSD_VALOR"])}});
     }
     arq.fecha();
 }

@@ -159,7 +159,7 @@ std::string clausulaConselho(const std::string& coluna, const ExportRun& run, fb
 std::string conselhoNaDica(const QueryResult& q, const char* separador) {
     return "Tipo Conselho n.º: " + q.AsString("TCMUNIC_CODIGO") + separador +
            "Natureza Conselho n.º: " + q.AsString("CMUNIC_NATUREZACODIGO") + separador +
-           "Data Inicio Conselho n.º: " + D(q, "CMUNIC_DATAINICIO");
+           "Data Inicio Conselho n.º: " + D(q["CMUNIC_DATAINICIO"]);
 }
 
 // A PDF of the internal-control texts missing from the run's folder: a warning without hint.
@@ -238,8 +238,8 @@ void DOCUMENTO_DIVERSO(ExportRun& run) {
                     kDicaDocumentos, q.RecNo());
         arq.add({{"DD_Numero", q.AsString("DD_NUMERO")},
                  {"DD_Exercicio", q.AsString("DD_EXERCICIO")},
-                 {"DD_MesCompetencia", I(q, "DD_MESCOMPETENCIA")},
-                 {"TDD_Codigo", I(q, "TDD_CODIGO")},
+                 {"DD_MesCompetencia", I(q["DD_MESCOMPETENCIA"])},
+                 {"TDD_Codigo", I(q["TDD_CODIGO"])},
                  {"DD_NomeArqPDF", q.AsString("DD_NOMEARQPDF")}});
     }
     arq.fecha();
@@ -277,10 +277,10 @@ void DOCUMENTO_DIVERSO_PUBLICACAO(ExportRun& run) {
         }
         arq.add({{"DD_Numero", numero},
                  {"DD_Exercicio", q.AsString("DD_EXERCICIO")},
-                 {"DD_MesCompetencia", I(q, "DD_MESCOMPETENCIA")},
-                 {"LCPUBL_Codigo", I(q, "LCPUBL_CODIGO")},
+                 {"DD_MesCompetencia", I(q["DD_MESCOMPETENCIA"])},
+                 {"LCPUBL_Codigo", I(q["LCPUBL_CODIGO"])},
                  {"DDP_LocalPublicacao", q.AsString("DDP_LOCALPUBLICACAO")},
-                 {"DDP_DataPublicacao", D(q, "DDP_DATAPUBLICACAO")},
+                 {"DDP_DataPublicacao", D(q["DDP_DATAPUBLICACAO"])},
                  {"DDP_NomeArqPDF", q.AsString("DDP_NOMEARQPDF")}});
     }
     arq.fecha();
@@ -315,7 +315,7 @@ void CONSELHO_MUNICIPAL(ExportRun& run) {
                                            q.AsString("EMPRESA"), q.AsString("ANOLEI"));
         arq.add({{"TCMUNIC_Codigo", q.AsString("TCMUNIC_CODIGO")},
                  {"CMUNIC_NaturezaCodigo", q.AsString("CMUNIC_NATUREZACODIGO")},
-                 {"CMUNIC_DataInicio", D(q, "CMUNIC_DATAINICIO")},
+                 {"CMUNIC_DataInicio", D(q["CMUNIC_DATAINICIO"])},
                  {"LEI_Numero", run.VarLeiNumero}});
     }
     arq.fecha();
@@ -347,7 +347,7 @@ void MEMBRO_CONSELHO_MUNICIPAL(ExportRun& run) {
                         conselhoNaDica(q, ""), q.RecNo());
         arq.add({{"TCMUNIC_Codigo", q.AsString("TCMUNIC_CODIGO")},
                  {"CMUNIC_NaturezaCodigo", q.AsString("CMUNIC_NATUREZACODIGO")},
-                 {"CMUNIC_DataInicio", D(q, "CMUNIC_DATAINICIO")},
+                 {"CMUNIC_DataInicio", D(q["CMUNIC_DATAINICIO"])},
                  {"MCMUNIC_NumDocumento",
                   StrZero(11, q.AsString("MCMUNIC_NUMDOCUMENTO")) + "/" + q.AsString("ANO")},
                  {"MCMUNIC_CPF", q.AsString("MCMUNIC_CPF")},
@@ -356,7 +356,7 @@ void MEMBRO_CONSELHO_MUNICIPAL(ExportRun& run) {
                  {"MCMUNIC_DataVigencia", q.AsString("MCMUNIC_DATAVIGENCIA")},
                  {"MCMUNIC_Representatividade", q.AsString("MCMUNIC_REPRESENTATIVIDADE")},
                  {"MCMUNIC_TipoDocumento", q.AsString("MCMUNIC_TIPODOCUMENTO")},
-                 {"MCMUNIC_DataDocumento", D(q, "MCMUNIC_DATADOCUMENTO")},
+                 {"MCMUNIC_DataDocumento", D(q["MCMUNIC_DATADOCUMENTO"])},
                  {"MCMUNIC_NomeArqPDF", run.VarArqPDF}});
     }
     arq.fecha();
@@ -380,7 +380,7 @@ void REUNIAO_CONSELHO_MUNICIPAL(ExportRun& run) {
         if (!arq.pdfNaPasta(run.VarArqPDF))
             advertencia(run, "Indicativo: Arquivo " + run.VarArqPDF + " não encontrado",
                         conselhoNaDica(q, ""), q.RecNo());
-        const std::string sequencial = I(q, "RCMUNIC_NUMSEQUENCIAL");
+        const std::string sequencial = I(q["RCMUNIC_NUMSEQUENCIAL"]);
         if (sequencial == "0")
             run.Log("Numero Sequencial não informado",
                     "Lançto Manual > 05.00 Conselho Municipal > 05.03 Reunião. " +
@@ -388,8 +388,8 @@ void REUNIAO_CONSELHO_MUNICIPAL(ExportRun& run) {
                     q.RecNo());
         arq.add({{"TCMUNIC_Codigo", q.AsString("TCMUNIC_CODIGO")},
                  {"CMUNIC_NaturezaCodigo", q.AsString("CMUNIC_NATUREZACODIGO")},
-                 {"CMUNIC_DataInicio", D(q, "CMUNIC_DATAINICIO")},
-                 {"RCMUNIC_Data", D(q, "RCMUNIC_DATA")},
+                 {"CMUNIC_DataInicio", D(q["CMUNIC_DATAINICIO"])},
+                 {"RCMUNIC_Data", D(q["RCMUNIC_DATA"])},
                  {"RCMUNIC_TipoReuniao", q.AsString("RCMUNIC_TIPOREUNIAO")},
                  {"RCMUNIC_NomeArqPDF", run.VarArqPDF},
                  {"RCMUNIC_NumSequencial", sequencial}});
@@ -427,7 +427,7 @@ void CONSORCIO_MUNICIPIOS_INICIO(ExportRun& run) {
     consorcios(run, false);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"CMI_CodigoMunicipio", q.AsString("CMI_CODIGOMUNICIPIO")},
-                 {"CMI_DataInicio", D(q, "CMI_DATAINICIO")}});
+                 {"CMI_DataInicio", D(q["CMI_DATAINICIO"])}});
     arq.fecha();
 }
 
@@ -437,8 +437,8 @@ void CONSORCIO_MUNICIPIOS_FIM(ExportRun& run) {
     consorcios(run, true);
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"CMI_CodigoMunicipio", q.AsString("CMI_CODIGOMUNICIPIO")},
-                 {"CMI_DataInicio", D(q, "CMI_DATAINICIO")},
-                 {"CMF_DataFim", D(q, "CMF_DATAFIM")}});
+                 {"CMI_DataInicio", D(q["CMI_DATAINICIO"])},
+                 {"CMF_DataFim", D(q["CMF_DATAFIM"])}});
     arq.fecha();
 }
 
@@ -466,7 +466,7 @@ void CONTROLE_INTERNO_NORMAS(ExportRun& run) {
         run.VarArqPDF = "CIN_" + run.Ano + run.Mes + "_" + StrZero(5, codigo) + ".PDF";
         semTextoControle(run, arq, "Controle Interno Normas n.º " + codigo);
         arq.add({{"CIN_Codigo", "SCI-" + StrZero(6, codigo)},
-                 {"CIN_SistemaAdministrativo", I(q, "CIN_SISTEMAADMINISTRATIVO")},
+                 {"CIN_SistemaAdministrativo", I(q["CIN_SISTEMAADMINISTRATIVO"])},
                  {"CIN_AssuntoNorma", q.AsString("CIN_ASSUNTONORMA")},
                  {"CIN_NomeArqPDF", run.VarArqPDF}});
     }
@@ -486,9 +486,9 @@ void CONTROLE_INTERNO_PLANO(ExportRun& run) {
         const std::string sistema = q.AsString("CIP_SISTEMAADMINISTRATIVO");
         run.VarArqPDF = "CIP_" + run.Ano + run.Mes + "_" + StrZero(5, sistema) + ".PDF";
         semTextoControle(run, arq, "Controle Interno Plano n.º " + sistema);
-        arq.add({{"CIP_SistemaAdministrativo", I(q, "CIP_SISTEMAADMINISTRATIVO")},
+        arq.add({{"CIP_SistemaAdministrativo", I(q["CIP_SISTEMAADMINISTRATIVO"])},
                  {"CIP_MesReferencia", q.AsString("CIP_MESREFERENCIA")},
-                 {"CIP_PercentualConclusao", V(q, "CIP_PERCENTUALCONCLUSAO")},
+                 {"CIP_PercentualConclusao", V(q["CIP_PERCENTUALCONCLUSAO"])},
                  {"CIP_NomeArqPDF", run.VarArqPDF}});
     }
     arq.fecha();

@@ -345,7 +345,7 @@ void COMISSAO_PROC_LICIT(ExportRun& run) {
                             " não encontrado",
                         "", q.RecNo());
         arq.add({{"CMPLIC_NumPortaria", portaria},
-                 {"CMPLIC_DataPortaria", D(q, "CMPLIC_DATAPORTARIA")},
+                 {"CMPLIC_DataPortaria", D(q["CMPLIC_DATAPORTARIA"])},
                  {"CMPLIC_NomeArqPDF", pdf}});
     }
     arq.fecha();
@@ -425,10 +425,10 @@ void PROCESSO_LICITATORIO_SITUACAO(ExportRun& run) {
         const std::string numero = PLIC_Numero(q), modalidade = MLIC_Codigo(q);
         const std::string situacao =
             AchaSituacaoPublic(run, q.AsString("NUMLIC"), q.AsString("PLIC_NUMERO"));
-        const std::string adjudicacao = situacao == "5" ? D(q, "PLIC_DATAADJUDICACAO") : "";
+        const std::string adjudicacao = situacao == "5" ? D(q["PLIC_DATAADJUDICACAO"]) : "";
         std::string julgamento;
         if (kJulgadas.count(modalidade)) {
-            julgamento = D(q, "PLIC_DATAJULGAMENTOPROPOSTA");
+            julgamento = D(q["PLIC_DATAJULGAMENTOPROPOSTA"]);
             if (q.FieldByName("PLIC_DATAJULGAMENTOPROPOSTA").isNull())
                 run.Log("Data do Julgamento da Proposta não pode ser vazio",
                         "Entre no Módulo Compras > Menu Licitações > Fases da Licitações e "
@@ -440,7 +440,7 @@ void PROCESSO_LICITATORIO_SITUACAO(ExportRun& run) {
         arq.add({{"PLIC_Numero", numero},
                  {"MLIC_Codigo", modalidade},
                  {"PLIC_Situacao", I(situacao)},
-                 {"PLIC_DataSituacao", D(q, "PLIC_DATASITUACAO")},
+                 {"PLIC_DataSituacao", D(q["PLIC_DATASITUACAO"])},
                  {"PLIC_DataAdjudicacao", adjudicacao},
                  {"PLIC_DataJulgamentoProposta", julgamento}});
     }
@@ -512,7 +512,7 @@ void PROC_LICIT_ABERTURA_RETIFIC(ExportRun& run) {
         arq.add({
             {"PLIC_Numero", numero},
             {"MLIC_Codigo", modalidade},
-            {"PLIC_Data", D(q, "PLIC_DATA")},
+            {"PLIC_Data", D(q["PLIC_DATA"])},
             {"PLIC_Situacao", I(situacao)},
             {"PLIC_Tipo", semDisputa ? "" : q.AsString("PLIC_TIPO")},
             {"PLIC_DataLimEntrProposta", semDisputa ? "" : limite},
@@ -525,7 +525,7 @@ void PROC_LICIT_ABERTURA_RETIFIC(ExportRun& run) {
             {"PLIC_Motivo", semDisputa ? q.AsString("PLIC_MOTIVO") : ""},
             {"CMPLIC_NumPortaria", portaria},
             {"PLIC_LoteItem", lote.PLIC_LoteItem},
-            {"PLIC_ParaMicroEmpresa", I(q, "PLIC_PARAMICROEMPRESA")},
+            {"PLIC_ParaMicroEmpresa", I(q["PLIC_PARAMICROEMPRESA"])},
             {"PLIC_DataAberturaSessaoPublica", dez(q, "PLIC_DATAABERTURASESSAOPUBLICA")},
         });
     }
@@ -649,8 +649,8 @@ void PROCESSO_LICITATORIO_DOCUMENTO(ExportRun& run) {
         const std::string S =
             AchaSituacaoPublic(run, q.AsString("NUMLIC"), q.AsString("PLIC_NUMERO"));
         const std::string numero = PLIC_Numero(q), M = MLIC_Codigo(q);
-        const std::string data = D(q, "PLIC_DATASITUACAO");
-        const std::string T = I(q, "PLICDOC_TIPODOCUMENTO");
+        const std::string data = D(q["PLIC_DATASITUACAO"]);
+        const std::string T = I(q["PLICDOC_TIPODOCUMENTO"]);
         // 2
         if (!arq.pdfNaPasta(pdf))
             advertencia(run,
@@ -762,7 +762,7 @@ void CONVIDADO_PROC_LICIT(ExportRun& run) {
         arq.add({{"PLIC_Numero", numero},
                  {"MLIC_Codigo", modalidade},
                  {"CG_Identificacao", run.VarCPFCNPJ},
-                 {"CVLIC_DataRecConvite", D(q, "CVLIC_DATARECCONVITE")},
+                 {"CVLIC_DataRecConvite", D(q["CVLIC_DATARECCONVITE"])},
                  {"CVLIC_NomeArqPDF", pdf}});
     }
     arq.fecha();
@@ -868,9 +868,9 @@ void FORNECEDOR_SANCAO(ExportRun& run) {
                  {"CONT_NumAditivo", q.AsString("CONT_NUMADITIVO")},
                  {"PLIC_Numero", q.AsString("PLIC_NUMERO")},
                  {"MLIC_Codigo", MLIC_Codigo(q)},
-                 {"SANC_DataInicio", D(q, "SANC_DATAINICIO")},
-                 {"SANC_DataFim", D(q, "SANC_DATAFIM")},
-                 {"TDD_Codigo", I(q, "TDD_CODIGO")},
+                 {"SANC_DataInicio", D(q["SANC_DATAINICIO"])},
+                 {"SANC_DataFim", D(q["SANC_DATAFIM"])},
+                 {"TDD_Codigo", I(q["TDD_CODIGO"])},
                  {"SANC_NomeArqPDF", pdf}});
     }
     arq.fecha();

@@ -187,7 +187,7 @@ Licitacao leLicitacao(ExportRun& run, const QueryResult& q) {
     l.situacao = AchaSituacaoPublic(run, q.AsString("NUMLIC"), q.AsString("PLIC_NUMERO"));
     l.numero = PLIC_Numero(q);
     l.modalidade = MLIC_Codigo(q);
-    l.data = D(q, "PLIC_DATA");
+    l.data = D(q["PLIC_DATA"]);
     return l;
 }
 
@@ -334,7 +334,7 @@ struct Lance {
 };
 // The amount of `coluna` when the rule `quando` holds, else empty.
 std::string se(bool quando, const QueryResult& q, std::string_view coluna) {
-    return quando ? V(q, coluna) : "";
+    return quando ? V(q[coluna]) : "";
 }
 Lance lance(const std::string& vencedor, const std::string& habilitado, const std::string& tipo) {
     const bool preenche = vencedor == "S" || habilitado == "S";
@@ -400,8 +400,8 @@ void PROC_LICIT_LOTE(ExportRun& run) {
                  {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
                  {"PLICLOTE_DescricaoLote", q.AsString("PLICLOTE_DESCRICAOLOTE")},
-                 {"PLICLOTE_QuantidadeItem", V(q, "PLICLOTE_QUANTIDADEITEM")},
-                 {"PLICLOTE_ValEstimado", V(q, "PLICLOTE_VALESTIMADO")},
+                 {"PLICLOTE_QuantidadeItem", V(q["PLICLOTE_QUANTIDADEITEM"])},
+                 {"PLICLOTE_ValEstimado", V(q["PLICLOTE_VALESTIMADO"])},
                  {"PLICLOTE_LoteMicroEmpresa", q.AsString("PLICLOTE_LOTEMICROEMPRESA")}});
     }
     mostraSoma(run, "PROC_LICIT_LOTE", ValorTeste);
@@ -487,14 +487,14 @@ void ITEM_PROC_LICIT(ExportRun& run) {
                  {"PLIC_Data", lic.data},
                  {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
-                 {"IPLIC_NumeroItem", I(q, "IPLIC_NUMEROITEM")},
+                 {"IPLIC_NumeroItem", I(q["IPLIC_NUMEROITEM"])},
                  {"IPLIC_DescricaoItem", q.AsString("IPLIC_DESCRICAOITEM")},
                  {"ELDE_Codigo", despesa("ELDE_CODIGO")},
                  {"SELDE_Codigo", despesa("SELDE_CODIGO")},
                  {"DELDE_Codigo", despesa("DELDE_CODIGO")},
-                 {"IPLIC_Quantidade", V(q, "IPLIC_QUANTIDADE")},
+                 {"IPLIC_Quantidade", V(q["IPLIC_QUANTIDADE"])},
                  {"IPLIC_UnidadeMedida", unidade},
-                 {"IPLIC_ValEstimado", V(q, "IPLIC_VALORESTIMADO")},
+                 {"IPLIC_ValEstimado", V(q["IPLIC_VALORESTIMADO"])},
                  {"IPLIC_ItemMicroEmpresa", micro}});
     }
     mostraSoma(run, "ITEM_PROC_LICIT", ValorTeste);
@@ -507,7 +507,7 @@ void CANCELAMENTO_ITEM_PROC_LICIT(ExportRun& run) {
     run.SQL(consultaItens(numeracaoItens(run), true), true, {accounting::dataTempestivo(run)});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const Licitacao lic = leLicitacao(run, q);
-        const std::string item = I(q, "IPLIC_NUMEROITEM");
+        const std::string item = I(q["IPLIC_NUMEROITEM"]);
         if (lic.completa())
             run.ValidaChaveEstrangeira(
                 "ITEM_PROC_LICIT",
@@ -629,8 +629,8 @@ void PARTICIPANTE_PROC_LICIT_CERTID(ExportRun& run) {
                  {"CG_Identificacao", run.VarCPFCNPJ},
                  {"CERTP_Numero", certidao},
                  {"TCERT_Codigo", q.AsString("TCERT_CODIGO")},
-                 {"CERTP_DataEmissao", D(q, "CERTP_DATAEMISSAO")},
-                 {"CERTP_DataValidade", D(q, "CERTP_DATAVALIDADE")},
+                 {"CERTP_DataEmissao", D(q["CERTP_DATAEMISSAO"])},
+                 {"CERTP_DataValidade", D(q["CERTP_DATAVALIDADE"])},
                  {"CERTP_NomeArqPDF", run.VarArqPDF}});
     }
     arq.fecha();
@@ -688,7 +688,7 @@ void PARTICIPACAO_PROC_LICIT_ITEM(ExportRun& run) {
         // 1
         const Licitacao lic = leLicitacao(run, q);
         run.VarCPFCNPJ = MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"));
-        const std::string dataSituacao = D(q, "PLIC_DATASITUACAOPLS");
+        const std::string dataSituacao = D(q["PLIC_DATASITUACAOPLS"]);
         // 2: in a public call every participant wins
         const bool chamada = q.AsString("CHAMADAPUBLICA") == "S";
         const std::string vencedor = chamada ? "S" : q.AsString("PCPLIC_VENCEDOR");
@@ -696,9 +696,9 @@ void PARTICIPACAO_PROC_LICIT_ITEM(ExportRun& run) {
             lance(vencedor, q.AsString("PCPLIC_HABILITADO"), q.AsString("PCPLIC_TIPOVALOR"));
         // 4
         std::string cotado = se(l.valor, q, "PCPLIC_VALORCOTADO");
-        if (chamada && cotado == "0.00") cotado = V(q, "PCPLIC_VALORCOTADO_CHAM_PUBL");
+        if (chamada && cotado == "0.00") cotado = V(q["PCPLIC_VALORCOTADO_CHAM_PUBL"]);
         // 7
-        const std::string item = I(q, "IPLIC_NUMEROITEM");
+        const std::string item = I(q["IPLIC_NUMEROITEM"]);
         const std::string situacaoPls = AllTrim(q.AsString("PLIC_SITUACAOPLS"));
         if (lic.completa())
             run.ValidaChaveEstrangeira(
@@ -719,7 +719,7 @@ void PARTICIPACAO_PROC_LICIT_ITEM(ExportRun& run) {
                  {"PCPLIC_Vencedor", vencedor},
                  {"PLIC_DataSituacaoPLS", dataSituacao},
                  {"PLIC_SituacaoPLS", I(situacaoPls)},
-                 {"PCPLIC_DataProposta", D(q, "PCPLIC_DATAPROPOSTA")},
+                 {"PCPLIC_DataProposta", D(q["PCPLIC_DATAPROPOSTA"])},
                  // 5
                  {"PCPLIC_QuantidadeCotada", se(l.preenche, q, "PCPLIC_QUANTIDADECOTADA")},
                  {"PCPLIC_ValorCotado", cotado},
@@ -759,7 +759,7 @@ void PARTICIPACAO_PROC_LICIT_LOTE(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const Licitacao lic = leLicitacao(run, q);
         run.VarCPFCNPJ = MascaraCnpjCpfCei(q.AsString("CG_IDENTIFICACAO"));
-        const std::string dataSituacao = D(q, "PLIC_DATASITUACAOPLS");
+        const std::string dataSituacao = D(q["PLIC_DATASITUACAOPLS"]);
         // The lot's winner as the final result says, public call or not.
         const std::string vencedor = q.AsString("PCPLICLOTE_VENCEDOR");
         const Lance l = lance(vencedor, q.AsString("PCPLICLOTE_HABILITADO"),
@@ -782,7 +782,7 @@ void PARTICIPACAO_PROC_LICIT_LOTE(ExportRun& run) {
              {"PCPLICLOTE_Vencedor", vencedor},
              {"PLIC_DataSituacaoPLS", dataSituacao},
              {"PLIC_SituacaoPLS", I(situacaoPls)},
-             {"PCPLICLOTE_DataProposta", D(q, "PCPLICLOTE_DATAPROPOSTA")},
+             {"PCPLICLOTE_DataProposta", D(q["PCPLICLOTE_DATAPROPOSTA"])},
              {"PCPLICLOTE_TipoValor", q.AsString("PCPLICLOTE_TIPOVALOR")},
              {"PCPLICLOTE_Percentual", se(l.percentual, q, "PCPLICLOTE_PERCENTUAL")},
              {"PCPLICLOTE_ValorCotado", se(l.valor, q, "PCPLICLOTE_VALORCOTADO")},
@@ -826,14 +826,14 @@ void SUBCONTRATACAO_PROC_LICIT(ExportRun& run) {
             run.ValidaChaveEstrangeira("CADASTRO_GERAL", "CG_Identificacao", run.VarCPFCNPJ);
         arq.add({{"PLIC_Numero", lic.numero},
                  {"MLIC_Codigo", lic.modalidade},
-                 {"PLIC_Data", D(q, "PLIC_DATA")},
+                 {"PLIC_Data", D(q["PLIC_DATA"])},
                  {"PLIC_Situacao", I(lic.situacao)},
                  {"PLICLOTE_NumeroLote", lic.lote.LOTE_NumeroLote},
                  {"CG_Identificacao", run.VarCPFCNPJ},
-                 {"IPLIC_NumeroItem", I(q, "IPLIC_NUMEROITEM")},
+                 {"IPLIC_NumeroItem", I(q["IPLIC_NUMEROITEM"])},
                  {"SPLI_IdentifSubcontratado", q.AsString("SPLI_IDENTIFSUBCONTRATADO")},
-                 {"SPLI_ValorSubcontratacao", V(q, "SPLI_VALORSUBCONTRATACAO")},
-                 {"SPLI_PercentualSubcontratacao", V(q, "SPLI_PERCENTUALSUBCONTRATACAO")}});
+                 {"SPLI_ValorSubcontratacao", V(q["SPLI_VALORSUBCONTRATACAO"])},
+                 {"SPLI_PercentualSubcontratacao", V(q["SPLI_PERCENTUALSUBCONTRATACAO"])}});
     }
     arq.fecha();
 }

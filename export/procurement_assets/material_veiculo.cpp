@@ -173,7 +173,7 @@ void ALMOXARIFADO(ExportRun& run) {
         false, params);
     arq.add({{"ALMO_Exercicio", run.Ano},
              {"ALMO_MesReferencia", cargaInicial(run) ? "99" : run.Mes},
-             {"ALMO_Saldo", V(run.CdsGeral, "SALDO")}});
+             {"ALMO_Saldo", V(run.CdsGeral["SALDO"])}});
     run.Incrementar();
     arq.fecha();
 }
@@ -229,11 +229,11 @@ void MOVIMENTO_MATERIAL(ExportRun& run) {
                  {"ELDE_Codigo", q.AsString("ELDE_CODIGO")},
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"DELDE_Codigo", detalhado},
-                 {"MVMAT_Data", D(q, "MVMAT_DATA")},
+                 {"MVMAT_Data", D(q["MVMAT_DATA"])},
                  {"MVMAT_Tipo", q.AsString("MVMAT_TIPO")},
-                 {"MVMAT_Quantidade", detalhado != "00" ? V(q, "MVMAT_QUANTIDADE") : ""},
+                 {"MVMAT_Quantidade", detalhado != "00" ? V(q["MVMAT_QUANTIDADE"]) : ""},
                  {"MVMAT_UnidadeMedida", q.AsString("MVMAT_UNIDADEMEDIDA")},
-                 {"MVMAT_ValorTotal", V(q, "MVMAT_VALORTOTAL")}});
+                 {"MVMAT_ValorTotal", V(q["MVMAT_VALORTOTAL"])}});
     }
     arq.fecha();
 }
@@ -262,10 +262,10 @@ void MOVIMENTO_MATERIAL_REQUISICAO(ExportRun& run) {
                  {"ELDE_Codigo", q.AsString("ELDE_CODIGO")},
                  {"SELDE_Codigo", q.AsString("SELDE_CODIGO")},
                  {"DELDE_Codigo", q.AsString("DELDE_CODIGO")},
-                 {"MVMAT_Data", D(q, "MVMAT_DATA")},
+                 {"MVMAT_Data", D(q["MVMAT_DATA"])},
                  {"MVMAT_Tipo", q.AsString("MVMAT_TIPO")},
                  {"MVMAT_NumRequisicao", q.AsString("MVMAT_NUMREQUISICAO")},
-                 {"MVMAT_Valor", V(q, "MVMAT_VALOR")},
+                 {"MVMAT_Valor", V(q["MVMAT_VALOR"])},
                  {"VEIC_Identificacao", q.AsString("VEIC_IDENTIFICACAO")}});
     arq.fecha();
 }
@@ -295,8 +295,8 @@ void SEGURO_OBRIGATORIO_VEICULO(ExportRun& run) {
                     dica, q.RecNo());
         arq.add({{"VEIC_Identificacao", placa},
                  {"SGVEIC_Exercicio", run.Ano},
-                 {"SGVEIC_Data", semData ? "" : D(q, "VEIC_DATA"), semData},
-                 {"SGVEIC_Valor", semValor ? "" : V(q, "VEIC_VALOR"), semValor}});
+                 {"SGVEIC_Data", semData ? "" : D(q["VEIC_DATA"]), semData},
+                 {"SGVEIC_Valor", semValor ? "" : V(q["VEIC_VALOR"]), semValor}});
     }
     arq.fecha();
 }
@@ -332,7 +332,7 @@ void USO_MENSAL_VEICULO(ExportRun& run) {
             km = inteiroDaColuna(run, "UMVEIC_KmRodado", fim - ini, dica);
             inicial = inteiroDaColuna(run, "UMVEIC_OdomInicial", ini, dica);
             final = inteiroDaColuna(run, "UMVEIC_OdomFinal", fim, dica);
-            horas = V(q, "UMVEIC_HORAMAQUINA");
+            horas = V(q["UMVEIC_HORAMAQUINA"]);
         }
         arq.add({{"VEIC_Identificacao", placa},
                  {"UMVEIC_MesReferencia", StrZero(2, q.AsString("UMVEIC_MESREFERENCIA"))},
@@ -396,7 +396,7 @@ void VEICULO(ExportRun& run) {
                  {"VEIC_Placa", placaFormatada(placa)},
                  {"VEIC_Renavam", q.AsString("VEIC_RENAVAM")},
                  {"VEIC_PossuiOdometro", q.AsString("VEIC_POSSUIODOMETRO")},
-                 {"VEIC_ConsumoMedio", V(q, "VEIC_CONSUMOMEDIO")},
+                 {"VEIC_ConsumoMedio", V(q["VEIC_CONSUMOMEDIO"])},
                  {"MOV_NumRP", numeroBem(q.AsString("MOV_NUMRP"))},
                  {"LEI_Numero", run.VarLeiNumero},
                  {"VEIC_Propriedade", "1"},

@@ -373,7 +373,7 @@ void BAIXA_BENS_IMOVEIS(ExportRun& run) {
         }
         arq.add({{"IMOV_Matricula", matricula},
                  {"BXIMOV_Data", q.AsString("BX_DATA")},
-                 {"BXIMOV_Valor", V(q, "BX_VALOR")},
+                 {"BXIMOV_Valor", V(q["BX_VALOR"])},
                  {"BXIMOV_ModalidadeBaixa", Left(modalidade, 1)},
                  {"LEI_Numero", run.VarLeiNumero},
                  {"PLIC_Numero", numero},
@@ -432,8 +432,8 @@ void BAIXA_BENS_MOVEIS(ExportRun& run) {
             processo = q.AsString("BXMOV_NUMPROCADMINISTRATIVO");
         }
         arq.add({{"MOV_NumRP", numeroBem(numRP)},
-                 {"BXMOV_Data", D(q, "BX_DATA")},
-                 {"BXMOV_Valor", V(q, "BX_VALOR")},
+                 {"BXMOV_Data", D(q["BX_DATA"])},
+                 {"BXMOV_Valor", V(q["BX_VALOR"])},
                  {"BXMOV_ModalidadeBaixa", Left(modalidade, 1)},
                  {"LEI_Numero", run.VarLeiNumero},
                  {"BXMOV_NumPortaria", ""},
@@ -498,9 +498,9 @@ void BENS_IMOVEIS(ExportRun& run) {
                  {"IMOV_Cartorio", q.AsString("IMOV_CARTORIO")},
                  {"IMOV_Descricao", q.AsString("IMOV_DESCRICAO")},
                  {"IMOV_Localizacao", q.AsString("IMOV_LOCALIZACAO")},
-                 {"IMOV_Valor", V(q, "VALOR")},
-                 {"IMOV_DataAquisicao", D(q, "IMOV_DATAAQUISICAO")},
-                 {"IMOV_TipoAquisicao", I(q, "IMOV_TIPOAQUISICAO")},
+                 {"IMOV_Valor", V(q["VALOR"])},
+                 {"IMOV_DataAquisicao", D(q["IMOV_DATAAQUISICAO"])},
+                 {"IMOV_TipoAquisicao", I(q["IMOV_TIPOAQUISICAO"])},
                  {"IMOV_CPF_CNPJPessoa", pessoa.cpfCnpj},
                  {"IMOV_NomePessoa", pessoa.nome},
                  {"LEI_Numero", run.VarLeiNumero},
@@ -597,9 +597,9 @@ void BENS_MOVEIS(ExportRun& run) {
         if (tipo == "4") motivo = "Incorporação de Balanço";
         arq.add({{"MOV_NumRP", numeroBem(q.AsString("MOV_NUMRP"))},
                  {"MOV_Descricao", q.AsString("MOV_DESCRICAO")},
-                 {"MOV_DataAquisicao", D(q, "MOV_DATAAQUISICAO")},
-                 {"MOV_ValAquisicao", V(q, "VALOR")},
-                 {"MOV_TipoAquisicao", I(q, "MOV_TIPOAQUISICAO")},
+                 {"MOV_DataAquisicao", D(q["MOV_DATAAQUISICAO"])},
+                 {"MOV_ValAquisicao", V(q["VALOR"])},
+                 {"MOV_TipoAquisicao", I(q["MOV_TIPOAQUISICAO"])},
                  {"INV_NumPortaria", ""},
                  {"INV_DataInicio", ""},
                  {"MOV_NumNF", nota},
@@ -686,8 +686,8 @@ void COMODATO_BENS(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         VerificaCOMD_NumTermo(run, "");
         arq.add({{"COMD_NumTermo", run.VarComdNumTermo},
-                 {"COMD_DataTermo", D(q, "COMD_DATATERMO")},
-                 {"COMD_DataPrazo", D(q, "COMD_DATAPRAZO")}});
+                 {"COMD_DataTermo", D(q["COMD_DATATERMO"])},
+                 {"COMD_DataPrazo", D(q["COMD_DATAPRAZO"])}});
     }
     arq.fecha();
 }
@@ -699,12 +699,12 @@ void ITEM_COMODATO_BENS_IMOVEIS(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const ItemComodato item = itemComodato(run, q);
         arq.add({{"COMD_NumTermo", run.VarComdNumTermo},
-                 {"ICOMD_Sequencial", I(q, "ICOMD_SEQUENCIAL")},
+                 {"ICOMD_Sequencial", I(q["ICOMD_SEQUENCIAL"])},
                  {"ICOMD_Tipo", q.AsString("ICOMD_TIPO")},
                  {"IMOV_Matricula", item.numero},
                  {"ICOMD_Descricao", item.descricao},
                  {"ICOMD_Local", q.AsString("ICOMD_LOCAL")},
-                 {"ICOMD_Valor", V(q, "ICOMD_VALOR")}});
+                 {"ICOMD_Valor", V(q["ICOMD_VALOR"])}});
     }
     arq.fecha();
 }
@@ -718,12 +718,12 @@ void ITEM_COMODATO_BENS_MOVEIS(ExportRun& run) {
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar()) {
         const ItemComodato item = itemComodato(run, q);
         arq.add({{"COMD_NumTermo", run.VarComdNumTermo},
-                 {"ICOMD_Sequencial", I(q, "ICOMD_SEQUENCIAL")},
+                 {"ICOMD_Sequencial", I(q["ICOMD_SEQUENCIAL"])},
                  {"ICOMD_Tipo", q.AsString("ICOMD_TIPO")},
                  {"MOV_NumRP", item.numero},
                  {"ICOMD_Descricao", item.descricao},
                  {"ICOMD_Local", q.AsString("ICOMD_LOCAL")},
-                 {"ICOMD_Valor", V(q, "ICOMD_VALOR")},
+                 {"ICOMD_Valor", V(q["ICOMD_VALOR"])},
                  {"VEIC_Identificacao", q.AsString("VEIC_IDENTIFICACAO")}});
     }
     arq.fecha();

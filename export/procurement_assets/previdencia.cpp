@@ -268,7 +268,7 @@ void PREVIDENCIA_CONTRIBUICAO(ExportRun& run) {
         // Two characters of the type go into the one-character column: its digit stays.
         arq.add({{"PC_TipoContribuicao", Ret("S", q.FieldByName("PC_TIPOCONTRIBUICAO"), 2)},
                  {"LEI_Numero", Ret("S", run.VarLeiNumero, 10)},
-                 {"PC_Aliquota", accounting::V(q, "PC_ALIQUOTA")}});
+                 {"PC_Aliquota", accounting::V(q["PC_ALIQUOTA"])}});
     }
     arq.fecha();
 }
@@ -284,10 +284,10 @@ void PREVIDENCIA_FOLHA_SEGURADO(ExportRun& run) {
         true, {Value(run.Mes)});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"UG_Codigo", Ret("S", q.FieldByName("UG_CODIGO"), 7)},
-                 {"PFS_TipoEntidade", accounting::I(q, "PFS_TIPOENTIDADE")},
-                 {"PFS_TipoFolha", accounting::I(q, "PFS_TIPOFOLHA")},
+                 {"PFS_TipoEntidade", accounting::I(q["PFS_TIPOENTIDADE"])},
+                 {"PFS_TipoFolha", accounting::I(q["PFS_TIPOFOLHA"])},
                  {"PFS_MesReferencia", Ret("S", q.FieldByName("PFS_MESREFERENCIA"), 2)},
-                 {"PFS_Valor", accounting::V(q, "PFS_VALOR")}});
+                 {"PFS_Valor", accounting::V(q["PFS_VALOR"])}});
     arq.fecha();
 }
 
@@ -302,11 +302,11 @@ void PREVIDENCIA_ORIGEM_RECURSO(ExportRun& run) {
         true, {Value(run.Mes)});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"UG_Codigo", Ret("S", q.FieldByName("UG_CODIGO"), 7)},
-                 {"POR_TipoEntidade", accounting::I(q, "POR_TIPOENTIDADE")},
-                 {"POR_TipoRecurso", accounting::I(q, "POR_TIPORECURSO")},
-                 {"POR_Data", accounting::D(q, "POR_DATA")},
+                 {"POR_TipoEntidade", accounting::I(q["POR_TIPOENTIDADE"])},
+                 {"POR_TipoRecurso", accounting::I(q["POR_TIPORECURSO"])},
+                 {"POR_Data", accounting::D(q["POR_DATA"])},
                  {"POR_MesReferencia", Ret("S", q.FieldByName("POR_MESREFERENCIA"), 2)},
-                 {"POR_ValorRecurso", accounting::V(q, "POR_VALORRECURSO")}});
+                 {"POR_ValorRecurso", accounting::V(q["POR_VALORRECURSO"])}});
     arq.fecha();
 }
 
@@ -322,7 +322,7 @@ void RPPS_INVESTIMENTO(ExportRun& run) {
         true, {Value(run.Mes)});
     for (const QueryResult& q = run.CdsGeral; !q.Eof(); run.Incrementar())
         arq.add({{"INVS_NumInvestimento", Ret("S", q.FieldByName("INVS_NUMINVESTIMENTO"), 10)},
-                 {"TINV_Codigo", accounting::I(q, "TINV_CODIGO")},
+                 {"TINV_Codigo", accounting::I(q["TINV_CODIGO"])},
                  {"INVS_CNPJFundoInstituicao",
                   Ret("S", q.FieldByName("INVS_CNPJFUNDOINSTITUICAO"), 20)},
                  {"INVS_CNPJInstituicaoFinan",

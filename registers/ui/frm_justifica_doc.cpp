@@ -45,12 +45,7 @@ TFrmJustificaDoc::TFrmJustificaDoc(const std::filesystem::path& raiz, TipoEnvio 
     lay->addLayout(linhaTipo);
 
     modelo_ = new aplicmt::ui::PacketTableModel(this);
-    grade_ = new QTableView;
-    grade_->setObjectName(QStringLiteral("Grade"));
-    grade_->setModel(modelo_);
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade_ = aplicmt::ui::gradeDeLinhas(modelo_, QStringLiteral("Grade"));
     lay->addWidget(grade_, 1);
 
     auto* form = new QFormLayout;

@@ -56,12 +56,7 @@ TFrmPPAExecucao::TFrmPPAExecucao(fb::Connection& conn, Interaction& ui, Escolhas
     refazer_ = new QCheckBox(QStringLiteral("Refazer os Calculos do Periodo Selecionado"));
     lay->addWidget(refazer_);
     modelo_ = new aplicmt::ui::PacketTableModel(this);
-    grade_ = new QTableView;
-    grade_->setObjectName(QStringLiteral("Grade"));
-    grade_->setModel(modelo_);
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade_ = aplicmt::ui::gradeDeLinhas(modelo_, QStringLiteral("Grade"));
     lay->addWidget(grade_, 1);
     auto* form = new QFormLayout;
     financeira_ = new QLineEdit;

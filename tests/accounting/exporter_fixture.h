@@ -38,7 +38,7 @@ inline Lines sorted(Lines l) {
 // A layout as "name:class:width" per column, blank-separated, to compare with the text of
 // the court's layout in one line.
 inline std::string layoutText(const std::string& file) {
-    const packet::Table t = engine::layoutDataset(file);
+    const packet::Table t = engine::layoutDoArquivo(file);
     std::string fields;
     for (const auto& f : t.fields())
         fields += (fields.empty() ? "" : " ") + f.name + ":" + std::string(packet::className(f)) +

@@ -79,7 +79,7 @@ class DocumentosTest : public ExporterTest {
 
     // The user's justification file of the run's folder with `descricoes`, one row each.
     void justificativas(const Lines& descricoes) {
-        packet::Table t = engine::layoutDataset("JUSTIFICATIVA_NAO_ENVIO_DOC.XML");
+        packet::Table t = engine::layoutDoArquivo("JUSTIFICATIVA_NAO_ENVIO_DOC.XML");
         int codigo = 0;
         for (const std::string& d : descricoes)
             t.append({Value("ATA_" + std::to_string(++codigo) + ".PDF"), Value(codigo), Value(d),
@@ -150,7 +150,7 @@ TEST_F(DocumentosTest, LayoutsOfTheElevenFiles) {
     for (const auto& [arquivo, campos] : layouts)
         EXPECT_EQ(accounting::layoutText(arquivo), campos);
     // The justification file is the editor's: the same columns.
-    EXPECT_EQ(engine::layoutDataset("JUSTIFICATIVA_NAO_ENVIO_DOC.XML").fields(),
+    EXPECT_EQ(engine::layoutDoArquivo("JUSTIFICATIVA_NAO_ENVIO_DOC.XML").fields(),
               packet::camposJustificativa());
 }
 
