@@ -309,13 +309,14 @@ std::string pastaDeTrabalho;
 std::string semPastaDaMaquina(std::string texto) {
     auto troca = [&texto](std::string pasta, std::string_view nome) {
         if (pasta.empty()) return;
-        while (pasta.size() > 1 && pasta.back() == '/') pasta.pop_back();
         for (size_t i = texto.find(pasta); i != std::string::npos; i = texto.find(pasta, i)) {
             texto.replace(i, pasta.size(), nome);
             i += nome.size();
         }
     };
-    troca(pastaDeTrabalho, "$BENCH_WORK");
+    std::string trabalho = pastaDeTrabalho;
+    while (trabalho.size() > 1 && trabalho.back() == '/') trabalho.pop_back();
+    troca(trabalho, "$BENCH_WORK");
     std::error_code erro;
     const std::string atual = std::filesystem::current_path(erro).string();
     if (!erro && atual != "/") troca(atual + "/", "");
@@ -464,7 +465,9 @@ int main(int argc, char** argv) {
         "{{\n  \"command\": {},\n  \"machine\": {{\"nproc\": {}, \"mem_total_kb\": {}, "
         "\"loadavg_start\": {}, \"loadavg_end\": {}, \"loadavg_1min_samples\": {}}},\n"
         "  \"rounds\": {},\n  \"scales\": [",
-        jsonString(semPastaDaMaquina(fmt::format("{}", fmt::join(argv, argv + argc, " ")))),
+        // The program by its name alone: where it was built is no figure.
+        jsonString(semPastaDaMaquina(fmt::format("{} {}", fs::path(argv[0]).filename().string(),
+                                                 fmt::join(argv + 1, argv + argc, " ")))),
         sysconf(_SC_NPROCESSORS_ONLN), memKb, jsonList(loadStart, "{:.2f}"),
         jsonList(loadEnd, "{:.2f}"), jsonList(loadSamples, "{:.2f}"), rounds);
 
